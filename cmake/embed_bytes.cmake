@@ -1,0 +1,20 @@
+# Turns binary files into C++ byte arrays so the program carries them.
+# Usage: cmake -DOUTPUT=file.cpp -DNAMES="a|b" -DFILES="a.bin|b.bin" -P embed_bytes.cmake
+# Each file becomes `extern const std::array<std::uint8_t, SIZE> kEmbedded_<name>`.
+set(content "// Generated at build time from the binary files; do not edit.\n#include <array>\n#include <cstdint>\n\n")
+string(REPLACE "|" ";" NAMES "${NAMES}")
+string(REPLACE "|" ";" FILES "${FILES}")
+list(LENGTH NAMES count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+    list(GET NAMES ${i} name)
+    list(GET FILES ${i} path)
+    file(READ "${path}" hex HEX)
+    string(LENGTH "${hex}" hexLength)
+    math(EXPR size "${hexLength} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(APPEND content "extern const std::array<std::uint8_t, ${size}> kEmbedded_${name};\n")
+    string(APPEND content "const std::array<std::uint8_t, ${size}> kEmbedded_${name}{${bytes}};\n\n")
+endforeach()
+file(WRITE "${OUTPUT}.tmp" "${content}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)

@@ -1,0 +1,36 @@
+#include "char_map_grid.h"
+
+#include <algorithm>
+
+#include "app_state.h"
+
+const MapPreset* FindMapPreset(int id) {
+    const auto it =
+        std::find_if(kMapPresets.begin(), kMapPresets.end(), [id](const MapPreset& p) { return p.id == id; });
+    return it == kMapPresets.end() ? nullptr : &*it;
+}
+
+void InitMapPattern(CharMapGrid& map) {
+    for (int y = 0; y < kMapRows; ++y)
+        for (int x = 0; x < kMapColumns; ++x) SetCell(map, x, y, x + y);
+}
+
+void SetVisibleSize(CharMapGrid& map, int cols, int rows) {
+    map.cols = std::clamp(cols, 1, kMapColumns);
+    map.rows = std::clamp(rows, 1, kMapRows);
+}
+
+void FillMap(AppState& state) {
+    for (int y = 0; y < state.map.rows; ++y)
+        for (int x = 0; x < state.map.cols; ++x) SetCell(state.map, x, y, state.cursor.code);
+}
+
+bool PaintCell(AppState& state, int x, int y) {
+    if (x < 0 || x >= state.map.cols || y < 0 || y >= state.map.rows) return false;
+    SetCell(state.map, x, y, state.cursor.code);
+    return true;
+}
+
+std::int32_t CellAt(const CharMapGrid& map, int x, int y) { return map.cells[y * kMapColumns + x]; }
+
+void SetCell(CharMapGrid& map, int x, int y, std::int32_t value) { map.cells[y * kMapColumns + x] = value; }

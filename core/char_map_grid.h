@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+constexpr int kMapColumns = 81;
+constexpr int kMapRows = 51;
+
+struct CharMapGrid {
+    std::array<std::int32_t, kMapColumns * kMapRows> cells{};
+    int cols = 1;
+    int rows = 1;
+};
+
+struct MapPreset {
+    int id;  // command number of the Map menu item
+    const char* menuText;
+    int cols;
+    int rows;
+};
+
+inline constexpr std::array<MapPreset, 4> kMapPresets{{
+    {18, "ZX 32x24", 32, 24},
+    {19, "Atari/C64 40x24", 40, 24},
+    {20, "PC 80x50", 80, 50},
+    {21, "USSR 64x30", 64, 30},
+}};
+
+// nullptr for an id that is not a map size command.
+const MapPreset* FindMapPreset(int id);
+
+struct AppState;
+
+// Diagonal bands x + y over the whole grid, hidden cells included.
+void InitMapPattern(CharMapGrid& map);
+void SetVisibleSize(CharMapGrid& map, int cols, int rows);
+void FillMap(AppState& state);
+
+// Puts the current code into a visible cell; false (and no change) outside.
+bool PaintCell(AppState& state, int x, int y);
+
+// x and y must lie within the 81 x 51 grid.
+std::int32_t CellAt(const CharMapGrid& map, int x, int y);
+void SetCell(CharMapGrid& map, int x, int y, std::int32_t value);

@@ -1,0 +1,76 @@
+#include "glyph_ops.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app_state.h"
+
+namespace {
+
+std::uint8_t TransformRow(const AppState& state, GlyphOp op, std::uint8_t b) {
+    switch (op) {
+        case GlyphOp::Invert:
+            return b ^ 255;
+        case GlyphOp::Clear:
+            return 0;
+        case GlyphOp::Mirror:
+            return state.mirror[b];
+        case GlyphOp::RotateLeft:
+            return static_cast<std::uint8_t>(((b << 1) | (b >> 7)) & 255);
+        case GlyphOp::RotateRight:
+            return static_cast<std::uint8_t>((b >> 1) | ((b & 1) << 7));
+        default:
+            return b;
+    }
+}
+
+void TransformGlyph(AppState& state, GlyphOp op, int code) {
+    std::uint8_t* glyph = state.glyphs.data() + code * kGlyphBytes;
+    if (op == GlyphOp::RotateUp) {
+        std::rotate(glyph, glyph + 1, glyph + kGlyphBytes);
+    } else if (op == GlyphOp::RotateDown) {
+        std::rotate(glyph, glyph + kGlyphBytes - 1, glyph + kGlyphBytes);
+    } else {
+        for (int r = 0; r < kGlyphBytes; ++r) glyph[r] = TransformRow(state, op, glyph[r]);
+    }
+}
+
+bool InGrid(int column, int row) { return column >= 0 && column < kGridCells && row >= 0 && row < kGridCells; }
+
+}  // namespace
+
+void ApplyGlyphOp(AppState& state, GlyphOp op, GlyphRange range) {
+    const int from = std::max(range.from, 0);
+    const int to = std::min(range.to, kGlyphCount - 1);
+    for (int c = from; c <= to; ++c) TransformGlyph(state, op, c);
+}
+
+void InsertGlyph(AppState& state) {
+    const int p = state.cursor.code * kGlyphBytes;
+    std::uint8_t* bytes = state.glyphs.data();
+    std::memmove(bytes + p + kGlyphBytes, bytes + p, kTableBytes - kGlyphBytes - p);
+    std::memset(bytes + p, 0, kGlyphBytes);
+}
+
+void DeleteGlyph(AppState& state) {
+    const int p = state.cursor.code * kGlyphBytes;
+    std::uint8_t* bytes = state.glyphs.data();
+    std::memmove(bytes + p, bytes + p + kGlyphBytes, kTableBytes - kGlyphBytes - p);
+    std::memset(bytes + kTableBytes - kGlyphBytes, 0, kGlyphBytes);
+}
+
+bool MoveGlyph(AppState& state, int source, int targetColumn, int targetRow, DragMode mode) {
+    if (source < 0 || source >= kGlyphCount || !InGrid(targetColumn, targetRow)) return false;
+    const int target = CharCodeAt(targetColumn, targetRow);
+    if (target == source) return false;
+    std::uint8_t* from = state.glyphs.data() + source * kGlyphBytes;
+    std::uint8_t* to = state.glyphs.data() + target * kGlyphBytes;
+    if (mode == DragMode::Swap) {
+        std::swap_ranges(from, from + kGlyphBytes, to);
+    } else {
+        std::copy(from, from + kGlyphBytes, to);
+    }
+    return true;
+}
+
+void ClearTable(AppState& state) { state.glyphs.fill(0); }

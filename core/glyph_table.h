@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// A character code of the 256-glyph set; arithmetic on codes wraps at 256.
+using CharCode = std::uint8_t;
+
+constexpr int kGlyphCount = 256;
+constexpr int kGlyphBytes = 8;
+constexpr int kTableBytes = kGlyphCount * kGlyphBytes;
+constexpr int kGridCells = 16;  // the overview shows 16 x 16 glyphs
+
+// Glyph c lives at bytes 8c..8c+7, row 0 first; bit 7 is the leftmost pixel,
+// a set bit is ink. This is how the 8-bit machines keep fonts in memory.
+using GlyphTable = std::array<std::uint8_t, kTableBytes>;
+
+// Entry b is b with its bit order reversed (left-right mirror of a row).
+using MirrorTable = std::array<std::uint8_t, 256>;
+
+struct GlyphCursor {
+    CharCode code = 0;
+    int column = 0;  // kept within 0..15 by every caller
+    int row = 0;
+};
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+struct ViewColors {
+    Rgb paper{0, 0, 0};
+    Rgb ink{255, 255, 255};
+};
+
+struct AppState;
+
+CharCode CharCodeAt(int column, int row);
+void SelectCell(AppState& state, int column, int row);
+void MoveCursor(AppState& state, int dx, int dy);
+
+std::uint8_t GlyphRow(const AppState& state, CharCode code, int row);
+void SetGlyphRow(AppState& state, CharCode code, int row, int value);
+
+// Sets (on) or clears one pixel of the current glyph; x or y outside 0..7
+// changes nothing, so a stray pointer can never touch a neighbouring glyph.
+void SetGlyphPixel(AppState& state, int x, int y, bool on);
+
+void BuildMirrorTable(AppState& state);
