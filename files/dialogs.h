@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The message boxes and file dialogs that the file operations use. The
+// program shows real Qt dialogs; tests answer them from a script.
+class Dialogs {
+public:
+    struct Choice {
+        QString path;  // empty when cancelled
+        int filter = 0;  // 0-based index of the filter selected at closing
+    };
+
+    virtual ~Dialogs() = default;
+
+    // A modal message box with an OK button.
+    virtual void ShowMessage(const QString& title, const QString& text) = 0;
+
+    // filters alternates display texts and patterns: "Font (*.fnt)|*.fnt|...".
+    // Neither dialog asks before replacing a file nor adds an extension.
+    virtual Choice AskOpenPath(const QString& title, const QString& folder, const QString& filters,
+                               int selectedFilter) = 0;
+    virtual Choice AskSavePath(const QString& title, const QString& folder, const QString& filters,
+                               int selectedFilter) = 0;
+};

@@ -1,0 +1,99 @@
+#include "canvas.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+namespace {
+
+constexpr int kSunkenBorderWidth = 2;  // 260 x 260 outside leaves 256 x 256 to draw in
+
+QPoint FloorPoint(const QPointF& p) { return QPoint(int(std::floor(p.x())), int(std::floor(p.y()))); }
+
+}  // namespace
+
+Canvas::Canvas(QSize drawingSize, Border border, Keyboard keyboard, QWidget* parent)
+    : QFrame(parent), picture_(drawingSize, QImage::Format_RGB32) {
+    picture_.fill(Qt::white);
+    if (border == Border::Sunken) {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(kSunkenBorderWidth);
+    } else {
+        setFrameStyle(QFrame::NoFrame);
+    }
+    setFocusPolicy(keyboard == Keyboard::TakesFocus ? Qt::ClickFocus : Qt::NoFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    fitToPicture();
+}
+
+void Canvas::showPicture() { update(contentsRect()); }
+
+void Canvas::setDrawingSize(QSize size) {
+    if (size == picture_.size()) return;
+    QImage resized(size, QImage::Format_RGB32);
+    resized.fill(Qt::white);
+    QPainter painter(&resized);
+    painter.drawImage(0, 0, picture_);
+    painter.end();
+    picture_ = std::move(resized);
+    fitToPicture();
+    showPicture();
+}
+
+void Canvas::acceptFileDrops() { setAcceptDrops(true); }
+
+void Canvas::fitToPicture() {
+    const int border = 2 * frameWidth();
+    setFixedSize(picture_.width() + border, picture_.height() + border);
+}
+
+QPoint Canvas::drawingPos(const QPointF& widgetPos) const {
+    return FloorPoint(widgetPos) - contentsRect().topLeft();
+}
+
+void Canvas::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.drawImage(contentsRect().topLeft(), picture_);
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent* event) { emit pointerMoved(drawingPos(event->position()), event->buttons()); }
+
+void Canvas::mousePressEvent(QMouseEvent* event) {
+    emit buttonPressed(drawingPos(event->position()), event->button(), event->buttons());
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint pos = drawingPos(event->position());
+    emit buttonReleased(pos, event->button(), event->buttons());
+    if (event->button() == Qt::LeftButton && QRect(QPoint(0, 0), picture_.size()).contains(pos)) emit clicked(pos);
+}
+
+void Canvas::keyPressEvent(QKeyEvent* event) { emit keyDown(event->key(), event->isAutoRepeat()); }
+
+void Canvas::keyReleaseEvent(QKeyEvent* event) { emit keyUp(event->key(), event->isAutoRepeat()); }
+
+void Canvas::dragEnterEvent(QDragEnterEvent* event) {
+    if (acceptDrops() && event->mimeData()->hasUrls() && (event->possibleActions() & Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void Canvas::dragMoveEvent(QDragMoveEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void Canvas::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    emit filesDropped(paths.join(QLatin1Char('\n')));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+
+// A drawing canvas: keeps its own picture (white at first) and repaints from
+// it, and reports pointer and key events with positions in drawing-area
+// pixels. While a button is held the pointer stays grabbed, so moves and the
+// release keep arriving from outside, with negative or too large positions.
+class Canvas : public QFrame {
+    Q_OBJECT
+public:
+    enum class Border { None, Sunken };
+    enum class Keyboard { Ignore, TakesFocus };
+
+    Canvas(QSize drawingSize, Border border, Keyboard keyboard, QWidget* parent = nullptr);
+
+    // Renderers write straight into this picture (Format_RGB32), then call
+    // showPicture().
+    QImage& picture() { return picture_; }
+    const QImage& picture() const { return picture_; }
+    void showPicture();
+
+    // Keeps the old picture at the top left and fills new area white.
+    void setDrawingSize(QSize size);
+    QSize drawingSize() const { return picture_.size(); }
+
+    // Accepts files dragged from the desktop and reports them as filesDropped.
+    void acceptFileDrops();
+
+signals:
+    void pointerMoved(QPoint pos, Qt::MouseButtons held);
+    void buttonPressed(QPoint pos, Qt::MouseButton button, Qt::MouseButtons held);
+    void buttonReleased(QPoint pos, Qt::MouseButton button, Qt::MouseButtons held);
+    // A left release inside the drawing area after a left press.
+    void clicked(QPoint pos);
+    void keyDown(int qtKey, bool autoRepeat);
+    void keyUp(int qtKey, bool autoRepeat);
+    // Full local paths joined by line feeds.
+    void filesDropped(const QString& paths);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QPoint drawingPos(const QPointF& widgetPos) const;
+    void fitToPicture();
+
+    QImage picture_;
+};
