@@ -7,30 +7,34 @@
 
 // The pictures of the three views, written straight into Format_RGB32
 // images at memory speed. They draw only; the views copy the results to
-// their canvases.
+// their canvases. Every function clips to its image and leaves an image of
+// another format untouched.
 
-// The 16 x 16 overview of all glyphs into a 256 x 256 image: paper, and
-// each ink pixel as a 2 x 2 block.
+// The 16 x 16 overview of all glyphs into the top-left 256 x 256 pixels:
+// paper, and each ink pixel as a 2 x 2 block.
 void DrawOverviewImage(const AppState& state, QImage& overview);
 
 // The checkerboard over the current cell: pixels with odd dx + dy of the
 // 16 x 16 square at the cursor's column and row become RGB(0, 255, 127).
 void DrawCursorMarker(const GlyphCursor& cursor, QImage& target);
 
-// A one-pixel 16 x 16 outline at (16 column, 16 row), clipped to the image.
+// A one-pixel 16 x 16 outline at (16 column, 16 row), clipped to the image;
+// any column and row may be given, however far outside.
 void DrawCellFrame(QImage& target, int column, int row, QRgb color);
 
 // Copies the 16 x 16 overview cell of code source with its top-left corner
-// at pos, clipped to the target (the glyph being dragged).
+// at pos, clipped to the target (the glyph being dragged). A source that is
+// no code (outside 0..255) draws nothing.
 void DrawDragGhost(const QImage& overview, int source, QPoint pos, QImage& target);
 
-// The current glyph magnified into a 128 x 128 image: each ink pixel a
-// 15 x 15 square in its 16 x 16 cell, with the dotted grid on top.
+// The current glyph magnified into the top-left 128 x 128 pixels: each ink
+// pixel a 15 x 15 square in its 16 x 16 cell, with the dotted grid on top.
 void DrawGlyphEditor(const AppState& state, QImage& picture);
 
 // The current glyph's eight row bytes, top row first: "0,60,66,66,126,66,66,0".
 QString RowValuesText(const AppState& state);
 
 // The visible part of the character map, one pixel per glyph pixel, into
-// the top-left 8 cols x 8 rows pixels of the picture.
+// the top-left 8 cols x 8 rows pixels of the picture (clipped when the
+// picture is smaller). A cell shows the glyph of its value modulo 256.
 void DrawCharMap(const AppState& state, QImage& picture);

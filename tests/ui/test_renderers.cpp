@@ -1,0 +1,351 @@
+#include <QtTest>
+#include <climits>
+#include <functional>
+
+#include "app_state.h"
+#include "char_map_grid.h"
+#include "charset_presets.h"
+#include "glyph_table.h"
+#include "renderers.h"
+
+// The renderers are checked pixel by pixel against the pictures as the
+// views define them, computed here one pixel at a time.
+
+namespace {
+
+using Rows = std::array<int, 8>;  // a glyph's eight row bytes, top first
+
+constexpr QRgb kUntouched = qRgb(12, 34, 56);  // a colour no renderer draws
+constexpr QRgb kWhite = qRgb(255, 255, 255);
+constexpr QRgb kBlack = qRgb(0, 0, 0);
+constexpr int kCga = 23;
+constexpr int kC64 = 24;
+constexpr int kZxSpectrum = 27;
+
+QRgb Px(Rgb c) { return qRgb(c.red, c.green, c.blue); }
+
+QImage Filled(int width, int height, QRgb color = kUntouched) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+// The full CGA font drawn in the C64's blue palette, so paper and ink are
+// neither black nor white and cannot be confused with the editor's grid.
+AppState CgaInC64Colours() {
+    AppState s;
+    LoadPreset(s, kCga);
+    s.colors = {FindPreset(kC64)->paper, FindPreset(kC64)->ink};
+    return s;
+}
+
+bool Ink(const AppState& s, int code, int row, int bit) { return GlyphRow(s, CharCode(code), row) & (128 >> bit); }
+
+// Empty when every pixel matches; otherwise where and how the first one differs.
+QString FirstDifference(const QImage& actual, const std::function<QRgb(int, int)>& expected) {
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (actual.pixel(x, y) != expected(x, y))
+                return QString("pixel (%1, %2) is #%3, expected #%4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(actual.pixel(x, y) & 0xffffff, 6, 16, QChar('0'))
+                    .arg(expected(x, y) & 0xffffff, 6, 16, QChar('0'));
+    return {};
+}
+
+QRgb OverviewPixel(const AppState& s, int x, int y) {
+    return Ink(s, CharCodeAt(x / 16, y / 16), (y % 16) / 2, (x % 16) / 2) ? Px(s.colors.ink) : Px(s.colors.paper);
+}
+
+QRgb EditorPixel(const AppState& s, int x, int y) {
+    if (x % 16 == 0) return y % 2 ? kBlack : kWhite;
+    if (y % 16 == 0) return x % 2 ? kBlack : kWhite;
+    const bool inSquare = x % 16 < 15 && y % 16 < 15;
+    return inSquare && Ink(s, s.cursor.code, y / 16, x / 16) ? Px(s.colors.ink) : Px(s.colors.paper);
+}
+
+QRgb MapPixel(const AppState& s, int x, int y) {
+    const int code = CellAt(s.map, x / 8, y / 8) & 255;
+    return Ink(s, code, y % 8, x % 8) ? Px(s.colors.ink) : Px(s.colors.paper);
+}
+
+bool InSquare(long long x, long long y, long long left, long long top) {
+    return x >= left && x < left + 16 && y >= top && y < top + 16;
+}
+
+void SetGlyph(AppState& s, int code, Rows rows) {
+    for (int r = 0; r < 8; ++r) SetGlyphRow(s, CharCode(code), r, rows[r]);
+}
+
+}  // namespace
+
+class RenderersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void overviewBlocksOfAKnownGlyph() {
+        AppState s;
+        s.colors = {FindPreset(kZxSpectrum)->paper, FindPreset(kZxSpectrum)->ink};
+        SetGlyph(s, 67, {0x80, 0x01, 0, 0, 0, 0, 0, 0x18});  // code 67 is cell (3, 4) at (48, 64)
+        QImage overview = Filled(256, 256);
+        DrawOverviewImage(s, overview);
+        const QRgb ink = Px(s.colors.ink);
+        const QRgb paper = Px(s.colors.paper);
+        const QPoint inked[] = {{48, 64}, {49, 64}, {48, 65}, {49, 65}, {62, 66}, {63, 67}, {54, 78}, {57, 79}};
+        const QPoint papered[] = {{50, 64}, {48, 66}, {61, 66}, {62, 65}, {53, 78}, {58, 79}, {47, 64}, {64, 64}};
+        for (QPoint p : inked) QCOMPARE(overview.pixel(p), ink);
+        for (QPoint p : papered) QCOMPARE(overview.pixel(p), paper);
+        const QString diff = FirstDifference(overview, [&](int x, int y) { return OverviewPixel(s, x, y); });
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    void overviewOfAFullFont() {
+        AppState s = CgaInC64Colours();
+        QImage overview = Filled(256, 256);
+        DrawOverviewImage(s, overview);
+        const QString diff = FirstDifference(overview, [&](int x, int y) { return OverviewPixel(s, x, y); });
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    void cursorMarker_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        QTest::newRow("(3, 4)") << 3 << 4;
+        QTest::newRow("(15, 15)") << 15 << 15;
+        QTest::newRow("(0, 0)") << 0 << 0;
+    }
+    void cursorMarker() {
+        QFETCH(int, column);
+        QFETCH(int, row);
+        const AppState s = CgaInC64Colours();
+        QImage overview = Filled(256, 256);
+        DrawOverviewImage(s, overview);
+        QImage target = overview.copy();
+        GlyphCursor cursor{CharCodeAt(column, row), column, row};
+        DrawCursorMarker(cursor, target);
+        const QString diff = FirstDifference(target, [&](int x, int y) {
+            const bool marked = InSquare(x, y, 16 * column, 16 * row) && (x + y) % 2 == 1;
+            return marked ? qRgb(0, 255, 127) : overview.pixel(x, y);
+        });
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    void cellFrameClipping_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        const QSize full(256, 256);
+        const QSize ragged(250, 40);  // cuts through cells on the right and at the bottom
+        QTest::newRow("origin") << full << 0 << 0;
+        QTest::newRow("last cell") << full << 15 << 15;
+        QTest::newRow("left of the grid") << full << -1 << 3;
+        QTest::newRow("above the grid") << full << 3 << -1;
+        QTest::newRow("right of the grid") << full << 16 << 3;
+        QTest::newRow("below the grid") << full << 3 << 16;
+        QTest::newRow("far positive") << full << INT_MAX << INT_MAX;
+        QTest::newRow("far negative") << full << INT_MIN << INT_MIN;
+        QTest::newRow("mixed far") << full << INT_MIN << 2;
+        QTest::newRow("cut at right and bottom") << ragged << 15 << 2;
+        QTest::newRow("cut at bottom") << ragged << 4 << 2;
+    }
+    void cellFrameClipping() {
+        QFETCH(QSize, size);
+        QFETCH(int, column);
+        QFETCH(int, row);
+        const QRgb red = qRgb(255, 0, 0);
+        QImage target = Filled(size.width(), size.height());
+        DrawCellFrame(target, column, row, red);
+        const long long left = 16LL * column;
+        const long long top = 16LL * row;
+        const QString diff = FirstDifference(target, [&](int x, int y) {
+            const bool onEdge = x == left || x == left + 15 || y == top || y == top + 15;
+            return InSquare(x, y, left, top) && onEdge ? red : kUntouched;
+        });
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    void dragGhostClipping_data() {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QPoint>("pos");
+        QTest::newRow("inside") << 67 << QPoint(100, 37);
+        QTest::newRow("over the left top corner") << 65 << QPoint(-5, -7);
+        QTest::newRow("over the right bottom corner") << 255 << QPoint(250, 251);
+        QTest::newRow("just outside left") << 1 << QPoint(-16, 0);
+        QTest::newRow("just outside bottom") << 1 << QPoint(0, 256);
+        QTest::newRow("far positive") << 200 << QPoint(INT_MAX, INT_MAX);
+        QTest::newRow("far negative") << 0 << QPoint(INT_MIN, INT_MIN);
+        QTest::newRow("far left, rows visible") << 16 << QPoint(INT_MIN, 10);
+        QTest::newRow("no code") << 256 << QPoint(10, 10);
+        QTest::newRow("negative code") << -1 << QPoint(10, 10);
+    }
+    void dragGhostClipping() {
+        QFETCH(int, source);
+        QFETCH(QPoint, pos);
+        const AppState s = CgaInC64Colours();
+        QImage overview = Filled(256, 256);
+        DrawOverviewImage(s, overview);
+        QImage target = Filled(256, 256);
+        DrawDragGhost(overview, source, pos, target);
+        const bool isCode = source >= 0 && source < 256;
+        const QString diff = FirstDifference(target, [&](int x, int y) {
+            if (!isCode || !InSquare(x, y, pos.x(), pos.y())) return kUntouched;
+            const int dx = int(x - static_cast<long long>(pos.x()));
+            const int dy = int(y - static_cast<long long>(pos.y()));
+            return overview.pixel(16 * (source % 16) + dx, 16 * (source / 16) + dy);
+        });
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    void glyphEditor_data() {
+        QTest::addColumn<Rows>("rows");
+        QTest::newRow("empty") << Rows{};
+        QTest::newRow("all ink") << Rows{255, 255, 255, 255, 255, 255, 255, 255};
+        QTest::newRow("letter A") << Rows{0, 60, 66, 66, 126, 66, 66, 0};
+        QTest::newRow("checkerboard") << Rows{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+        QTest::newRow("edges") << Rows{0x81, 0, 0, 0, 0, 0, 0, 0xFF};
+    }
+    void glyphEditor() {
+        QFETCH(Rows, rows);
+        AppState s = CgaInC64Colours();
+        SelectCell(s, 9, 12);
+        SetGlyph(s, s.cursor.code, rows);
+        QImage picture = Filled(128, 128);
+        DrawGlyphEditor(s, picture);
+        const QString diff = FirstDifference(picture, [&](int x, int y) { return EditorPixel(s, x, y); });
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // The geometry spelt out on a glyph of all ink: 15 x 15 squares, the
+    // gaps in paper, the dots alternating white and black, nothing at 128.
+    void glyphEditorSquaresAndGrid() {
+        AppState s = CgaInC64Colours();
+        SetGlyph(s, s.cursor.code, {255, 255, 255, 255, 255, 255, 255, 255});
+        QImage picture = Filled(128, 128);
+        DrawGlyphEditor(s, picture);
+        const QRgb ink = Px(s.colors.ink);
+        const QRgb paper = Px(s.colors.paper);
+        QCOMPARE(picture.pixel(1, 1), ink);
+        QCOMPARE(picture.pixel(14, 14), ink);
+        QCOMPARE(picture.pixel(15, 14), paper);
+        QCOMPARE(picture.pixel(14, 15), paper);
+        QCOMPARE(picture.pixel(127, 127), paper);
+        QCOMPARE(picture.pixel(126, 126), ink);
+        QCOMPARE(picture.pixel(16, 2), kWhite);
+        QCOMPARE(picture.pixel(16, 3), kBlack);
+        QCOMPARE(picture.pixel(2, 112), kWhite);
+        QCOMPARE(picture.pixel(3, 112), kBlack);
+        QCOMPARE(picture.pixel(0, 0), kWhite);
+        QCOMPARE(picture.pixel(112, 15), kBlack);
+        for (int i = 1; i < 127; ++i) {
+            if (i % 16 == 0) continue;
+            QCOMPARE(picture.pixel(127, i), paper);
+            QCOMPARE(picture.pixel(i, 127), paper);
+        }
+    }
+
+    void glyphEditorClipsToASmallPicture() {
+        AppState s = CgaInC64Colours();
+        SetGlyph(s, s.cursor.code, {255, 0, 255, 0, 255, 0, 255, 0});
+        QImage picture = Filled(37, 21);
+        DrawGlyphEditor(s, picture);
+        const QString diff = FirstDifference(picture, [&](int x, int y) { return EditorPixel(s, x, y); });
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    void rowValuesText_data() {
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << Rows{} << "0,0,0,0,0,0,0,0";
+        QTest::newRow("all ink") << Rows{255, 255, 255, 255, 255, 255, 255, 255} << "255,255,255,255,255,255,255,255";
+        QTest::newRow("mixed widths") << Rows{7, 200, 10, 99, 100, 1, 0, 128} << "7,200,10,99,100,1,0,128";
+    }
+    void rowValuesText() {
+        QFETCH(Rows, rows);
+        QFETCH(QString, text);
+        AppState s;
+        SelectCell(s, 5, 2);
+        SetGlyph(s, s.cursor.code, rows);
+        QCOMPARE(RowValuesText(s), text);
+    }
+
+    void rowValuesOfTheSpectrumA() {
+        AppState s;
+        LoadPreset(s, kZxSpectrum);
+        SelectCell(s, 1, 4);
+        QCOMPARE(int(s.cursor.code), 65);
+        QCOMPARE(RowValuesText(s), QString("0,60,66,66,126,66,66,0"));
+    }
+
+    void charMap_data() {
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("32x24") << 32 << 24 << QSize(256, 192);
+        QTest::newRow("40x24") << 40 << 24 << QSize(320, 192);
+        QTest::newRow("80x50") << 80 << 50 << QSize(640, 400);
+        QTest::newRow("whole grid, codes up to 130") << 81 << 51 << QSize(648, 408);
+        QTest::newRow("picture smaller than the map") << 80 << 50 << QSize(301, 99);
+        QTest::newRow("picture larger than the map") << 32 << 24 << QSize(300, 200);
+    }
+    void charMap() {
+        QFETCH(int, cols);
+        QFETCH(int, rows);
+        QFETCH(QSize, size);
+        AppState s = CgaInC64Colours();
+        InitMapPattern(s.map);
+        SetVisibleSize(s.map, cols, rows);
+        SetCell(s.map, 1, 0, 256 + 65);  // cells hold any number; they show the glyph of its low byte
+        SetCell(s.map, 2, 0, -1);
+        QImage picture = Filled(size.width(), size.height());
+        DrawCharMap(s, picture);
+        const QString diff = FirstDifference(
+            picture, [&](int x, int y) { return x < 8 * cols && y < 8 * rows ? MapPixel(s, x, y) : kUntouched; });
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        for (int k = 0; k < 8; ++k)
+            for (int l = 0; l < 8; ++l) {
+                QCOMPARE(picture.pixel(8 + l, k), Ink(s, 65, k, l) ? Px(s.colors.ink) : Px(s.colors.paper));
+                QCOMPARE(picture.pixel(16 + l, k), Ink(s, 255, k, l) ? Px(s.colors.ink) : Px(s.colors.paper));
+            }
+    }
+
+    void glyphEditSeenInEveryCell() {
+        AppState s = CgaInC64Colours();
+        InitMapPattern(s.map);
+        SetVisibleSize(s.map, 80, 50);
+        QImage before = Filled(640, 400);
+        DrawCharMap(s, before);
+        SelectCell(s, 6, 4);  // code 70: the cells with x + y = 70
+        const bool wasInk = Ink(s, 70, 5, 3);
+        SetGlyphPixel(s, 3, 5, !wasInk);
+        QImage after = before.copy();
+        DrawCharMap(s, after);
+        int changed = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const bool edited = x / 8 + y / 8 == 70 && x % 8 == 3 && y % 8 == 5;
+                if (edited) {
+                    QCOMPARE(after.pixel(x, y), wasInk ? Px(s.colors.paper) : Px(s.colors.ink));
+                    ++changed;
+                } else {
+                    QCOMPARE(after.pixel(x, y), before.pixel(x, y));
+                }
+            }
+        QCOMPARE(changed, 50);
+    }
+
+    void otherFormatsAreLeftAlone() {
+        const AppState s = CgaInC64Colours();
+        QImage gray(64, 64, QImage::Format_Grayscale8);
+        gray.fill(7);
+        const QImage original = gray.copy();
+        DrawOverviewImage(s, gray);
+        DrawGlyphEditor(s, gray);
+        DrawCharMap(s, gray);
+        DrawCursorMarker(s.cursor, gray);
+        DrawCellFrame(gray, 0, 0, kWhite);
+        QCOMPARE(gray, original);
+    }
+};
+
+QTEST_MAIN(RenderersTest)
+#include "test_renderers.moc"

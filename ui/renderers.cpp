@@ -1,0 +1,205 @@
+#include "renderers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+#include "row_pixels.h"
+
+namespace {
+
+constexpr int kOverviewSize = kGridCells * 16;
+constexpr int kEditorSize = 128;
+constexpr int kEditorCell = 16;
+constexpr QRgb kMarkerColor = qRgb(0, 255, 127);
+constexpr QRgb kGridWhite = qRgb(255, 255, 255);
+constexpr QRgb kGridBlack = qRgb(0, 0, 0);
+
+// Direct access to the pixels of a Format_RGB32 picture. bits() detaches a
+// shared image once here rather than on every line.
+class Pixels {
+public:
+    explicit Pixels(QImage& image)
+        : first_(reinterpret_cast<QRgb*>(image.bits())),
+          stride_(image.bytesPerLine() / qsizetype(sizeof(QRgb))),
+          width_(image.width()),
+          height_(image.height()) {}
+
+    QRgb* line(int y) const { return first_ + y * stride_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    QRgb* first_;
+    qsizetype stride_;
+    int width_;
+    int height_;
+};
+
+bool Drawable(const QImage& image) { return !image.isNull() && image.format() == QImage::Format_RGB32; }
+
+// The part [from, to) of the span start .. start + length that lies within
+// 0 .. limit. Positions come from pointer coordinates, which may lie far
+// outside, so the arithmetic is done wide enough not to overflow.
+struct Span {
+    int from;
+    int to;
+    bool empty() const { return from >= to; }
+};
+
+Span ClipSpan(long long start, long long length, int limit) {
+    return {int(std::clamp<long long>(start, 0, limit)), int(std::clamp<long long>(start + length, 0, limit))};
+}
+
+const std::uint8_t* GlyphRows(const AppState& state, int code) {
+    return state.glyphs.data() + (code & 255) * kGlyphBytes;
+}
+
+}  // namespace
+
+void DrawOverviewImage(const AppState& state, QImage& overview) {
+    if (!Drawable(overview)) return;
+    const RowPixels<2> rowPixels(ToQRgb(state.colors.paper), ToQRgb(state.colors.ink));
+    const Pixels pixels(overview);
+    const int width = std::min(pixels.width(), kOverviewSize);
+    const int height = std::min(pixels.height(), kOverviewSize);
+    for (int y = 0; y < height; ++y) {
+        const int gridRow = y / 16;
+        const int glyphRow = (y / 2) % 8;
+        QRgb* line = pixels.line(y);
+        for (int column = 0; column < kGridCells && column * 16 < width; ++column) {
+            const int code = gridRow * kGridCells + column;
+            const int x = column * 16;
+            std::copy_n(rowPixels[GlyphRows(state, code)[glyphRow]], std::min(16, width - x), line + x);
+        }
+    }
+}
+
+void DrawCursorMarker(const GlyphCursor& cursor, QImage& target) {
+    if (!Drawable(target)) return;
+    const Pixels pixels(target);
+    const long long left = 16LL * cursor.column;
+    const long long top = 16LL * cursor.row;
+    const Span xs = ClipSpan(left, 16, pixels.width());
+    const Span ys = ClipSpan(top, 16, pixels.height());
+    for (int y = ys.from; y < ys.to; ++y) {
+        QRgb* line = pixels.line(y);
+        for (int x = xs.from; x < xs.to; ++x)
+            if ((x - left + y - top) % 2 != 0) line[x] = kMarkerColor;
+    }
+}
+
+void DrawCellFrame(QImage& target, int column, int row, QRgb color) {
+    if (!Drawable(target)) return;
+    const Pixels pixels(target);
+    const long long left = 16LL * column;
+    const long long top = 16LL * row;
+    const Span xs = ClipSpan(left, 16, pixels.width());
+    const Span ys = ClipSpan(top, 16, pixels.height());
+    if (xs.empty() || ys.empty()) return;
+    for (const long long y : {top, top + 15})
+        if (y >= ys.from && y < ys.to) std::fill(pixels.line(int(y)) + xs.from, pixels.line(int(y)) + xs.to, color);
+    for (const long long x : {left, left + 15})
+        if (x >= xs.from && x < xs.to)
+            for (int y = ys.from; y < ys.to; ++y) pixels.line(y)[x] = color;
+}
+
+void DrawDragGhost(const QImage& overview, int source, QPoint pos, QImage& target) {
+    if (source < 0 || source >= kGlyphCount || !Drawable(overview) || !Drawable(target)) return;
+    const int sourceLeft = (source % kGridCells) * 16;
+    const int sourceTop = (source / kGridCells) * 16;
+    // Offsets within the 16 x 16 ghost that land in the target and come
+    // from inside the overview.
+    const long long left = pos.x();
+    const long long top = pos.y();
+    const Span targetXs = ClipSpan(left, 16, target.width());
+    const Span targetYs = ClipSpan(top, 16, target.height());
+    const Span sourceXs = ClipSpan(sourceLeft, 16, overview.width());
+    const Span sourceYs = ClipSpan(sourceTop, 16, overview.height());
+    const long long dxFrom = std::max<long long>(targetXs.from - left, sourceXs.from - sourceLeft);
+    const long long dxTo = std::min<long long>(targetXs.to - left, sourceXs.to - sourceLeft);
+    const long long dyFrom = std::max<long long>(targetYs.from - top, sourceYs.from - sourceTop);
+    const long long dyTo = std::min<long long>(targetYs.to - top, sourceYs.to - sourceTop);
+    if (dxFrom >= dxTo || dyFrom >= dyTo) return;
+    const Pixels pixels(target);
+    for (long long dy = dyFrom; dy < dyTo; ++dy) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(overview.constScanLine(int(sourceTop + dy))) + sourceLeft;
+        std::copy(from + dxFrom, from + dxTo, pixels.line(int(top + dy)) + (left + dxFrom));
+    }
+}
+
+void DrawGlyphEditor(const AppState& state, QImage& picture) {
+    if (!Drawable(picture)) return;
+    using Line = std::array<QRgb, kEditorSize>;
+    const QRgb paper = ToQRgb(state.colors.paper);
+    const QRgb ink = ToQRgb(state.colors.ink);
+
+    // One glyph pixel's 16 screen pixels on a line inside a square: the grid
+    // dot (white on even, black on odd lines), the rest of the 15-wide square,
+    // and the one-pixel gap to the next square. Indexed [odd line][ink].
+    std::array<std::array<std::array<QRgb, kEditorCell>, 2>, 2> cellPixels;
+    for (int odd = 0; odd < 2; ++odd)
+        for (int inked = 0; inked < 2; ++inked) {
+            auto& cell = cellPixels[odd][inked];
+            cell.fill(inked ? ink : paper);
+            cell[0] = odd ? kGridBlack : kGridWhite;
+            cell[kEditorCell - 1] = paper;
+        }
+    const auto lineOf = [&](std::uint8_t byte, int odd) {
+        Line line;
+        for (int x = 0; x < 8; ++x) {
+            const auto& cell = cellPixels[odd][(byte >> (7 - x)) & 1];
+            std::copy(cell.begin(), cell.end(), line.begin() + x * kEditorCell);
+        }
+        return line;
+    };
+    Line gridLine;  // the dotted horizontal line at the top of each row of squares
+    for (int x = 0; x < kEditorSize; ++x) gridLine[x] = x % 2 ? kGridBlack : kGridWhite;
+    const Line gapLine = lineOf(0, 1);  // the 16th line of each row lies between squares and is odd
+
+    const Pixels pixels(picture);
+    const int width = std::min(pixels.width(), kEditorSize);
+    const int height = std::min(pixels.height(), kEditorSize);
+    const std::uint8_t* rows = GlyphRows(state, state.cursor.code);
+    for (int row = 0; row < 8 && row * kEditorCell < height; ++row) {
+        const std::array<Line, 2> squareLines{lineOf(rows[row], 0), lineOf(rows[row], 1)};
+        for (int dy = 0; dy < kEditorCell; ++dy) {
+            const int y = row * kEditorCell + dy;
+            if (y >= height) break;
+            const Line& source = dy == 0 ? gridLine : dy == kEditorCell - 1 ? gapLine : squareLines[y % 2];
+            std::copy_n(source.begin(), width, pixels.line(y));
+        }
+    }
+}
+
+QString RowValuesText(const AppState& state) {
+    std::array<char, kGlyphBytes * 4> text;  // at most "255," per row
+    char* end = text.data();
+    const std::uint8_t* rows = GlyphRows(state, state.cursor.code);
+    for (int row = 0; row < kGlyphBytes; ++row) {
+        if (row > 0) *end++ = ',';
+        end = std::to_chars(end, text.data() + text.size(), rows[row]).ptr;
+    }
+    return QString::fromLatin1(text.data(), end - text.data());
+}
+
+void DrawCharMap(const AppState& state, QImage& picture) {
+    if (!Drawable(picture)) return;
+    const RowPixels<1> rowPixels(ToQRgb(state.colors.paper), ToQRgb(state.colors.ink));
+    const Pixels pixels(picture);
+    const int cols = std::clamp(state.map.cols, 0, kMapColumns);
+    const int rows = std::clamp(state.map.rows, 0, kMapRows);
+    const int width = std::min(pixels.width(), cols * 8);
+    const int height = std::min(pixels.height(), rows * 8);
+    const int wholeCells = width / 8;
+    const int lastCellWidth = width % 8;
+    for (int y = 0; y < height; ++y) {
+        const std::int32_t* cells = state.map.cells.data() + (y / 8) * kMapColumns;
+        const int glyphRow = y % 8;
+        QRgb* line = pixels.line(y);
+        for (int x = 0; x < wholeCells; ++x)
+            std::copy_n(rowPixels[GlyphRows(state, cells[x])[glyphRow]], 8, line + x * 8);
+        if (lastCellWidth > 0)
+            std::copy_n(rowPixels[GlyphRows(state, cells[wholeCells])[glyphRow]], lastCellWidth, line + wholeCells * 8);
+    }
+}
