@@ -63,15 +63,16 @@ void DrawOverviewImage(const AppState& state, QImage& overview) {
     const Pixels pixels(overview);
     const int width = std::min(pixels.width(), kOverviewSize);
     const int height = std::min(pixels.height(), kOverviewSize);
-    for (int y = 0; y < height; ++y) {
-        const int gridRow = y / 16;
+    // Each glyph row of the 16 glyphs side by side makes one line, shown
+    // twice because the overview's pixels are 2 x 2.
+    std::array<QRgb, kOverviewSize> line;
+    for (int y = 0; y < height; y += 2) {
+        const int firstCode = (y / 16) * kGridCells;
         const int glyphRow = (y / 2) % 8;
-        QRgb* line = pixels.line(y);
-        for (int column = 0; column < kGridCells && column * 16 < width; ++column) {
-            const int code = gridRow * kGridCells + column;
-            const int x = column * 16;
-            std::copy_n(rowPixels[GlyphRows(state, code)[glyphRow]], std::min(16, width - x), line + x);
-        }
+        for (int column = 0; column < kGridCells; ++column)
+            std::copy_n(rowPixels[GlyphRows(state, firstCode + column)[glyphRow]], 16, line.begin() + column * 16);
+        std::copy_n(line.begin(), width, pixels.line(y));
+        if (y + 1 < height) std::copy_n(line.begin(), width, pixels.line(y + 1));
     }
 }
 
@@ -195,11 +196,14 @@ void DrawCharMap(const AppState& state, QImage& picture) {
     const int lastCellWidth = width % 8;
     for (int y = 0; y < height; ++y) {
         const std::int32_t* cells = state.map.cells.data() + (y / 8) * kMapColumns;
-        const int glyphRow = y % 8;
+        // Row y % 8 of every glyph, indexed by code.
+        const std::uint8_t* glyphRow = state.glyphs.data() + y % 8;
+        const auto pixelsOf = [&](std::int32_t cell) {
+            return rowPixels[glyphRow[std::size_t(std::uint8_t(cell)) * kGlyphBytes]];
+        };
         QRgb* line = pixels.line(y);
-        for (int x = 0; x < wholeCells; ++x)
-            std::copy_n(rowPixels[GlyphRows(state, cells[x])[glyphRow]], 8, line + x * 8);
-        if (lastCellWidth > 0)
-            std::copy_n(rowPixels[GlyphRows(state, cells[wholeCells])[glyphRow]], lastCellWidth, line + wholeCells * 8);
+#pragma GCC unroll 4
+        for (int x = 0; x < wholeCells; ++x) std::copy_n(pixelsOf(cells[x]), 8, line + x * 8);
+        if (lastCellWidth > 0) std::copy_n(pixelsOf(cells[wholeCells]), lastCellWidth, line + wholeCells * 8);
     }
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// The names the table shows and the headline ratios look up.
+inline std::string MapSizeName(int cols, int rows) { return std::to_string(cols) + "x" + std::to_string(rows); }
+inline std::string RenderCharMapName(int cols, int rows) { return "BM_RenderCharMap/" + MapSizeName(cols, rows); }
+inline std::string RedrawAllName(int cols, int rows) { return "BM_RedrawAll/" + MapSizeName(cols, rows); }
+inline std::string FillFloorName(const std::string& what) { return "BM_FillFloor/" + what; }
+inline const std::string kRenderOverviewName = "BM_RenderOverview";
+inline const std::string kRenderGlyphEditorName = "BM_RenderGlyphEditor";
+inline const std::string kPaintEventName = "BM_PaintEvent";
+inline const std::string kQtRepaintFloorName = "BM_QtRepaintFloor";

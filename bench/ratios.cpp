@@ -1,0 +1,42 @@
+#include "ratios.h"
+
+#include <cstdio>
+
+#include "bench_names.h"
+
+namespace {
+
+// numerator / numeratorUnits over denominator / denominatorUnits: the units
+// turn whole-picture times into times per map cell.
+struct Ratio {
+    std::string name;
+    std::string numerator;
+    double numeratorUnits;
+    std::string denominator;
+    double denominatorUnits;
+};
+
+std::string FormatRatio(const Ratio& r, const BenchTimes& times) {
+    const auto num = times.find(r.numerator);
+    const auto den = times.find(r.denominator);
+    if (num == times.end() || den == times.end() || den->second <= 0) return {};
+    char line[160];
+    std::snprintf(line, sizeof line, "ratio %s: %.2f\n", r.name.c_str(),
+                  (num->second / r.numeratorUnits) / (den->second / r.denominatorUnits));
+    return line;
+}
+
+}  // namespace
+
+std::string FormatRatios(const BenchTimes& times) {
+    const Ratio ratios[] = {
+        {"render_char_map_80x50_vs_fill", RenderCharMapName(80, 50), 1, FillFloorName("char_map_80x50"), 1},
+        {"render_overview_vs_fill", kRenderOverviewName, 1, FillFloorName("overview"), 1},
+        {"redraw_all_80x50_vs_fill", RedrawAllName(80, 50), 1, FillFloorName("redraw_all_80x50"), 1},
+        {"paint_event_vs_qt_repaint", kPaintEventName, 1, kQtRepaintFloorName, 1},
+        {"char_map_ns_per_cell_80x50_vs_32x24", RenderCharMapName(80, 50), 80 * 50, RenderCharMapName(32, 24), 32 * 24},
+    };
+    std::string text;
+    for (const Ratio& r : ratios) text += FormatRatio(r, times);
+    return text;
+}

@@ -1,0 +1,73 @@
+#include <algorithm>
+
+#include "bench_names.h"
+#include "bench_state.h"
+#include "benchmarks.h"
+#include "char_map_grid.h"
+#include "renderers.h"
+
+namespace {
+
+constexpr QSize kOverviewSize(256, 256);
+constexpr QSize kEditorSize(128, 128);
+
+QImage Picture(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+void RenderOverview(benchmark::State& bench) {
+    const AppState state = BenchState(80, 50);
+    QImage overview = Picture(kOverviewSize);
+    for (auto _ : bench) {
+        DrawOverviewImage(state, overview);
+        KeepPixels(overview);
+    }
+    CountPixels(bench, {kOverviewSize});
+}
+
+// The editor's picture and its row values text, as every redraw makes them.
+void RenderGlyphEditor(benchmark::State& bench) {
+    const AppState state = BenchState(80, 50);
+    QImage picture = Picture(kEditorSize);
+    for (auto _ : bench) {
+        DrawGlyphEditor(state, picture);
+        const QString text = RowValuesText(state);
+        benchmark::DoNotOptimize(text.constData());
+        KeepPixels(picture);
+    }
+    CountPixels(bench, {kEditorSize});
+}
+
+void RenderCharMap(benchmark::State& bench, int cols, int rows) {
+    const AppState state = BenchState(cols, rows);
+    QImage picture = Picture(QSize(8 * cols, 8 * rows));
+    for (auto _ : bench) {
+        DrawCharMap(state, picture);
+        KeepPixels(picture);
+    }
+    CountPixels(bench, {picture.size()});
+}
+
+}  // namespace
+
+void CountPixels(benchmark::State& bench, const std::vector<QSize>& sizes) {
+    long long pixels = 0;
+    for (QSize size : sizes) pixels += 1LL * size.width() * size.height();
+    bench.SetItemsProcessed(bench.iterations() * pixels);
+}
+
+void RegisterRenderBenchmarks() {
+    benchmark::RegisterBenchmark(kRenderOverviewName.c_str(), RenderOverview);
+    benchmark::RegisterBenchmark(FillFloorName("overview").c_str(), FillFloor, std::vector{kOverviewSize});
+    benchmark::RegisterBenchmark(kRenderGlyphEditorName.c_str(), RenderGlyphEditor);
+    benchmark::RegisterBenchmark(FillFloorName("glyph_editor").c_str(), FillFloor, std::vector{kEditorSize});
+    for (const MapPreset& preset : kMapPresets) {
+        const int cols = preset.cols;
+        const int rows = preset.rows;
+        benchmark::RegisterBenchmark(RenderCharMapName(cols, rows).c_str(), RenderCharMap, cols, rows);
+        benchmark::RegisterBenchmark(FillFloorName("char_map_" + MapSizeName(cols, rows)).c_str(), FillFloor,
+                                     std::vector{QSize(8 * cols, 8 * rows)});
+    }
+}
