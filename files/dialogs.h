@@ -7,7 +7,7 @@
 class Dialogs {
 public:
     struct Choice {
-        QString path;  // empty when cancelled
+        QString path;    // empty when cancelled
         int filter = 0;  // 0-based index of the filter selected at closing
     };
 

@@ -1,0 +1,53 @@
+#include "font_file.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <span>
+
+#include "file_io.h"
+#include "last_directory.h"
+
+namespace {
+
+// Negative for a missing path or a folder. A FIFO, socket or device has no
+// size to read and counts as empty.
+qint64 FileSize(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) return -1;
+    return info.isFile() ? info.size() : 0;
+}
+
+}  // namespace
+
+bool LoadFontFile(AppState& state, Dialogs& dialogs, const QString& path) {
+    const qint64 size = FileSize(path);
+    if (size <= 0) {
+        dialogs.ShowMessage(QStringLiteral("No file"), path);
+        return false;
+    }
+    // Reading stops at the end of glyph 255; glyphs before the anchor are
+    // never touched.
+    const qint64 offset = qint64{kGlyphBytes} * state.cursor.code;
+    const qint64 wanted = std::min(size, kTableBytes - offset);
+    // A file that yields fewer bytes than it reported has changed or failed
+    // under us; the table then keeps every byte it had.
+    const std::optional<QByteArray> bytes = ReadLeadingBytes(path, wanted);
+    if (!bytes || bytes->size() != wanted) {
+        dialogs.ShowMessage(QStringLiteral("Read error"), path);
+        return false;
+    }
+    std::copy(bytes->begin(), bytes->end(), state.glyphs.begin() + offset);
+    SetLastDirectory(state, DirectoryPart(path));
+    return true;
+}
+
+void SaveFontFile(AppState& state, Dialogs& dialogs, int count) {
+    const int offset = kGlyphBytes * state.cursor.code;
+    if (offset + count > kTableBytes) {
+        dialogs.ShowMessage(QStringLiteral("Save File"), QStringLiteral("out of size"));
+        return;
+    }
+    const QString path = AskSaveFileName(state, dialogs, QStringLiteral("Font (*.fnt)|*.fnt"), QStringLiteral(".fnt"));
+    if (path.isEmpty()) return;
+    WriteFileReplacing(dialogs, path, std::span(state.glyphs).subspan(offset, count));
+}

@@ -1,0 +1,33 @@
+#include "map_file.h"
+
+#include <QByteArray>
+#include <vector>
+
+#include "file_io.h"
+
+bool LoadMapFile(AppState& state, Dialogs& dialogs, const QString& path) {
+    CharMapGrid& map = state.map;
+    // The visible size alone decides the layout; a shorter file fills only the
+    // cells it reaches and bytes beyond the last cell are never read.
+    const std::optional<QByteArray> bytes = ReadLeadingBytes(path, qint64{map.cols} * map.rows);
+    if (!bytes) {
+        dialogs.ShowMessage(QStringLiteral("Open File"), QStringLiteral("unable to open:") + path);
+        return false;
+    }
+    for (qsizetype i = 0; i < bytes->size(); ++i)
+        SetCell(map, static_cast<int>(i % map.cols), static_cast<int>(i / map.cols),
+                static_cast<std::uint8_t>(bytes->at(i)));
+    return true;
+}
+
+void SaveMapFile(AppState& state, Dialogs& dialogs) {
+    const QString path =
+        AskSaveFileName(state, dialogs, QStringLiteral("Character map (*.map)|*.map"), QStringLiteral(".map"));
+    if (path.isEmpty()) return;
+    const CharMapGrid& map = state.map;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(map.cols) * map.rows);
+    for (int y = 0; y < map.rows; ++y)
+        for (int x = 0; x < map.cols; ++x) bytes.push_back(static_cast<std::uint8_t>(CellAt(map, x, y)));
+    WriteFileReplacing(dialogs, path, bytes);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "app_state.h"
+#include "dialogs.h"
+
+// The file steps that font and map files share.
+
+// Up to maxBytes from the start of a regular file, read completely into
+// memory before anyone changes a table from them. Nothing when the path is
+// not a regular file (a folder, a FIFO, a device), cannot be opened, or the
+// read fails.
+std::optional<QByteArray> ReadLeadingBytes(const QString& path, qint64 maxBytes);
+
+// Asks for the file to save in the remembered folder with one filter
+// preselected, remembers the chosen folder and appends extension (".fnt",
+// ".map") unless the name already ends in it, in any letter case. Empty when
+// the dialog was cancelled.
+QString AskSaveFileName(AppState& state, Dialogs& dialogs, const QString& filter, const QString& extension);
+
+// Replaces the file at path with bytes, or reports "Save file" and leaves any
+// existing file exactly as it was.
+bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const std::uint8_t> bytes);

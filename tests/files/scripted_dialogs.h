@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+#include "dialogs.h"
+
+// Answers the file dialogs from a queue of choices and records every message
+// box and every dialog request, so tests can check exactly what a user would
+// have seen. An empty queue answers as if the user cancelled.
+class ScriptedDialogs : public Dialogs {
+public:
+    enum class Kind { Open, Save };
+
+    struct Message {
+        QString title;
+        QString text;
+        friend bool operator==(const Message&, const Message&) = default;
+    };
+
+    struct Request {
+        Kind kind;
+        QString title;
+        QString folder;
+        QString filters;
+        int selectedFilter;
+        friend bool operator==(const Request&, const Request&) = default;
+    };
+
+    QQueue<Choice> choices;
+    QList<Message> messages;
+    QList<Request> requests;
+
+    void AnswerWith(const QString& path, int filter = 0) { choices.enqueue({path, filter}); }
+
+    void ShowMessage(const QString& title, const QString& text) override { messages.append({title, text}); }
+
+    Choice AskOpenPath(const QString& title, const QString& folder, const QString& filters,
+                       int selectedFilter) override {
+        return Ask(Kind::Open, title, folder, filters, selectedFilter);
+    }
+
+    Choice AskSavePath(const QString& title, const QString& folder, const QString& filters,
+                       int selectedFilter) override {
+        return Ask(Kind::Save, title, folder, filters, selectedFilter);
+    }
+
+private:
+    Choice Ask(Kind kind, const QString& title, const QString& folder, const QString& filters, int selectedFilter) {
+        requests.append({kind, title, folder, filters, selectedFilter});
+        return choices.isEmpty() ? Choice{} : choices.dequeue();
+    }
+};
