@@ -1,0 +1,14 @@
+#include <QApplication>
+
+#include "app_state.h"
+#include "editor.h"
+#include "qt_dialogs.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);  // takes Qt's own options out of the arguments
+    AppState state;                // empty glyphs, code 0, black paper, white ink
+    QtDialogs dialogs;
+    const std::unique_ptr<Editor> editor = StartEditor(state, dialogs, QCoreApplication::arguments().mid(1));
+    QApplication::exec();
+    return 0;
+}

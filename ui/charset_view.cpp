@@ -1,0 +1,180 @@
+#include "charset_view.h"
+
+#include <QPainter>
+
+#include "canvas.h"
+#include "dialogs.h"
+#include "font_file.h"
+#include "glyph_editor_view.h"
+#include "glyph_ops.h"
+#include "main_window.h"
+#include "renderers.h"
+#include "shell.h"
+#include "views.h"
+
+namespace {
+
+constexpr int kCellSize = 16;
+constexpr QRgb kHoverFrameColor = qRgb(0, 255, 0);
+constexpr QRgb kDropFrameColor = qRgb(255, 0, 0);
+
+struct Cell {
+    int column;
+    int row;
+};
+
+// Plain integer division truncates toward zero, so a pointer up to 15
+// pixels left of or above the grid still lies in column or row 0.
+Cell PointerCell(QPoint pos) { return {pos.x() / kCellSize, pos.y() / kCellSize}; }
+
+bool InGrid(Cell cell) {
+    return cell.column >= 0 && cell.column < kGridCells && cell.row >= 0 && cell.row < kGridCells;
+}
+
+Canvas& CharsetCanvas(const Views& views) { return *views.mainWindow->charsetCanvas; }
+
+// Starts the canvas picture afresh from the overview and the cursor marker,
+// under any pointer feedback. False when there is no picture to draw on.
+bool DrawOverviewWithMarker(const AppState& state, Views& views) {
+    QImage& picture = CharsetCanvas(views).picture();
+    if (picture.isNull()) return false;
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, views.overviewImage);
+    painter.end();
+    DrawCursorMarker(state.cursor, picture);
+    return true;
+}
+
+void ShowHover(const AppState& state, Views& views, QPoint pos) {
+    if (!DrawOverviewWithMarker(state, views)) return;
+    const Cell cell = PointerCell(pos);
+    DrawCellFrame(CharsetCanvas(views).picture(), cell.column, cell.row, kHoverFrameColor);
+    CharsetCanvas(views).showPicture();
+}
+
+void ShowDrag(const AppState& state, Views& views, QPoint pos) {
+    if (!DrawOverviewWithMarker(state, views)) return;
+    const Cell cell = PointerCell(pos);
+    QImage& picture = CharsetCanvas(views).picture();
+    DrawDragGhost(views.overviewImage, state.drag.source, pos, picture);
+    DrawCellFrame(picture, cell.column, cell.row, kDropFrameColor);
+    CharsetCanvas(views).showPicture();
+}
+
+void OnPointerMoved(const AppState& state, Views& views, QPoint pos) {
+    if (state.drag.dragging)
+        ShowDrag(state, views, pos);
+    else
+        ShowHover(state, views, pos);
+}
+
+void OnButtonPressed(AppState& state, QPoint pos, Qt::MouseButton button) {
+    if (button != Qt::LeftButton || state.drag.dragging) return;
+    // A press on the border right of or below the grid names no glyph, so it
+    // starts no drag.
+    const Cell cell = PointerCell(pos);
+    if (!InGrid(cell)) return;
+    state.drag.dragging = true;
+    state.drag.source = cell.row * kGridCells + cell.column;
+}
+
+DragMode CheckedDragMode(const Views& views) {
+    return views.dragSwapItem->isChecked() ? DragMode::Swap : DragMode::Copy;
+}
+
+void OnButtonReleased(AppState& state, Views& views, QPoint pos, Qt::MouseButton button) {
+    if (button != Qt::LeftButton || !state.drag.dragging) return;
+    state.drag.dragging = false;
+    // A drop outside the grid moves nothing and leaves the last drag picture
+    // until the view is next drawn.
+    const Cell target = PointerCell(pos);
+    if (MoveGlyph(state, state.drag.source, target.column, target.row, CheckedDragMode(views))) RedrawAll(state, views);
+}
+
+// The canvas reports clicks inside its drawing area only, so the cell is
+// always one of the grid.
+void OnClicked(AppState& state, Views& views, QPoint pos) {
+    const Cell cell = PointerCell(pos);
+    SelectCell(state, cell.column, cell.row);
+    RefreshAfterCursorMove(state, views);
+}
+
+void StepCursor(AppState& state, Views& views, int dx, int dy) {
+    MoveCursor(state, dx, dy);
+    RefreshAfterCursorMove(state, views);
+}
+
+// Keys act once when released; holding a key repeats nothing.
+void OnKeyUp(AppState& state, Views& views, int key, bool autoRepeat) {
+    if (autoRepeat) return;
+    switch (key) {
+        case Qt::Key_Left:
+            if (state.cursor.column != 0) StepCursor(state, views, -1, 0);
+            break;
+        case Qt::Key_Up:
+            if (state.cursor.row != 0) StepCursor(state, views, 0, -1);
+            break;
+        case Qt::Key_Right:
+            if (state.cursor.column != kGridCells - 1) StepCursor(state, views, 1, 0);
+            break;
+        case Qt::Key_Down:
+            if (state.cursor.row != kGridCells - 1) StepCursor(state, views, 0, 1);
+            break;
+        case Qt::Key_Insert:
+            InsertGlyph(state);
+            RedrawAll(state, views);
+            break;
+        case Qt::Key_Delete:
+            DeleteGlyph(state);
+            RedrawAll(state, views);
+            break;
+        default:
+            break;
+    }
+}
+
+// Several files arrive as one text of paths joined by line feeds, which
+// names no file: the load then reports "No file".
+void OnFilesDropped(AppState& state, Views& views, const QString& paths) {
+    LoadFontFile(state, *views.dialogs, paths);
+    RedrawAll(state, views);
+}
+
+}  // namespace
+
+void RenderOverview(const AppState& state, Views& views) {
+    if (views.overviewImage.isNull())
+        views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw image char error!"));
+    else
+        DrawOverviewImage(state, views.overviewImage);
+    if (!DrawOverviewWithMarker(state, views)) {
+        views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw cursor error!"));
+        return;
+    }
+    CharsetCanvas(views).showPicture();
+}
+
+void RefreshAfterCursorMove(const AppState& state, Views& views) {
+    RenderOverview(state, views);
+    RenderGlyphEditor(state, views);
+    views.mainWindow->setWindowTitle(ComposeTitle(state, state.cursor.code));
+}
+
+void ConnectCharsetView(AppState& state, Views& views) {
+    Canvas* canvas = &CharsetCanvas(views);
+    QObject::connect(canvas, &Canvas::pointerMoved, canvas,
+                     [&state, &views](QPoint pos, Qt::MouseButtons) { OnPointerMoved(state, views, pos); });
+    QObject::connect(
+        canvas, &Canvas::buttonPressed, canvas,
+        [&state](QPoint pos, Qt::MouseButton button, Qt::MouseButtons) { OnButtonPressed(state, pos, button); });
+    QObject::connect(canvas, &Canvas::buttonReleased, canvas,
+                     [&state, &views](QPoint pos, Qt::MouseButton button, Qt::MouseButtons) {
+                         OnButtonReleased(state, views, pos, button);
+                     });
+    QObject::connect(canvas, &Canvas::clicked, canvas, [&state, &views](QPoint pos) { OnClicked(state, views, pos); });
+    QObject::connect(canvas, &Canvas::keyUp, canvas,
+                     [&state, &views](int key, bool autoRepeat) { OnKeyUp(state, views, key, autoRepeat); });
+    QObject::connect(canvas, &Canvas::filesDropped, canvas,
+                     [&state, &views](const QString& paths) { OnFilesDropped(state, views, paths); });
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// The fixed numbers of the menu commands; the two keyboard shortcuts arrive
+// as commands 6 and 0.
+enum class CommandId : int {
+    Open = 0,
+    Quit = 1,
+    SaveZx96 = 2,
+    SaveAtari128 = 3,
+    SaveIbm256 = 4,
+    SaveCharacterMap = 5,
+    Invert = 6,
+    RevertChar = 7,
+    ClearAllCharset = 8,
+    ClearCharacter = 9,
+    ShiftLeft = 10,
+    ShiftRight = 11,
+    ShiftUp = 12,
+    ShiftDown = 13,
+    SetBeginRange = 14,
+    SetEndRange = 15,
+    DragModeSwap = 16,
+    DragModeCopy = 17,
+    MapZx = 18,
+    MapAtariC64 = 19,
+    MapPc = 20,
+    MapUssr = 21,
+    FillMap = 22,
+    CharsetIbmPcCga = 23,
+    CharsetC64Caps = 24,
+    CharsetAtariXl = 25,
+    CharsetIbmPc866 = 26,
+    CharsetZxSpectrum = 27,
+    CharsetZx80 = 28,
+    CharsetMicrosha = 29,
+    CharsetJupiterAce = 30,
+};
+
+// The fixed numbers of the controls; all belong to the main window except
+// the map canvas.
+enum class ControlId : int {
+    CharsetCanvas = 0,
+    GlyphCanvas = 1,
+    MapCanvas = 2,
+    RowValuesField = 3,
+    RangeCheckBox = 4,
+    BeginSlider = 5,
+    EndSlider = 6,
+    BeginLabel = 7,
+    EndLabel = 8,
+    RotateLeftButton = 9,
+    RotateRightButton = 10,
+    RotateUpButton = 11,
+    RotateDownButton = 12,
+};

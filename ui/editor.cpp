@@ -1,0 +1,106 @@
+#include "editor.h"
+
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+
+#include "canvas.h"
+#include "char_map_view.h"
+#include "charset_view.h"
+#include "font_file.h"
+#include "glyph_editor_view.h"
+#include "last_directory.h"
+#include "main_window.h"
+#include "map_window.h"
+#include "menu_table.h"
+#include "shell.h"
+
+namespace {
+
+constexpr QPoint kMapWindowOffset(40, 40);
+
+void CentreOnScreen(QWidget& window) {
+    const QRect screen = window.screen()->availableGeometry();
+    window.move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen).topLeft());
+}
+
+// Window shortcuts act on key-down and on every auto-repeat while the main
+// window is active, whichever of its controls has the focus, and never
+// while the map window is.
+void AddShortcut(AppState& state, Views& views, const char* keys, CommandId command) {
+    auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), views.mainWindow);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setAutoRepeat(true);
+    QObject::connect(shortcut, &QShortcut::activated, shortcut,
+                     [&state, &views, command] { RunCommand(state, views, command); });
+}
+
+void BuildMenuAndShortcuts(AppState& state, Views& views) {
+    QMenuBar& bar = *views.mainWindow->menuBar();
+    BuildMenu(bar, [&state, &views](CommandId command) { RunCommand(state, views, command); });
+    views.dragSwapItem = FindMenuAction(bar, CommandId::DragModeSwap);
+    views.dragCopyItem = FindMenuAction(bar, CommandId::DragModeCopy);
+    AddShortcut(state, views, "Ctrl+I", CommandId::Invert);
+    AddShortcut(state, views, "Ctrl+O", CommandId::Open);
+}
+
+void ConnectRotateButtons(AppState& state, Views& views) {
+    const MainWindow& window = *views.mainWindow;
+    const std::pair<QPushButton*, GlyphOp> buttons[] = {
+        {window.rotateLeftButton, GlyphOp::RotateLeft},
+        {window.rotateRightButton, GlyphOp::RotateRight},
+        {window.rotateUpButton, GlyphOp::RotateUp},
+        {window.rotateDownButton, GlyphOp::RotateDown},
+    };
+    for (const auto& [button, op] : buttons)
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [&state, &views, op] { TransformAndRedraw(state, views, op); });
+}
+
+}  // namespace
+
+Editor::Editor() = default;
+Editor::~Editor() = default;
+
+std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QStringList& arguments) {
+    auto editor = std::make_unique<Editor>();
+    Views& views = editor->views;
+    views.dialogs = &dialogs;
+    InitLastDirectory(state);
+
+    editor->mainWindow = std::make_unique<MainWindow>(QString::fromStdString(state.titleBase));
+    views.mainWindow = editor->mainWindow.get();
+    CentreOnScreen(*views.mainWindow);
+    views.mainWindow->show();
+
+    // A run starts from 256 empty glyphs, then the one font argument at code 0.
+    ClearTable(state);
+    if (arguments.size() == 1) LoadFontFile(state, dialogs, arguments.front());
+
+    views.overviewImage = QImage(256, 256, QImage::Format_RGB32);
+    RenderOverview(state, views);
+    RenderGlyphEditor(state, views);
+
+    BuildMenuAndShortcuts(state, views);
+    views.mainWindow->charsetCanvas->acceptFileDrops();
+    BuildMirrorTable(state);
+
+    SetVisibleSize(state.map, 40, 24);
+    InitMapPattern(state.map);
+
+    // Hidden until a map size is chosen; first drawn by the next redraw.
+    editor->mapWindow = std::make_unique<MapWindow>();
+    views.mapWindow = editor->mapWindow.get();
+    views.mapWindow->move(views.mainWindow->frameGeometry().topLeft() + kMapWindowOffset);
+    state.mapAvailable = true;
+
+    ConnectCharsetView(state, views);
+    ConnectGlyphEditor(state, views);
+    ConnectCharMap(state, views);
+    ConnectRotateButtons(state, views);
+
+    views.mainWindow->charsetCanvas->setFocus();
+    return editor;
+}

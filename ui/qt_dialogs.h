@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+
+#include "dialogs.h"
+
+// The real message boxes and file dialogs, modal over the active window so
+// that the program's other windows are disabled while one is open.
+class QtDialogs : public Dialogs {
+public:
+    void ShowMessage(const QString& title, const QString& text) override;
+    Choice AskOpenPath(const QString& title, const QString& folder, const QString& filters,
+                       int selectedFilter) override;
+    Choice AskSavePath(const QString& title, const QString& folder, const QString& filters,
+                       int selectedFilter) override;
+};
+
+// "Font (*.fnt)|*.fnt|Map|*.map;*.scr" → {"Font (*.fnt)", "Map (*.map *.scr)"}:
+// Qt takes a filter's patterns from the parentheses at the end of its text.
+QStringList ToQtNameFilters(const QString& filters);
