@@ -37,7 +37,7 @@ int RunInChild(const std::function<void()>& body) {
     std::fflush(stderr);
     const pid_t pid = fork();
     if (pid == 0) {
-        alarm(30);
+        alarm(10);
         body();
         _exit(QTest::currentTestFailed() ? 1 : 0);
     }
@@ -190,6 +190,7 @@ private slots:
             QCOMPARE(dialogs.messages[0].text, prefix + path);
         });
         if (result == kChildSkipped) QSKIP("cannot drop root privileges to make a file unreadable");
+        QVERIFY2(result != -SIGALRM, "the load hung");
         QCOMPARE(result, 0);
     }
 
