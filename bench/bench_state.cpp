@@ -7,12 +7,16 @@ namespace {
 constexpr int kIbmPcCga = 23;
 }
 
+void LoadBenchFont(AppState& state) {
+    LoadPreset(state, kIbmPcCga);
+    SelectCell(state, 1, 4);  // "A"
+}
+
 AppState BenchState(int cols, int rows) {
     AppState state;
-    LoadPreset(state, kIbmPcCga);
+    LoadBenchFont(state);
     BuildMirrorTable(state);
     InitMapPattern(state.map);
     SetVisibleSize(state.map, cols, rows);
-    SelectCell(state, 1, 4);  // "A"
     return state;
 }

@@ -2,7 +2,9 @@
 
 #include "app_state.h"
 
-// The state every benchmark draws: the full 256-glyph IBM PC CGA font, the
-// map's start pattern at the given visible size, and a current code that is
-// neither blank nor solid.
+// What every benchmark draws: the full 256-glyph IBM PC CGA font and a
+// current code that is neither blank nor solid.
+void LoadBenchFont(AppState& state);
+
+// That font with the map's start pattern at the given visible size.
 AppState BenchState(int cols, int rows);

@@ -1,12 +1,98 @@
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 
 #include "bench_names.h"
+#include "bench_state.h"
 #include "benchmarks.h"
+#include "canvas.h"
+#include "char_map_view.h"
+#include "editor.h"
+#include "main_window.h"
+#include "map_window.h"
+#include "qt_dialogs.h"
+#include "shell.h"
 
 namespace {
+
+constexpr int kBenchCols = 80;
+constexpr int kBenchRows = 50;
+
+// The real program after start-up, with the benchmark font loaded and the
+// map window open at 80 x 50, both windows shown on the offscreen screen.
+struct RunningEditor {
+    AppState state;
+    QtDialogs dialogs;
+    std::unique_ptr<Editor> editor;
+
+    RunningEditor() : editor(StartEditor(state, dialogs, {})) {
+        LoadBenchFont(state);
+        SetMapSize(state, views(), kBenchCols, kBenchRows);
+        RedrawAll(state, views());
+        QApplication::processEvents();
+    }
+    Views& views() { return editor->views; }
+    Canvas& charsetCanvas() { return *editor->mainWindow->charsetCanvas; }
+    Canvas& glyphCanvas() { return *editor->mainWindow->glyphCanvas; }
+    Canvas& mapCanvas() { return *editor->mapWindow->canvas; }
+};
+
+// Glyph pixel n % 64 of the current glyph, row by row.
+int PixelX(std::int64_t n) { return int(n % 8); }
+int PixelY(std::int64_t n) { return int(n / 8 % 8); }
+
+// A redraw after each edit of a stroke: every iteration changes one pixel of
+// the current glyph, set on the first pass over the glyph and cleared on the
+// next, so every view really has something new to show.
+void RedrawAllBench(benchmark::State& bench) {
+    RunningEditor running;
+    std::int64_t n = 0;
+    for (auto _ : bench) {
+        SetGlyphPixel(running.state, PixelX(n), PixelY(n), n / 64 % 2 == 0);
+        ++n;
+        RedrawAll(running.state, running.views());
+        KeepPixels(running.mapCanvas().picture());
+    }
+}
+
+void ClearGlyph(AppState& state) {
+    for (int row = 0; row < kGlyphBytes; ++row) SetGlyphRow(state, state.cursor.code, row, 0);
+}
+
+// A left-button stroke over the glyph canvas, one move per iteration,
+// delivered as Qt delivers it, each followed by the synchronous repaint of
+// the three canvases that the next frame shows. The stroke starts on an
+// empty glyph and visits each pixel once, so every move paints a new pixel;
+// after 64 moves the glyph is emptied again outside the timing.
+void PaintEvent(benchmark::State& bench) {
+    RunningEditor running;
+    Canvas& glyph = running.glyphCanvas();
+    const auto moveTo = [&](std::int64_t n) {
+        const QPointF pos(16 * PixelX(n) + 8, 16 * PixelY(n) + 8);
+        QMouseEvent move(QEvent::MouseMove, pos, glyph.mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&glyph, &move);
+    };
+    ClearGlyph(running.state);
+    moveTo(0);
+    if (GlyphRow(running.state, running.state.cursor.code, 0) != 0x80)
+        bench.SkipWithError("a left-button move on the glyph canvas painted no pixel");
+    ClearGlyph(running.state);
+    std::int64_t n = 0;
+    for (auto _ : bench) {
+        moveTo(n++);
+        running.charsetCanvas().repaint();
+        glyph.repaint();
+        running.mapCanvas().repaint();
+        if (n % 64 == 0) {
+            bench.PauseTiming();
+            ClearGlyph(running.state);
+            bench.ResumeTiming();
+        }
+    }
+}
 
 // A widget that does nothing but draw a ready picture: what Qt itself costs
 // to repaint a canvas.
@@ -28,18 +114,24 @@ private:
     QImage picture_;
 };
 
+// Three such widgets of the canvases' sizes in two windows of the real
+// windows' sizes.
 void QtRepaintFloor(benchmark::State& bench) {
+    RunningEditor running;  // only for the sizes and places of the real canvases
+    const auto sizeOf = [](const QWidget& w) { return w.size(); };
     QWidget mainWindow;
-    mainWindow.setFixedSize(640, 480);
-    auto* charset = new PlainPictureWidget(QSize(260, 260), &mainWindow);
-    auto* glyph = new PlainPictureWidget(QSize(128, 128), &mainWindow);
-    glyph->move(300, 0);
+    mainWindow.setFixedSize(running.editor->mainWindow->size());
+    auto* charset = new PlainPictureWidget(sizeOf(running.charsetCanvas()), &mainWindow);
+    charset->move(running.charsetCanvas().mapTo(running.editor->mainWindow.get(), QPoint(0, 0)));
+    auto* glyph = new PlainPictureWidget(sizeOf(running.glyphCanvas()), &mainWindow);
+    glyph->move(running.glyphCanvas().mapTo(running.editor->mainWindow.get(), QPoint(0, 0)));
     QWidget mapWindow;
-    mapWindow.setFixedSize(640, 400);
-    auto* map = new PlainPictureWidget(QSize(640, 400), &mapWindow);
+    mapWindow.setFixedSize(running.editor->mapWindow->size());
+    auto* map = new PlainPictureWidget(sizeOf(running.mapCanvas()), &mapWindow);
+    running.editor.reset();
     mainWindow.show();
     mapWindow.show();
-    QCoreApplication::processEvents();
+    QApplication::processEvents();
     for (auto _ : bench) {
         charset->repaint();
         glyph->repaint();
@@ -49,4 +141,13 @@ void QtRepaintFloor(benchmark::State& bench) {
 
 }  // namespace
 
-void RegisterEventBenchmarks() { benchmark::RegisterBenchmark(kQtRepaintFloorName.c_str(), QtRepaintFloor); }
+void RegisterEventBenchmarks() {
+    benchmark::RegisterBenchmark(RedrawAllName(kBenchCols, kBenchRows).c_str(), RedrawAllBench);
+    // RedrawAll writes the overview picture, its copy on the canvas, the
+    // editor and the map.
+    benchmark::RegisterBenchmark(
+        FillFloorName("redraw_all_" + MapSizeName(kBenchCols, kBenchRows)).c_str(), FillFloor,
+        std::vector{QSize(256, 256), QSize(256, 256), QSize(128, 128), QSize(8 * kBenchCols, 8 * kBenchRows)});
+    benchmark::RegisterBenchmark(kPaintEventName.c_str(), PaintEvent);
+    benchmark::RegisterBenchmark(kQtRepaintFloorName.c_str(), QtRepaintFloor);
+}
