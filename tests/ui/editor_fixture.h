@@ -24,7 +24,10 @@ struct EditorFixture {
     ScriptedDialogs dialogs;
     std::unique_ptr<Editor> editor;
 
-    explicit EditorFixture(const QStringList& arguments = {}) : editor(StartEditor(state, dialogs, arguments)) {}
+    // Waits until the main window is on screen with its menu bar laid out.
+    explicit EditorFixture(const QStringList& arguments = {}) : editor(StartEditor(state, dialogs, arguments)) {
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow()));
+    }
 
     Views& views() { return editor->views; }
     MainWindow& mainWindow() { return *editor->mainWindow; }
@@ -78,3 +81,4 @@ inline GlyphRows GlyphBytes(const GlyphTable& glyphs, int code) {
     std::copy_n(glyphs.begin() + 8 * code, 8, rows.begin());
     return rows;
 }
+Q_DECLARE_METATYPE(GlyphRows)

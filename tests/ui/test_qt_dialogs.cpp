@@ -1,0 +1,125 @@
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "file_fixtures.h"
+#include "qt_dialogs.h"
+
+namespace {
+
+// Runs act on the modal dialog once it is open; the dialog's own event loop
+// delivers the timer. A dialog that act left open (a failed check) is
+// cancelled, so a failure cannot hang the test.
+void WhenModalOpens(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) dialog->reject();
+    });
+    timer->start(10);
+}
+
+const QString kFilters = QStringLiteral("Font (*.fnt)|*.fnt|Character map (*.map)|*.map");
+
+}  // namespace
+
+class QtDialogsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QtDialogs dialogs_;
+
+private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    void filterListsBecomeQtNameFilters_data() {
+        QTest::addColumn<QString>("filters");
+        QTest::addColumn<QStringList>("nameFilters");
+        QTest::newRow("one") << "Font (*.fnt)|*.fnt" << QStringList{"Font (*.fnt)"};
+        QTest::newRow("two") << kFilters << QStringList{"Font (*.fnt)", "Character map (*.map)"};
+        QTest::newRow("patterns not in the text") << "Screens|*.scr;*.map" << QStringList{"Screens (*.scr *.map)"};
+        QTest::newRow("display text without pattern") << "Font (*.fnt)|*.fnt|Other" << QStringList{"Font (*.fnt)"};
+    }
+    void filterListsBecomeQtNameFilters() {
+        QFETCH(QString, filters);
+        QFETCH(QStringList, nameFilters);
+        QCOMPARE(ToQtNameFilters(filters), nameFilters);
+    }
+
+    void openDialogReportsPathAndFilterAtClosing() {
+        const QString path = dir_.filePath(QStringLiteral("screen.map"));
+        QVERIFY(WriteBytes(path, QByteArray(4, '\0')));
+        WhenModalOpens([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Please choose file to load"));
+            QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+            QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir_.path()).canonicalPath());
+            QCOMPARE(dialog->nameFilters(), (QStringList{"Font (*.fnt)", "Character map (*.map)"}));
+            QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Font (*.fnt)"));
+            dialog->selectNameFilter(QStringLiteral("Character map (*.map)"));
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        const Dialogs::Choice choice =
+            dialogs_.AskOpenPath(QStringLiteral("Please choose file to load"), dir_.path() + '/', kFilters, 0);
+        QCOMPARE(QFileInfo(choice.path).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+        QCOMPARE(choice.filter, 1);
+    }
+
+    void cancelledDialogGivesEmptyPath() {
+        WhenModalOpens([](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Character map (*.map)"));
+            dialog->reject();
+        });
+        const Dialogs::Choice choice = dialogs_.AskOpenPath(QStringLiteral("t"), dir_.path(), kFilters, 1);
+        QVERIFY(choice.path.isEmpty());
+        QCOMPARE(choice.filter, 1);
+    }
+
+    // Saving over a file asks nothing, and the name comes back as typed.
+    void saveDialogNeitherConfirmsNorAddsSuffix() {
+        const QString path = dir_.filePath(QStringLiteral("font"));
+        QVERIFY(WriteBytes(path, QByteArray(4, '\0')));
+        WhenModalOpens([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+            QCOMPARE(dialog->defaultSuffix(), QString());
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        const Dialogs::Choice choice = dialogs_.AskSavePath(QStringLiteral("Please choose file to save"), dir_.path(),
+                                                            QStringLiteral("Font (*.fnt)|*.fnt"), 0);
+        QCOMPARE(QFileInfo(choice.path).fileName(), QStringLiteral("font"));
+        QCOMPARE(choice.filter, 0);
+    }
+
+    void messageBoxShowsTitleAndText() {
+        WhenModalOpens([](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("No file"));
+            QCOMPARE(box->text(), QStringLiteral("/tmp/a.fnt"));
+            QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+            QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialogs_.ShowMessage(QStringLiteral("No file"), QStringLiteral("/tmp/a.fnt"));
+    }
+};
+
+QTEST_MAIN(QtDialogsTest)
+#include "test_qt_dialogs.moc"
