@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Renders docs/screenshot.png from the real program under a virtual X
+# display: the C64 set chosen from the Charset menu, the 40 x 24 map window
+# opened from the Map menu, and the "A" selected, both windows side by side.
+#
+# usage: docs/make_screenshot.sh [TILBEX]   (default: build/app/tilbex)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+tilbex=${1:-$root/build/app/tilbex}
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+QT_QPA_PLATFORM=xcb "$tilbex" >/dev/null 2>&1 &
+app_pid=$!
+main=""
+for _ in $(seq 50); do
+    main=$(xdotool search --onlyvisible --name '^tilbex v2 0\.9$' 2>/dev/null | head -n 1) && [ -n "$main" ] && break
+    sleep 0.1
+done
+[ -n "$main" ] || { echo "the main window did not appear" >&2; exit 1; }
+xdotool windowmove --sync "$main" 16 40
+
+# Opens the Char menu with a click on its title and walks it with keys.
+char_menu() {
+    xdotool mousemove --window "$main" 58 10 click 1
+    sleep 0.3
+    xdotool key --delay 80 "$@"
+    sleep 0.3
+}
+char_menu Down Down Right Down Down Down Down Down Return  # Charset, C64 CAPS
+char_menu Down Right Down Return                           # Map, Atari/C64 40x24
+
+map=$(xdotool search --onlyvisible --name '^Character map$' | head -n 1)
+xdotool windowmove --sync "$map" 672 40
+xdotool mousemove --window "$main" 26 30 click 1  # the "A", code 1 of the C64 set
+xdotool mousemove 1000 590
+sleep 0.5
+
+import -window root -crop 992x512+8+32 +repage "$root/docs/screenshot.png"
+echo "wrote docs/screenshot.png ($(xdotool getwindowname "$main"))"
