@@ -1,0 +1,288 @@
+// A seeded storm of random user events through the real windows: presses,
+// moves and releases of both buttons inside and far outside the three
+// canvases, clicks, keys with and without auto-repeat, slider steps, the
+// range check box, the rotate buttons, the map window's close box and every
+// menu command but Quit (the dialogs answer "cancel"). After every event the
+// cursor and map stay consistent and no glyph changes outside what the
+// event may touch. A failure names the seed and the event index;
+// TILBEX_STORM_SEED replays a seed and TILBEX_STORM_EVENTS sets the length.
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <random>
+
+#include "editor_fixture.h"
+#include "shell.h"
+
+namespace {
+
+constexpr int kDefaultEvents = 100000;
+constexpr quint32 kFixedSeed = 20261222;
+
+// Which glyphs an event is allowed to change.
+// Pointer events reach whichever canvas holds the pointer grab, so they may
+// paint the current glyph or, ending a drag, move one glyph onto another.
+enum class Reach { None, Pointer, Range, FromCurrentCode, Anything };
+
+struct Storm {
+    EditorFixture& f;
+    std::mt19937 random;
+    QString last;  // the event just sent, for the failure message
+
+    int Uniform(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); }
+    bool Chance(int percent) { return Uniform(1, 100) <= percent; }
+
+    // Mostly inside the drawing area, sometimes just beyond an edge,
+    // sometimes far away or negative.
+    QPoint Position(const Canvas& canvas) {
+        const QSize size = canvas.drawingSize();
+        switch (Uniform(0, 9)) {
+            case 0:
+                return {Uniform(-40, size.width() + 40), Uniform(-40, size.height() + 40)};
+            case 1:
+                return {Uniform(-100000, 100000), Uniform(-100000, 100000)};
+            case 2:
+                return {Uniform(-16, -1), Uniform(0, size.height() - 1)};
+            default:
+                return {Uniform(0, size.width() - 1), Uniform(0, size.height() - 1)};
+        }
+    }
+
+    Canvas& AnyCanvas() {
+        const int pick = Uniform(0, f.mapWindow().isVisible() ? 2 : 1);
+        return pick == 0 ? f.charsetCanvas() : pick == 1 ? f.glyphCanvas() : f.mapCanvas();
+    }
+
+    QString CanvasName(const Canvas& canvas) const {
+        return &canvas == &f.charsetCanvas() ? "charset" : &canvas == &f.glyphCanvas() ? "glyph" : "map";
+    }
+
+    Reach PointerEvent() {
+        Canvas& canvas = AnyCanvas();
+        const QPoint pos = Position(canvas);
+        const Qt::MouseButton button = Chance(70) ? Qt::LeftButton : Qt::RightButton;
+        const int kind = Uniform(0, 4);
+        last = QStringLiteral("%1 %2 button %3 at (%4, %5)")
+                   .arg(QStringList{"press", "release", "click", "move", "move"}[kind], CanvasName(canvas))
+                   .arg(int(button))
+                   .arg(pos.x())
+                   .arg(pos.y());
+        switch (kind) {
+            case 0:
+                Press(canvas, button, pos);
+                break;
+            case 1:
+                Release(canvas, button, pos);
+                break;
+            case 2:
+                Click(canvas, pos);
+                break;
+            default:
+                Move(canvas, pos);
+                break;
+        }
+        return Reach::Pointer;
+    }
+
+    Reach KeyEvent() {
+        static constexpr int kKeys[] = {Qt::Key_Left,   Qt::Key_Up,    Qt::Key_Right, Qt::Key_Down,   Qt::Key_Insert,
+                                        Qt::Key_Delete, Qt::Key_A,     Qt::Key_Space, Qt::Key_Escape, Qt::Key_Tab,
+                                        Qt::Key_Home,   Qt::Key_Enter, Qt::Key_I};
+        const int key = kKeys[Uniform(0, int(std::size(kKeys)) - 1)];
+        if (key == Qt::Key_I) {
+            last = "Ctrl+I";
+            QTest::keyClick(&f.mainWindow(), Qt::Key_I, Qt::ControlModifier);
+            return Reach::Range;
+        }
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f.charsetCanvas();
+        const QEvent::Type type = Chance(50) ? QEvent::KeyPress : QEvent::KeyRelease;
+        const bool autoRepeat = Chance(30);
+        last = QStringLiteral("key %1 %2%3 to %4")
+                   .arg(type == QEvent::KeyPress ? "down" : "up")
+                   .arg(key, 0, 16)
+                   .arg(autoRepeat ? " (repeat)" : "")
+                   .arg(target->metaObject()->className());
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(target, &event);
+        return (key == Qt::Key_Insert || key == Qt::Key_Delete) ? Reach::FromCurrentCode : Reach::None;
+    }
+
+    Reach SliderEvent() {
+        QSlider* slider = Chance(50) ? f.mainWindow().beginSlider : f.mainWindow().endSlider;
+        static constexpr QAbstractSlider::SliderAction kActions[] = {
+            QAbstractSlider::SliderSingleStepAdd, QAbstractSlider::SliderSingleStepSub,
+            QAbstractSlider::SliderPageStepAdd,   QAbstractSlider::SliderPageStepSub,
+            QAbstractSlider::SliderToMinimum,     QAbstractSlider::SliderToMaximum};
+        last = "slider";
+        if (Chance(30))
+            slider->setSliderPosition(Uniform(0, 255));
+        else
+            slider->triggerAction(kActions[Uniform(0, int(std::size(kActions)) - 1)]);
+        return Reach::None;
+    }
+
+    Reach RotateButton() {
+        QPushButton* buttons[] = {f.mainWindow().rotateLeftButton, f.mainWindow().rotateUpButton,
+                                  f.mainWindow().rotateDownButton, f.mainWindow().rotateRightButton};
+        QPushButton* button = buttons[Uniform(0, 3)];
+        last = "button " + button->text();
+        QTest::mouseClick(button, Qt::LeftButton);
+        return Reach::Range;
+    }
+
+    static Reach CommandReach(CommandId command) {
+        switch (command) {
+            case CommandId::Invert:
+            case CommandId::RevertChar:
+            case CommandId::ClearCharacter:
+            case CommandId::ShiftLeft:
+            case CommandId::ShiftRight:
+            case CommandId::ShiftUp:
+            case CommandId::ShiftDown:
+                return Reach::Range;
+            case CommandId::ClearAllCharset:
+                return Reach::Anything;
+            default:
+                return int(command) >= 23 ? Reach::Anything : Reach::None;
+        }
+    }
+
+    Reach MenuCommand() {
+        CommandId command;
+        do command = static_cast<CommandId>(Uniform(0, 30));
+        while (command == CommandId::Quit);
+        last = QStringLiteral("command %1").arg(int(command));
+        f.choose(command);
+        return CommandReach(command);
+    }
+
+    Reach Next() {
+        const int kind = Uniform(0, 99);
+        if (kind < 55) return PointerEvent();
+        if (kind < 75) return KeyEvent();
+        if (kind < 83) return SliderEvent();
+        if (kind < 86) {
+            last = "range check box";
+            QTest::mouseClick(f.mainWindow().rangeCheckBox, Qt::LeftButton);
+            return Reach::None;
+        }
+        if (kind < 89) return RotateButton();
+        if (kind < 98) return MenuCommand();
+        if (kind < 99) {
+            last = "close map window";
+            f.mapWindow().close();
+            return Reach::None;
+        }
+        last = "process events";
+        QCoreApplication::processEvents();  // lets the canvases paint
+        return Reach::None;
+    }
+};
+
+struct Before {
+    int code;
+    GlyphRange range;
+    DragState drag;
+};
+
+bool Allowed(Reach reach, const Before& before, const QList<int>& changed) {
+    const auto count = changed.size();
+    const auto within = [&](auto inside) { return std::all_of(changed.begin(), changed.end(), inside); };
+    switch (reach) {
+        case Reach::None:
+            return count == 0;
+        case Reach::Pointer:
+            // Painting touches the current glyph, ending a drag swaps the
+            // source with the target or copies it there, and a pointer
+            // beside a canvas may hit a rotate button.
+            return within([&](int c) { return c == before.code; }) ||
+                   (before.drag.dragging && count <= 2 && (count == 1 || changed.contains(before.drag.source))) ||
+                   within([&](int c) { return c >= before.range.from && c <= before.range.to; });
+        case Reach::Range:
+            return within([&](int c) { return c >= before.range.from && c <= before.range.to; });
+        case Reach::FromCurrentCode:
+            return within([&](int c) { return c >= before.code; });
+        case Reach::Anything:
+            return true;
+    }
+    return false;
+}
+
+QList<int> ChangedGlyphs(const GlyphTable& before, const GlyphTable& after) {
+    QList<int> changed;
+    for (int c = 0; c < kGlyphCount; ++c)
+        if (!std::equal(before.begin() + 8 * c, before.begin() + 8 * c + 8, after.begin() + 8 * c)) changed << c;
+    return changed;
+}
+
+QString Invariant(const AppState& state) {
+    const GlyphCursor& cursor = state.cursor;
+    if (cursor.column < 0 || cursor.column > 15 || cursor.row < 0 || cursor.row > 15)
+        return QStringLiteral("cursor cell (%1, %2) left the grid").arg(cursor.column).arg(cursor.row);
+    if (cursor.code != 16 * cursor.row + cursor.column)
+        return QStringLiteral("code %1 is not cell (%2, %3)").arg(cursor.code).arg(cursor.column).arg(cursor.row);
+    const bool presetSize = std::any_of(kMapPresets.begin(), kMapPresets.end(), [&](const MapPreset& p) {
+        return p.cols == state.map.cols && p.rows == state.map.rows;
+    });
+    if (!presetSize) return QStringLiteral("map size %1 x %2").arg(state.map.cols).arg(state.map.rows);
+    return {};
+}
+
+}  // namespace
+
+class EventStormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void storm_data() {
+        QTest::addColumn<quint32>("seed");
+        const QByteArray replay = qgetenv("TILBEX_STORM_SEED");
+        if (!replay.isEmpty()) {
+            QTest::newRow("replay") << replay.toUInt();
+            return;
+        }
+        const quint32 fresh = std::random_device{}();
+        qInfo("event storm: fixed seed %u, random seed %u", kFixedSeed, fresh);
+        QTest::addRow("seed %u", kFixedSeed) << kFixedSeed;
+        QTest::addRow("seed %u", fresh) << fresh;
+    }
+    void storm() {
+        QFETCH(quint32, seed);
+        const int events = qEnvironmentVariableIsSet("TILBEX_STORM_EVENTS")
+                               ? qEnvironmentVariableIntValue("TILBEX_STORM_EVENTS")
+                               : kDefaultEvents;
+        EditorFixture f;
+        QVERIFY(QTest::qWaitForWindowActive(&f.mainWindow()));
+        // A press beside a canvas can open a menu of the menu bar, which
+        // would take the following clicks, or a widget's context menu, which
+        // runs its own loop: both are dismissed, as a user would.
+        const auto dismissPopups = [] {
+            while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        };
+        QTimer popupWatch;
+        QObject::connect(&popupWatch, &QTimer::timeout, dismissPopups);
+        popupWatch.start(20);
+        Storm storm{f, std::mt19937(seed), {}};
+        for (int i = 0; i < events; ++i) {
+            dismissPopups();
+            const GlyphTable before = f.state.glyphs;
+            const Before context{f.state.cursor.code, CurrentGlyphRange(f.state, f.views()), f.state.drag};
+            const Reach reach = storm.Next();
+            const QList<int> changed = ChangedGlyphs(before, f.state.glyphs);
+            QString fault = Invariant(f.state);
+            if (fault.isEmpty() && !Allowed(reach, context, changed))
+                fault = QStringLiteral("%1 glyphs from %2 changed, beyond what it may touch (code %3, range %4-%5)")
+                            .arg(changed.size())
+                            .arg(changed.front())
+                            .arg(context.code)
+                            .arg(context.range.from)
+                            .arg(context.range.to);
+            if (!fault.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("seed %1, event %2 (%3): %4").arg(seed).arg(i).arg(storm.last, fault)));
+        }
+    }
+};
+
+QTEST_MAIN(EventStormTest)
+#include "test_event_storm.moc"
