@@ -24,7 +24,9 @@ public:
     QWidget* control(ControlId id) const;
 
 private:
-    QWidget* const area_;  // everything below the menu bar
+    // Everything below the menu bar; declared before the controls because
+    // they are created inside it.
+    QWidget* const area_;
 
 public:
     // Created in this order, which is also the keyboard focus order.
