@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -26,6 +27,18 @@ void WhenModalOpens(std::function<void(QWidget*)> act) {
         if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) dialog->reject();
     });
     timer->start(10);
+}
+
+// The dialog lists its folder in a background thread and may reset the
+// chosen name when the listing arrives, so the file is chosen again until
+// it stays chosen.
+void SelectFileWhenListed(QFileDialog& dialog, const QString& path) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        dialog.selectFile(path);
+        QTest::qWait(25);
+        if (dialog.selectedFiles() == QStringList{path}) return;
+    }
+    QFAIL("the dialog never kept the chosen file");
 }
 
 const QString kFilters = QStringLiteral("Font (*.fnt)|*.fnt|Character map (*.map)|*.map");
@@ -67,7 +80,7 @@ private slots:
             QCOMPARE(dialog->nameFilters(), (QStringList{"Font (*.fnt)", "Character map (*.map)"}));
             QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Font (*.fnt)"));
             dialog->selectNameFilter(QStringLiteral("Character map (*.map)"));
-            dialog->selectFile(path);
+            SelectFileWhenListed(*dialog, path);
             static_cast<QDialog*>(dialog)->accept();
         });
         const Dialogs::Choice choice =
@@ -98,7 +111,13 @@ private slots:
             QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
             QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
             QCOMPARE(dialog->defaultSuffix(), QString());
-            dialog->selectFile(path);
+            // Typed, as a user names a new file; the name is hidden by the
+            // dialog's *.fnt filter, so it cannot be picked from the list.
+            auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nameField);
+            nameField->clear();
+            QTest::keyClicks(nameField, QStringLiteral("font"));
+            QVERIFY(QTest::qWaitFor([&] { return dialog->selectedFiles() == QStringList{path}; }));
             static_cast<QDialog*>(dialog)->accept();
         });
         const Dialogs::Choice choice = dialogs_.AskSavePath(QStringLiteral("Please choose file to save"), dir_.path(),
