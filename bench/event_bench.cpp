@@ -58,6 +58,10 @@ void RedrawAllBench(benchmark::State& bench) {
     }
 }
 
+// Synchronously repaints what showPicture() marks for the next frame: the
+// picture, not the border around it.
+void RepaintPicture(Canvas& canvas) { canvas.repaint(canvas.contentsRect()); }
+
 void ClearGlyph(AppState& state) {
     for (int row = 0; row < kGlyphBytes; ++row) SetGlyphRow(state, state.cursor.code, row, 0);
 }
@@ -83,9 +87,9 @@ void PaintEvent(benchmark::State& bench) {
     std::int64_t n = 0;
     for (auto _ : bench) {
         moveTo(n++);
-        running.charsetCanvas().repaint();
-        glyph.repaint();
-        running.mapCanvas().repaint();
+        RepaintPicture(running.charsetCanvas());
+        RepaintPicture(glyph);
+        RepaintPicture(running.mapCanvas());
         if (n % 64 == 0) {
             bench.PauseTiming();
             ClearGlyph(running.state);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QUrl>
 
@@ -52,12 +53,12 @@ void Canvas::fitToPicture() {
     setFixedSize(picture_.width() + border, picture_.height() + border);
 }
 
-QPoint Canvas::drawingPos(const QPointF& widgetPos) const {
-    return FloorPoint(widgetPos) - contentsRect().topLeft();
-}
+QPoint Canvas::drawingPos(const QPointF& widgetPos) const { return FloorPoint(widgetPos) - contentsRect().topLeft(); }
 
 void Canvas::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);
+    // The border is drawn only when the repainted area reaches it, not on
+    // every new picture.
+    if (!contentsRect().contains(event->rect())) QFrame::paintEvent(event);
     QPainter painter(this);
     painter.drawImage(contentsRect().topLeft(), picture_);
 }

@@ -26,7 +26,7 @@ void RenderCharMap(const AppState& state, Views& views) {
         views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw char map error!"));
         return;
     }
-    DrawCharMap(state, canvas.picture());
+    DrawCharMap(state, canvas.picture(), &views.mapShown);
     canvas.showPicture();
 }
 

@@ -147,7 +147,7 @@ void RenderOverview(const AppState& state, Views& views) {
     if (views.overviewImage.isNull())
         views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw image char error!"));
     else
-        DrawOverviewImage(state, views.overviewImage);
+        DrawOverviewImage(state, views.overviewImage, &views.overviewShown);
     if (!DrawOverviewWithMarker(state, views)) {
         views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw cursor error!"));
         return;

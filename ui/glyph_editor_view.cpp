@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTextCursor>
 
 #include "canvas.h"
 #include "code_page.h"
@@ -48,6 +49,24 @@ QString CodeWithCharacter(int code) {
     return text;
 }
 
+// Replaces only the part of the text that differs: a pixel stroke changes
+// one number, and laying out the whole text anew costs more than the
+// stroke's drawing.
+void ShowRowValues(QPlainTextEdit& field, const QString& text) {
+    const QString shown = field.toPlainText();
+    if (shown == text) return;
+    qsizetype head = 0;
+    while (head < shown.size() && head < text.size() && shown[head] == text[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < shown.size() - head && tail < text.size() - head &&
+           shown[shown.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    QTextCursor cursor(field.document());
+    cursor.setPosition(int(head));
+    cursor.setPosition(int(shown.size() - tail), QTextCursor::KeepAnchor);
+    cursor.insertText(text.mid(head, text.size() - head - tail));
+}
+
 }  // namespace
 
 void RenderGlyphEditor(const AppState& state, Views& views) {
@@ -57,7 +76,7 @@ void RenderGlyphEditor(const AppState& state, Views& views) {
         return;
     }
     DrawGlyphEditor(state, canvas.picture());
-    views.mainWindow->rowValuesField->setPlainText(RowValuesText(state));
+    ShowRowValues(*views.mainWindow->rowValuesField, RowValuesText(state));
     canvas.showPicture();
 }
 

@@ -76,6 +76,9 @@ QPlainTextEdit* MakeRowValuesField(QWidget* area) {
     auto* field = Place(new QPlainTextEdit(area), ControlId::RowValuesField);
     field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     field->setToolTip(QStringLiteral("Data for char"));
+    // The field shows the program's text and what is typed is never read,
+    // so undo would only step back through the program's own updates.
+    field->setUndoRedoEnabled(false);
     return field;
 }
 

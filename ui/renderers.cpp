@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 
 #include "row_pixels.h"
 
@@ -55,25 +56,57 @@ const std::uint8_t* GlyphRows(const AppState& state, int code) {
     return state.glyphs.data() + (code & 255) * kGlyphBytes;
 }
 
+bool SameColors(const ViewColors& a, const ViewColors& b) { return a.paper == b.paper && a.ink == b.ink; }
+
+bool Trusted(const AppState& state, const QImage& picture, const PictureMemory* memory) {
+    return memory && memory->pictureKey == picture.cacheKey() && SameColors(memory->colors, state.colors);
+}
+
+// The glyphs whose pixels differ from what the picture shows.
+using GlyphFlags = std::array<bool, kGlyphCount>;
+GlyphFlags ChangedGlyphs(const AppState& state, bool trusted, const PictureMemory* memory) {
+    GlyphFlags changed;
+    for (int c = 0; c < kGlyphCount; ++c)
+        changed[c] = !trusted ||
+                     !std::equal(state.glyphs.begin() + c * kGlyphBytes, state.glyphs.begin() + (c + 1) * kGlyphBytes,
+                                 memory->glyphs.begin() + c * kGlyphBytes);
+    return changed;
+}
+
+void Remember(const AppState& state, const QImage& picture, PictureMemory* memory) {
+    if (!memory) return;
+    memory->pictureKey = picture.cacheKey();
+    memory->glyphs = state.glyphs;
+    memory->colors = state.colors;
+    memory->map = state.map;
+}
+
 }  // namespace
 
-void DrawOverviewImage(const AppState& state, QImage& overview) {
+void DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* memory) {
     if (!Drawable(overview)) return;
+    const GlyphFlags changed = ChangedGlyphs(state, Trusted(state, overview, memory), memory);
     const RowPixels<2> rowPixels(ToQRgb(state.colors.paper), ToQRgb(state.colors.ink));
     const Pixels pixels(overview);
     const int width = std::min(pixels.width(), kOverviewSize);
     const int height = std::min(pixels.height(), kOverviewSize);
     // Each glyph row of the 16 glyphs side by side makes one line, shown
-    // twice because the overview's pixels are 2 x 2.
+    // twice because the overview's pixels are 2 x 2. A band of 16 glyphs is
+    // drawn only when one of them changed.
     std::array<QRgb, kOverviewSize> line;
     for (int y = 0; y < height; y += 2) {
         const int firstCode = (y / 16) * kGridCells;
+        if (std::none_of(changed.begin() + firstCode, changed.begin() + firstCode + kGridCells, std::identity())) {
+            y += 16 - y % 16 - 2;
+            continue;
+        }
         const int glyphRow = (y / 2) % 8;
         for (int column = 0; column < kGridCells; ++column)
             std::copy_n(rowPixels[GlyphRows(state, firstCode + column)[glyphRow]], 16, line.begin() + column * 16);
         std::copy_n(line.begin(), width, pixels.line(y));
         if (y + 1 < height) std::copy_n(line.begin(), width, pixels.line(y + 1));
     }
+    Remember(state, overview, memory);
 }
 
 void DrawCursorMarker(const GlyphCursor& cursor, QImage& target) {
@@ -184,26 +217,52 @@ QString RowValuesText(const AppState& state) {
     return QString::fromLatin1(text.data(), end - text.data());
 }
 
-void DrawCharMap(const AppState& state, QImage& picture) {
+void DrawCharMap(const AppState& state, QImage& picture, PictureMemory* memory) {
     if (!Drawable(picture)) return;
+    const bool trusted =
+        Trusted(state, picture, memory) && memory->map.cols == state.map.cols && memory->map.rows == state.map.rows;
+    const GlyphFlags changed = ChangedGlyphs(state, trusted, memory);
     const RowPixels<1> rowPixels(ToQRgb(state.colors.paper), ToQRgb(state.colors.ink));
     const Pixels pixels(picture);
     const int cols = std::clamp(state.map.cols, 0, kMapColumns);
     const int rows = std::clamp(state.map.rows, 0, kMapRows);
     const int width = std::min(pixels.width(), cols * 8);
     const int height = std::min(pixels.height(), rows * 8);
-    const int wholeCells = width / 8;
-    const int lastCellWidth = width % 8;
-    for (int y = 0; y < height; ++y) {
-        const std::int32_t* cells = state.map.cells.data() + (y / 8) * kMapColumns;
-        // Row y % 8 of every glyph, indexed by code.
-        const std::uint8_t* glyphRow = state.glyphs.data() + y % 8;
-        const auto pixelsOf = [&](std::int32_t cell) {
-            return rowPixels[glyphRow[std::size_t(std::uint8_t(cell)) * kGlyphBytes]];
-        };
-        QRgb* line = pixels.line(y);
+    // Runs of neighbouring cells to draw in one band of 8 lines: each
+    // ends at a pixel column, the last one possibly inside a cell.
+    struct Run {
+        int from;  // first cell
+        int to;    // pixel column where the run ends
+    };
+    std::array<Run, kMapColumns / 2 + 1> runs;
+    for (int cellRow = 0; cellRow * 8 < height; ++cellRow) {
+        const std::int32_t* cells = state.map.cells.data() + cellRow * kMapColumns;
+        const std::int32_t* shownCells = trusted ? memory->map.cells.data() + cellRow * kMapColumns : cells;
+        // A cell is drawn when its code or its code's glyph changed; an
+        // untrusted picture is one run over the whole band.
+        int runCount = 0;
+        if (!trusted) runs[runCount++] = {0, width};
+        bool inRun = false;
+        for (int x = 0; trusted && x * 8 < width; ++x) {
+            const bool redraw = changed[std::uint8_t(cells[x])] || cells[x] != shownCells[x];
+            if (redraw && !inRun) runs[runCount++].from = x;
+            if (redraw) runs[runCount - 1].to = std::min(width, x * 8 + 8);
+            inRun = redraw;
+        }
+        for (int y = cellRow * 8; y < std::min(height, cellRow * 8 + 8); ++y) {
+            // Row y % 8 of every glyph, indexed by code.
+            const std::uint8_t* glyphRow = state.glyphs.data() + y % 8;
+            const auto pixelsOf = [&](std::int32_t cell) {
+                return rowPixels[glyphRow[std::size_t(std::uint8_t(cell)) * kGlyphBytes]];
+            };
+            QRgb* line = pixels.line(y);
+            for (int r = 0; r < runCount; ++r) {
+                const int wholeCells = runs[r].to / 8;
 #pragma GCC unroll 4
-        for (int x = 0; x < wholeCells; ++x) std::copy_n(pixelsOf(cells[x]), 8, line + x * 8);
-        if (lastCellWidth > 0) std::copy_n(pixelsOf(cells[wholeCells]), lastCellWidth, line + wholeCells * 8);
+                for (int x = runs[r].from; x < wholeCells; ++x) std::copy_n(pixelsOf(cells[x]), 8, line + x * 8);
+                if (runs[r].to % 8 > 0) std::copy_n(pixelsOf(cells[wholeCells]), runs[r].to % 8, line + wholeCells * 8);
+            }
+        }
     }
+    Remember(state, picture, memory);
 }

@@ -10,9 +10,22 @@
 // their canvases. Every function clips to its image and leaves an image of
 // another format untouched.
 
+// What a picture showed when it was last drawn, so that the next drawing
+// rewrites only the glyphs and map cells that changed since: a pixel stroke
+// then costs a few cells instead of the whole picture. Only a picture that
+// nothing else wrote to or replaced in between is trusted (its cacheKey
+// still is the one recorded); anything else is drawn whole.
+struct PictureMemory {
+    qint64 pictureKey = 0;
+    GlyphTable glyphs{};
+    ViewColors colors;
+    CharMapGrid map;
+};
+
 // The 16 x 16 overview of all glyphs into the top-left 256 x 256 pixels:
-// paper, and each ink pixel as a 2 x 2 block.
-void DrawOverviewImage(const AppState& state, QImage& overview);
+// paper, and each ink pixel as a 2 x 2 block. Without a memory the whole
+// overview is drawn.
+void DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* memory = nullptr);
 
 // The checkerboard over the current cell: pixels with odd dx + dy of the
 // 16 x 16 square at the cursor's column and row become RGB(0, 255, 127).
@@ -37,4 +50,4 @@ QString RowValuesText(const AppState& state);
 // The visible part of the character map, one pixel per glyph pixel, into
 // the top-left 8 cols x 8 rows pixels of the picture (clipped when the
 // picture is smaller). A cell shows the glyph of its value modulo 256.
-void DrawCharMap(const AppState& state, QImage& picture);
+void DrawCharMap(const AppState& state, QImage& picture, PictureMemory* memory = nullptr);

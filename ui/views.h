@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include "renderers.h"
+
 class Dialogs;
 class MainWindow;
 class MapWindow;
@@ -16,6 +18,8 @@ struct Views {
     MapWindow* mapWindow = nullptr;
     QAction* dragSwapItem = nullptr;
     QAction* dragCopyItem = nullptr;
-    QImage overviewImage;  // the overview without marker or pointer feedback
+    QImage overviewImage;         // the overview without marker or pointer feedback
+    PictureMemory overviewShown;  // what overviewImage and the map canvas last showed
+    PictureMemory mapShown;
     Dialogs* dialogs = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "editor_fixture.h"
+#include "renderers.h"
 #include "shell.h"
 
 namespace {
@@ -217,6 +218,21 @@ QList<int> ChangedGlyphs(const GlyphTable& before, const GlyphTable& after) {
     return changed;
 }
 
+// The overview and the map, drawn only where they changed, must look
+// exactly as drawn whole. A stale cell stays stale until a full redraw, so
+// checking every few events finds it.
+QString StalePicture(EditorFixture& f) {
+    QImage overview(f.views().overviewImage.size(), QImage::Format_RGB32);
+    DrawOverviewImage(f.state, overview);
+    if (overview != f.views().overviewImage) return QStringLiteral("the overview differs from a full drawing");
+    if (f.views().mapShown.pictureKey == 0) return {};  // not drawn until the first redraw
+    QImage map(f.mapCanvas().drawingSize(), QImage::Format_RGB32);
+    map.fill(Qt::white);
+    DrawCharMap(f.state, map);
+    if (map != f.mapCanvas().picture()) return QStringLiteral("the map differs from a full drawing");
+    return {};
+}
+
 QString Invariant(const AppState& state) {
     const GlyphCursor& cursor = state.cursor;
     if (cursor.column < 0 || cursor.column > 15 || cursor.row < 0 || cursor.row > 15)
@@ -271,6 +287,7 @@ private slots:
             const Reach reach = storm.Next();
             const QList<int> changed = ChangedGlyphs(before, f.state.glyphs);
             QString fault = Invariant(f.state);
+            if (fault.isEmpty() && i % 8 == 0) fault = StalePicture(f);
             if (fault.isEmpty() && !Allowed(reach, context, changed))
                 fault = QStringLiteral("%1 glyphs from %2 changed, beyond what it may touch (code %3, range %4-%5)")
                             .arg(changed.size())

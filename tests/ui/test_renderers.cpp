@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "char_map_grid.h"
 #include "charset_presets.h"
+#include "glyph_ops.h"
 #include "glyph_table.h"
 #include "renderers.h"
 
@@ -331,6 +332,61 @@ private slots:
                 }
             }
         QCOMPARE(changed, 50);
+    }
+
+    // Drawing with a memory redraws only what changed; after any change the
+    // pictures must equal a full drawing, including changes the memory
+    // cannot see (a picture written to from outside, a new picture).
+    void drawingWithMemoryMatchesAFullDrawing_data() {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"pixel", "glyph of a visible cell", "map cell", "hidden map cell", "colours",
+                                   "map size", "picture written outside", "picture replaced", "nothing"})
+            QTest::newRow(change) << QString(change);
+    }
+    void drawingWithMemoryMatchesAFullDrawing() {
+        QFETCH(QString, change);
+        AppState s = CgaInC64Colours();
+        InitMapPattern(s.map);
+        SetVisibleSize(s.map, 40, 24);
+        QImage overview = Filled(256, 256);
+        QImage map = Filled(640, 400);
+        PictureMemory overviewShown;
+        PictureMemory mapShown;
+        DrawOverviewImage(s, overview, &overviewShown);
+        DrawCharMap(s, map, &mapShown);
+        if (change == "pixel") {
+            SelectCell(s, 3, 4);
+            SetGlyphPixel(s, 2, 5, !(GlyphRow(s, 67, 5) & 32));
+        } else if (change == "glyph of a visible cell") {
+            ApplyGlyphOp(s, GlyphOp::Invert, {CellAt(s.map, 7, 3), CellAt(s.map, 7, 3)});
+        } else if (change == "map cell") {
+            SetCell(s.map, 39, 23, 200);
+        } else if (change == "hidden map cell") {
+            SetCell(s.map, 70, 40, 200);
+        } else if (change == "colours") {
+            s.colors = {FindPreset(kZxSpectrum)->paper, FindPreset(kZxSpectrum)->ink};
+        } else if (change == "map size") {
+            SetVisibleSize(s.map, 80, 50);
+        } else if (change == "picture written outside") {
+            overview.setPixel(100, 100, kUntouched);
+            map.setPixel(100, 100, kUntouched);
+        } else if (change == "picture replaced") {
+            overview = Filled(256, 256);
+            map = Filled(640, 400);
+        }
+        DrawOverviewImage(s, overview, &overviewShown);
+        DrawCharMap(s, map, &mapShown);
+        QImage fullOverview = Filled(256, 256);
+        DrawOverviewImage(s, fullOverview);
+        QImage fullMap = Filled(640, 400);
+        DrawCharMap(s, fullMap);
+        QCOMPARE(overview, fullOverview);
+        if (change == "map size") {
+            QCOMPARE(map, fullMap);
+        } else {
+            // Outside the visible 320 x 192 the map picture keeps whatever it had.
+            QCOMPARE(map.copy(0, 0, 320, 192), fullMap.copy(0, 0, 320, 192));
+        }
     }
 
     void otherFormatsAreLeftAlone() {
