@@ -5,7 +5,8 @@
 // menu command but Quit (the dialogs answer "cancel"). After every event the
 // cursor and map stay consistent and no glyph changes outside what the
 // event may touch. A failure names the seed and the event index;
-// TILBEX_STORM_SEED replays a seed and TILBEX_STORM_EVENTS sets the length.
+// TILBEX_STORM_SEED replays a seed, TILBEX_STORM_RANDOM_SEED gives the random
+// one (the test script prints it), TILBEX_STORM_EVENTS sets the length.
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -258,7 +259,8 @@ private slots:
             QTest::newRow("replay") << replay.toUInt();
             return;
         }
-        const quint32 fresh = std::random_device{}();
+        const QByteArray given = qgetenv("TILBEX_STORM_RANDOM_SEED");
+        const quint32 fresh = given.isEmpty() ? std::random_device{}() : given.toUInt();
         qInfo("event storm: fixed seed %u, random seed %u", kFixedSeed, fresh);
         QTest::addRow("seed %u", kFixedSeed) << kFixedSeed;
         QTest::addRow("seed %u", fresh) << fresh;
