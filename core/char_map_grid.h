@@ -14,16 +14,15 @@ struct CharMapGrid {
 
 struct MapPreset {
     int id;  // command number of the Map menu item
-    const char* menuText;
     int cols;
     int rows;
 };
 
 inline constexpr std::array<MapPreset, 4> kMapPresets{{
-    {18, "ZX 32x24", 32, 24},
-    {19, "Atari/C64 40x24", 40, 24},
-    {20, "PC 80x50", 80, 50},
-    {21, "USSR 64x30", 64, 30},
+    {18, 32, 24},  // ZX Spectrum
+    {19, 40, 24},  // Atari, C64
+    {20, 80, 50},  // PC
+    {21, 64, 30},  // USSR machines
 }};
 
 // nullptr for an id that is not a map size command.

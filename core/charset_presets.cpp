@@ -9,14 +9,14 @@
 namespace {
 
 const std::array<CharsetPreset, 8> kPresets{{
-    {23, "IBM PC CGA", kEmbedded_ibm_pc_cga, false, {0, 0, 0}, {255, 255, 255}},
-    {24, "C64 CAPS", kEmbedded_c64_caps, false, {46, 44, 155}, {112, 109, 235}},
-    {25, "Atari XL", kEmbedded_atari_xl, true, {1, 78, 157}, {97, 174, 253}},
-    {26, "IBM PC 866", kEmbedded_ibm_pc_866, false, {0, 0, 0}, {255, 255, 255}},
-    {27, "ZX Spectrum", kEmbedded_zx_spectrum, false, {203, 203, 203}, {0, 0, 0}},
-    {28, "ZX80", kEmbedded_zx80, true, {255, 255, 255}, {0, 0, 0}},
-    {29, "Microsha(USSR)", kEmbedded_microsha, true, {0, 0, 0}, {255, 255, 255}},
-    {30, "Jupiter Ace", kEmbedded_jupiter_ace, true, {0, 0, 0}, {255, 255, 255}},
+    {23, kEmbedded_ibm_pc_cga, false, {0, 0, 0}, {255, 255, 255}},
+    {24, kEmbedded_c64_caps, false, {46, 44, 155}, {112, 109, 235}},
+    {25, kEmbedded_atari_xl, true, {1, 78, 157}, {97, 174, 253}},
+    {26, kEmbedded_ibm_pc_866, false, {0, 0, 0}, {255, 255, 255}},
+    {27, kEmbedded_zx_spectrum, false, {203, 203, 203}, {0, 0, 0}},
+    {28, kEmbedded_zx80, true, {255, 255, 255}, {0, 0, 0}},
+    {29, kEmbedded_microsha, true, {0, 0, 0}, {255, 255, 255}},
+    {30, kEmbedded_jupiter_ace, true, {0, 0, 0}, {255, 255, 255}},
 }};
 
 }  // namespace

@@ -6,8 +6,7 @@
 #include "glyph_table.h"
 
 struct CharsetPreset {
-    int id;  // command number of the Charset menu item
-    const char* menuText;
+    int id;                                   // command number of the Charset menu item
     std::span<const std::uint8_t> glyphData;  // N bytes, starting at code 0
     bool inverseFill;                         // the next N bytes get the inverse-video copy
     Rgb paper;

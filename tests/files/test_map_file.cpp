@@ -27,7 +27,8 @@ CharMapGrid LoadedGrid(CharMapGrid map, const QByteArray& file) {
 void AddPresetRows() {
     QTest::addColumn<int>("cols");
     QTest::addColumn<int>("rows");
-    for (const MapPreset& preset : kMapPresets) QTest::newRow(preset.menuText) << preset.cols << preset.rows;
+    for (const MapPreset& preset : kMapPresets)
+        QTest::addRow("%dx%d", preset.cols, preset.rows) << preset.cols << preset.rows;
 }
 
 }  // namespace
@@ -169,9 +170,9 @@ private slots:
                        state.map.cells[firstDifference] == expected.cells[firstDifference])
                     ++firstDifference;
                 QVERIFY2(loaded && firstDifference == kMapColumns * kMapRows && dialogs.messages.isEmpty(),
-                         qPrintable(QString("seed %1, %2 round %3: %4 bytes, first wrong cell x %5 y %6")
+                         qPrintable(QString("seed %1, %2 columns round %3: %4 bytes, first wrong cell x %5 y %6")
                                         .arg(seed)
-                                        .arg(preset.menuText)
+                                        .arg(preset.cols)
                                         .arg(round)
                                         .arg(file.size())
                                         .arg(firstDifference % kMapColumns)
