@@ -8,29 +8,12 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 tilbex=${1:-$root/build/app/tilbex}
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$root/scripts/xvfb_session"
 
-Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-QT_QPA_PLATFORM=xcb "$tilbex" >/dev/null 2>&1 &
-app_pid=$!
-main=""
-for _ in $(seq 50); do
-    main=$(xdotool search --onlyvisible --name '^tilbex v2 0\.9$' 2>/dev/null | head -n 1) && [ -n "$main" ] && break
-    sleep 0.1
-done
-[ -n "$main" ] || { echo "the main window did not appear" >&2; exit 1; }
+start_xvfb 1024x600x24 || exit 1
+start_tilbex "$tilbex"
+eventually find_window '^tilbex v2 0\.9$' || { echo "the main window did not appear" >&2; exit 1; }
+main=$window
 xdotool windowmove --sync "$main" 16 40
 
 # Opens the Char menu with a click on its title and walks it with keys.

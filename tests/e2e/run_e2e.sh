@@ -13,15 +13,8 @@ closer=$2
 font=$3
 readonly skip=77 base_title="tilbex v2 0.9"
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../scripts/xvfb_session"
+work=$session_work
 
 fail() {
     echo "FAIL: $*" >&2
@@ -29,38 +22,13 @@ fail() {
     exit 1
 }
 
-# Retries a command for up to five seconds.
-eventually() {
-    for _ in $(seq 50); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# Xvfb picks a free display itself and writes its number once it accepts
-# clients.
-if ! command -v Xvfb >/dev/null; then
-    echo "SKIP: Xvfb is not installed"
-    exit $skip
-fi
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-if ! eventually test -s "$work/display"; then
+if ! start_xvfb 1024x768x24; then
     echo "SKIP: Xvfb did not start"
-    cat "$work/xvfb.log"
     exit $skip
 fi
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_tilbex "$tilbex" "$font"
 
-QT_QPA_PLATFORM=xcb "$tilbex" "$font" >"$work/app.log" 2>&1 &
-app_pid=$!
-
-find_main_window() {
-    window=$(xdotool search --onlyvisible --name "^$base_title\$" 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
-eventually find_main_window || fail "the main window did not appear"
+eventually find_window "^$base_title\$" || fail "the main window did not appear"
 
 # Screen pictures as raw pixels, so that equal pictures give equal files.
 shoot() { import -window root "rgb:$work/$1.rgb"; }
