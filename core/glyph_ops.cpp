@@ -35,8 +35,6 @@ void TransformGlyph(AppState& state, GlyphOp op, int code) {
     }
 }
 
-bool InGrid(int column, int row) { return column >= 0 && column < kGridCells && row >= 0 && row < kGridCells; }
-
 }  // namespace
 
 void ApplyGlyphOp(AppState& state, GlyphOp op, GlyphRange range) {

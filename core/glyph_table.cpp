@@ -4,6 +4,8 @@
 
 CharCode CharCodeAt(int column, int row) { return static_cast<CharCode>((row * 16 + column) & 255); }
 
+bool InGrid(int column, int row) { return column >= 0 && column < kGridCells && row >= 0 && row < kGridCells; }
+
 void SelectCell(AppState& state, int column, int row) {
     state.cursor.column = column;
     state.cursor.row = row;
@@ -12,12 +14,10 @@ void SelectCell(AppState& state, int column, int row) {
 
 void MoveCursor(AppState& state, int dx, int dy) { SelectCell(state, state.cursor.column + dx, state.cursor.row + dy); }
 
-std::uint8_t GlyphRow(const AppState& state, CharCode code, int row) {
-    return state.glyphs[code * kGlyphBytes + (row & 7)];
-}
+std::uint8_t GlyphRow(const AppState& state, CharCode code, int row) { return state.glyphs[code * kGlyphBytes + row]; }
 
 void SetGlyphRow(AppState& state, CharCode code, int row, int value) {
-    state.glyphs[code * kGlyphBytes + (row & 7)] = static_cast<std::uint8_t>(value & 255);
+    state.glyphs[code * kGlyphBytes + row] = static_cast<std::uint8_t>(value & 255);
 }
 
 void SetGlyphPixel(AppState& state, int x, int y, bool on) {

@@ -34,14 +34,17 @@ struct Rgb {
 struct ViewColors {
     Rgb paper{0, 0, 0};
     Rgb ink{255, 255, 255};
+    friend bool operator==(const ViewColors&, const ViewColors&) = default;
 };
 
 struct AppState;
 
 CharCode CharCodeAt(int column, int row);
+bool InGrid(int column, int row);  // a cell of the 16 x 16 overview
 void SelectCell(AppState& state, int column, int row);
 void MoveCursor(AppState& state, int dx, int dy);
 
+// row is 0 (top) to 7.
 std::uint8_t GlyphRow(const AppState& state, CharCode code, int row);
 void SetGlyphRow(AppState& state, CharCode code, int row, int value);
 

@@ -2,6 +2,7 @@
 
 #include "canvas.h"
 #include "dialogs.h"
+#include "main_window.h"
 #include "map_window.h"
 #include "renderers.h"
 #include "views.h"
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr int kCellPixels = 8;
+constexpr QPoint kMapWindowOffset(40, 40);
 
 // Truncation toward zero would paint column or row 0 from up to 7 pixels
 // left of or above the map; a pointer off the map paints nothing on any side.
@@ -30,6 +32,10 @@ void RenderCharMap(const AppState& state, Views& views) {
     canvas.showPicture();
 }
 
+void PlaceMapWindow(Views& views) {
+    views.mapWindow->move(views.mainWindow->frameGeometry().topLeft() + kMapWindowOffset);
+}
+
 void SetMapSize(AppState& state, Views& views, int cols, int rows) {
     SetVisibleSize(state.map, cols, rows);
     if (!state.mapAvailable) return;
@@ -38,6 +44,10 @@ void SetMapSize(AppState& state, Views& views, int cols, int rows) {
     window.setFixedSize(size);  // keeps the window where it is
     window.canvas->setDrawingSize(size);
     RenderCharMap(state, views);
+    // A window manager frames the main window only once it is shown, so the
+    // place chosen at start-up is corrected on the first showing.
+    if (!views.mapWindowPlaced) PlaceMapWindow(views);
+    views.mapWindowPlaced = true;
     // Showing also activates; a minimised window stays minimised.
     window.show();
     window.raise();

@@ -27,10 +27,6 @@ struct Cell {
 // pixels left of or above the grid still lies in column or row 0.
 Cell PointerCell(QPoint pos) { return {pos.x() / kCellSize, pos.y() / kCellSize}; }
 
-bool InGrid(Cell cell) {
-    return cell.column >= 0 && cell.column < kGridCells && cell.row >= 0 && cell.row < kGridCells;
-}
-
 Canvas& CharsetCanvas(const Views& views) { return *views.mainWindow->charsetCanvas; }
 
 // Starts the canvas picture afresh from the overview and the cursor marker,
@@ -74,7 +70,7 @@ void OnButtonPressed(AppState& state, QPoint pos, Qt::MouseButton button) {
     // A press on the border right of or below the grid names no glyph, so it
     // starts no drag.
     const Cell cell = PointerCell(pos);
-    if (!InGrid(cell)) return;
+    if (!InGrid(cell.column, cell.row)) return;
     state.drag.dragging = true;
     state.drag.source = cell.row * kGridCells + cell.column;
 }

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr QPoint kMapWindowOffset(40, 40);
-
 void CentreOnScreen(QWidget& window) {
     const QRect screen = window.screen()->availableGeometry();
     window.move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen).topLeft());
@@ -93,7 +91,7 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
     // Hidden until a map size is chosen; first drawn by the next redraw.
     editor->mapWindow = std::make_unique<MapWindow>();
     views.mapWindow = editor->mapWindow.get();
-    views.mapWindow->move(views.mainWindow->frameGeometry().topLeft() + kMapWindowOffset);
+    PlaceMapWindow(views);
     state.mapAvailable = true;
 
     ConnectCharsetView(state, views);

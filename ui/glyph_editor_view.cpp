@@ -15,15 +15,12 @@
 
 namespace {
 
-constexpr int kEditorSize = 128;
-constexpr int kPixelSize = 16;
-
 // Sets or clears the glyph pixel under the pointer. Only the canvas itself
 // addresses pixels: dividing a position up to 15 pixels outside would
 // truncate to pixel 0, and a stroke leaving the canvas must change nothing.
 void EditPixelAt(AppState& state, Views& views, QPoint pos, bool on) {
-    if (pos.x() < 0 || pos.y() < 0 || pos.x() >= kEditorSize || pos.y() >= kEditorSize) return;
-    SetGlyphPixel(state, pos.x() / kPixelSize, pos.y() / kPixelSize, on);
+    if (pos.x() < 0 || pos.y() < 0 || pos.x() >= kGlyphEditorSize || pos.y() >= kGlyphEditorSize) return;
+    SetGlyphPixel(state, pos.x() / kGlyphEditorCell, pos.y() / kGlyphEditorCell, on);
     RedrawAll(state, views);
 }
 

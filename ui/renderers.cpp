@@ -10,8 +10,6 @@
 namespace {
 
 constexpr int kOverviewSize = kGridCells * 16;
-constexpr int kEditorSize = 128;
-constexpr int kEditorCell = 16;
 constexpr QRgb kMarkerColor = qRgb(0, 255, 127);
 constexpr QRgb kGridWhite = qRgb(255, 255, 255);
 constexpr QRgb kGridBlack = qRgb(0, 0, 0);
@@ -56,10 +54,8 @@ const std::uint8_t* GlyphRows(const AppState& state, int code) {
     return state.glyphs.data() + (code & 255) * kGlyphBytes;
 }
 
-bool SameColors(const ViewColors& a, const ViewColors& b) { return a.paper == b.paper && a.ink == b.ink; }
-
 bool Trusted(const AppState& state, const QImage& picture, const PictureMemory* memory) {
-    return memory && memory->pictureKey == picture.cacheKey() && SameColors(memory->colors, state.colors);
+    return memory && memory->pictureKey == picture.cacheKey() && memory->colors == state.colors;
 }
 
 // The glyphs whose pixels differ from what the picture shows.
@@ -78,7 +74,6 @@ void Remember(const AppState& state, const QImage& picture, PictureMemory* memor
     memory->pictureKey = picture.cacheKey();
     memory->glyphs = state.glyphs;
     memory->colors = state.colors;
-    memory->map = state.map;
 }
 
 }  // namespace
@@ -164,43 +159,43 @@ void DrawDragGhost(const QImage& overview, int source, QPoint pos, QImage& targe
 
 void DrawGlyphEditor(const AppState& state, QImage& picture) {
     if (!Drawable(picture)) return;
-    using Line = std::array<QRgb, kEditorSize>;
+    using Line = std::array<QRgb, kGlyphEditorSize>;
     const QRgb paper = ToQRgb(state.colors.paper);
     const QRgb ink = ToQRgb(state.colors.ink);
 
     // One glyph pixel's 16 screen pixels on a line inside a square: the grid
     // dot (white on even, black on odd lines), the rest of the 15-wide square,
     // and the one-pixel gap to the next square. Indexed [odd line][ink].
-    std::array<std::array<std::array<QRgb, kEditorCell>, 2>, 2> cellPixels;
+    std::array<std::array<std::array<QRgb, kGlyphEditorCell>, 2>, 2> cellPixels;
     for (int odd = 0; odd < 2; ++odd)
         for (int inked = 0; inked < 2; ++inked) {
             auto& cell = cellPixels[odd][inked];
             cell.fill(inked ? ink : paper);
             cell[0] = odd ? kGridBlack : kGridWhite;
-            cell[kEditorCell - 1] = paper;
+            cell[kGlyphEditorCell - 1] = paper;
         }
     const auto lineOf = [&](std::uint8_t byte, int odd) {
         Line line;
         for (int x = 0; x < 8; ++x) {
             const auto& cell = cellPixels[odd][(byte >> (7 - x)) & 1];
-            std::copy(cell.begin(), cell.end(), line.begin() + x * kEditorCell);
+            std::copy(cell.begin(), cell.end(), line.begin() + x * kGlyphEditorCell);
         }
         return line;
     };
     Line gridLine;  // the dotted horizontal line at the top of each row of squares
-    for (int x = 0; x < kEditorSize; ++x) gridLine[x] = x % 2 ? kGridBlack : kGridWhite;
+    for (int x = 0; x < kGlyphEditorSize; ++x) gridLine[x] = x % 2 ? kGridBlack : kGridWhite;
     const Line gapLine = lineOf(0, 1);  // the 16th line of each row lies between squares and is odd
 
     const Pixels pixels(picture);
-    const int width = std::min(pixels.width(), kEditorSize);
-    const int height = std::min(pixels.height(), kEditorSize);
+    const int width = std::min(pixels.width(), kGlyphEditorSize);
+    const int height = std::min(pixels.height(), kGlyphEditorSize);
     const std::uint8_t* rows = GlyphRows(state, state.cursor.code);
-    for (int row = 0; row < 8 && row * kEditorCell < height; ++row) {
+    for (int row = 0; row < 8 && row * kGlyphEditorCell < height; ++row) {
         const std::array<Line, 2> squareLines{lineOf(rows[row], 0), lineOf(rows[row], 1)};
-        for (int dy = 0; dy < kEditorCell; ++dy) {
-            const int y = row * kEditorCell + dy;
+        for (int dy = 0; dy < kGlyphEditorCell; ++dy) {
+            const int y = row * kGlyphEditorCell + dy;
             if (y >= height) break;
-            const Line& source = dy == 0 ? gridLine : dy == kEditorCell - 1 ? gapLine : squareLines[y % 2];
+            const Line& source = dy == 0 ? gridLine : dy == kGlyphEditorCell - 1 ? gapLine : squareLines[y % 2];
             std::copy_n(source.begin(), width, pixels.line(y));
         }
     }
@@ -217,11 +212,12 @@ QString RowValuesText(const AppState& state) {
     return QString::fromLatin1(text.data(), end - text.data());
 }
 
-void DrawCharMap(const AppState& state, QImage& picture, PictureMemory* memory) {
+void DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory) {
     if (!Drawable(picture)) return;
+    PictureMemory* shown = memory ? &memory->picture : nullptr;
     const bool trusted =
-        Trusted(state, picture, memory) && memory->map.cols == state.map.cols && memory->map.rows == state.map.rows;
-    const GlyphFlags changed = ChangedGlyphs(state, trusted, memory);
+        Trusted(state, picture, shown) && memory->map.cols == state.map.cols && memory->map.rows == state.map.rows;
+    const GlyphFlags changed = ChangedGlyphs(state, trusted, shown);
     const RowPixels<1> rowPixels(ToQRgb(state.colors.paper), ToQRgb(state.colors.ink));
     const Pixels pixels(picture);
     const int cols = std::clamp(state.map.cols, 0, kMapColumns);
@@ -264,5 +260,6 @@ void DrawCharMap(const AppState& state, QImage& picture, PictureMemory* memory) 
             }
         }
     }
-    Remember(state, picture, memory);
+    Remember(state, picture, shown);
+    if (memory) memory->map = state.map;
 }

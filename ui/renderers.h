@@ -10,15 +10,24 @@
 // their canvases. Every function clips to its image and leaves an image of
 // another format untouched.
 
+// The glyph editor: 128 x 128 pixels, a 16 x 16 square per glyph pixel.
+constexpr int kGlyphEditorSize = 128;
+constexpr int kGlyphEditorCell = 16;
+
 // What a picture showed when it was last drawn, so that the next drawing
-// rewrites only the glyphs and map cells that changed since: a pixel stroke
-// then costs a few cells instead of the whole picture. Only a picture that
-// nothing else wrote to or replaced in between is trusted (its cacheKey
-// still is the one recorded); anything else is drawn whole.
+// rewrites only the glyphs that changed since: a pixel stroke then costs a
+// few cells instead of the whole picture. Only a picture that nothing else
+// wrote to or replaced in between is trusted (its cacheKey still is the one
+// recorded); anything else is drawn whole.
 struct PictureMemory {
     qint64 pictureKey = 0;
     GlyphTable glyphs{};
     ViewColors colors;
+};
+
+// The same for the map, which also redraws the cells whose code changed.
+struct MapPictureMemory {
+    PictureMemory picture;
     CharMapGrid map;
 };
 
@@ -50,4 +59,4 @@ QString RowValuesText(const AppState& state);
 // The visible part of the character map, one pixel per glyph pixel, into
 // the top-left 8 cols x 8 rows pixels of the picture (clipped when the
 // picture is smaller). A cell shows the glyph of its value modulo 256.
-void DrawCharMap(const AppState& state, QImage& picture, PictureMemory* memory = nullptr);
+void DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory = nullptr);

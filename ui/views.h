@@ -18,8 +18,9 @@ struct Views {
     MapWindow* mapWindow = nullptr;
     QAction* dragSwapItem = nullptr;
     QAction* dragCopyItem = nullptr;
-    QImage overviewImage;         // the overview without marker or pointer feedback
-    PictureMemory overviewShown;  // what overviewImage and the map canvas last showed
-    PictureMemory mapShown;
+    QImage overviewImage;          // the overview without marker or pointer feedback
+    PictureMemory overviewShown;   // what overviewImage last showed
+    MapPictureMemory mapShown;     // what the map canvas last showed
+    bool mapWindowPlaced = false;  // beside the main window, on its first showing
     Dialogs* dialogs = nullptr;
 };

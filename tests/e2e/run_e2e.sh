@@ -30,6 +30,14 @@ start_tilbex "$tilbex" "$font"
 
 eventually find_window "^$base_title\$" || fail "the main window did not appear"
 
+# The font named on the command line shows at once: its white ink lies in
+# the overview, where an empty font shows only black paper and the green
+# marker, neither of which has any red.
+overview_has_ink() {
+    [ "$(import -window "$window" -crop 240x200+8+40 +repage png:- | convert png:- -format '%[fx:maxima.r]' info:)" = 1 ]
+}
+eventually overview_has_ink || fail "the font given on the command line does not show"
+
 # Screen pictures as raw pixels, so that equal pictures give equal files.
 shoot() { import -window root "rgb:$work/$1.rgb"; }
 settled() {

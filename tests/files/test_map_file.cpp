@@ -113,6 +113,26 @@ private slots:
         QCOMPARE(state.lastDirectory, std::string("/start/"));
     }
 
+    // Row by row within the visible width: 100 bytes at 40 x 24 fill rows 0
+    // and 1 and the first 20 cells of row 2; hidden cells are not reached.
+    void hundredBytesAtFortyColumns() {
+        QByteArray file(100, '\0');
+        for (int i = 0; i < file.size(); ++i) file[i] = char(i + 1);
+        QVERIFY(WriteBytes(Path("in.map"), file));
+        AppState state = RandomState(40, 24);
+        const CharMapGrid before = state.map;
+        ScriptedDialogs dialogs;
+
+        QVERIFY(LoadMapFile(state, dialogs, Path("in.map")));
+        QCOMPARE(CellAt(state.map, 0, 0), 1);
+        QCOMPARE(CellAt(state.map, 39, 0), 40);
+        QCOMPARE(CellAt(state.map, 0, 1), 41);
+        QCOMPARE(CellAt(state.map, 39, 1), 80);
+        QCOMPARE(CellAt(state.map, 19, 2), 100);
+        QCOMPARE(CellAt(state.map, 20, 2), CellAt(before, 20, 2));
+        QCOMPARE(CellAt(state.map, 40, 0), CellAt(before, 40, 0));
+    }
+
     void saveAddsExtension_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");

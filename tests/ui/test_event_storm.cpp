@@ -226,7 +226,7 @@ QString StalePicture(EditorFixture& f) {
     QImage overview(f.views().overviewImage.size(), QImage::Format_RGB32);
     DrawOverviewImage(f.state, overview);
     if (overview != f.views().overviewImage) return QStringLiteral("the overview differs from a full drawing");
-    if (f.views().mapShown.pictureKey == 0) return {};  // not drawn until the first redraw
+    if (f.views().mapShown.picture.pictureKey == 0) return {};  // not drawn until the first redraw
     QImage map(f.mapCanvas().drawingSize(), QImage::Format_RGB32);
     map.fill(Qt::white);
     DrawCharMap(f.state, map);

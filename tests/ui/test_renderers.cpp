@@ -351,7 +351,7 @@ private slots:
         QImage overview = Filled(256, 256);
         QImage map = Filled(640, 400);
         PictureMemory overviewShown;
-        PictureMemory mapShown;
+        MapPictureMemory mapShown;
         DrawOverviewImage(s, overview, &overviewShown);
         DrawCharMap(s, map, &mapShown);
         if (change == "pixel") {
