@@ -32,6 +32,7 @@ std::string FormatRatios(const BenchTimes& times) {
     const Ratio ratios[] = {
         {"render_char_map_80x50_vs_fill", RenderCharMapName(80, 50), 1, FillFloorName("char_map_80x50"), 1},
         {"render_overview_vs_fill", kRenderOverviewName, 1, FillFloorName("overview"), 1},
+        {"render_glyph_editor_vs_fill", kRenderGlyphEditorName, 1, FillFloorName("glyph_editor"), 1},
         {"redraw_all_80x50_vs_fill", RedrawAllName(80, 50), 1, FillFloorName("redraw_all_80x50"), 1},
         {"paint_event_vs_qt_repaint", kPaintEventName, 1, kQtRepaintFloorName, 1},
         {"char_map_ns_per_cell_80x50_vs_32x24", RenderCharMapName(80, 50), 80 * 50, RenderCharMapName(32, 24), 32 * 24},
