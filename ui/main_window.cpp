@@ -75,6 +75,10 @@ QPushButton* MakeButton(QWidget* area, ControlId id, const char* caption, const 
 QPlainTextEdit* MakeRowValuesField(QWidget* area) {
     auto* field = Place(new QPlainTextEdit(area), ControlId::RowValuesField);
     field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The numbers have no spaces; breaking only after commas leaves a third
+    // line that needs a scroll bar, while breaking anywhere shows all eight
+    // values in the field's two lines.
+    field->setWordWrapMode(QTextOption::WrapAnywhere);
     field->setToolTip(QStringLiteral("Data for char"));
     // The field shows the program's text and what is typed is never read,
     // so undo would only step back through the program's own updates.

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 
@@ -51,6 +52,8 @@ private slots:
         f_->choose(CommandId::ClearCharacter);
         f_->choose(CommandId::Invert);
         QCOMPARE(RowValues(), QStringLiteral("255,255,255,255,255,255,255,255"));
+        // Even the longest text shows whole, without scrolling.
+        QTRY_VERIFY(!f_->mainWindow().rowValuesField->verticalScrollBar()->isVisible());
         // Typing into the field changes nothing and is replaced next time.
         QTest::keyClicks(f_->mainWindow().rowValuesField, QStringLiteral("9"));
         QCOMPARE(GlyphBytes(f_->state.glyphs, 65), (GlyphRows{255, 255, 255, 255, 255, 255, 255, 255}));
