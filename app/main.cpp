@@ -4,6 +4,8 @@
 #include "editor.h"
 #include "qt_dialogs.h"
 
+using namespace tilbex;
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);  // takes Qt's own options out of the arguments
     AppState state;                // empty glyphs, code 0, black paper, white ink

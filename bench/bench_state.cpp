@@ -3,6 +3,8 @@
 #include "char_map_grid.h"
 #include "charset_presets.h"
 
+using namespace tilbex;
+
 namespace {
 constexpr int kIbmPcCga = 23;
 }

@@ -16,6 +16,8 @@
 #include "qt_dialogs.h"
 #include "shell.h"
 
+using namespace tilbex;
+
 namespace {
 
 constexpr int kBenchCols = 80;

@@ -5,6 +5,9 @@
 #include "benchmarks.h"
 #include "char_map_grid.h"
 #include "renderers.h"
+#include "row_values.h"
+
+using namespace tilbex;
 
 namespace {
 
@@ -33,7 +36,7 @@ void RenderGlyphEditor(benchmark::State& bench) {
     QImage picture = Picture(kEditorSize);
     for (auto _ : bench) {
         DrawGlyphEditor(state, picture);
-        const QString text = RowValuesText(state);
+        const QString text = RowValuesText(state.glyphs, state.cursor.code);
         benchmark::DoNotOptimize(text.constData());
         KeepPixels(picture);
     }

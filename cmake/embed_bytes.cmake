@@ -1,7 +1,7 @@
 # Turns binary files into C++ byte arrays so the program carries them.
 # Usage: cmake -DOUTPUT=file.cpp -DNAMES="a|b" -DFILES="a.bin|b.bin" -P embed_bytes.cmake
-# Each file becomes `extern const std::array<std::uint8_t, SIZE> kEmbedded_<name>`.
-set(content "// Generated at build time from the binary files; do not edit.\n#include <array>\n#include <cstdint>\n\n")
+# Each file becomes `extern const std::array<std::uint8_t, SIZE> tilbex::kEmbedded_<name>`.
+set(content "// Generated at build time from the binary files; do not edit.\n#include <array>\n#include <cstdint>\n\nnamespace tilbex {\n\n")
 string(REPLACE "|" ";" NAMES "${NAMES}")
 string(REPLACE "|" ";" FILES "${FILES}")
 list(LENGTH NAMES count)
@@ -16,5 +16,6 @@ foreach(i RANGE ${last})
     string(APPEND content "extern const std::array<std::uint8_t, ${size}> kEmbedded_${name};\n")
     string(APPEND content "const std::array<std::uint8_t, ${size}> kEmbedded_${name}{${bytes}};\n\n")
 endforeach()
+string(APPEND content "}  // namespace tilbex\n")
 file(WRITE "${OUTPUT}.tmp" "${content}")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)

@@ -3,7 +3,19 @@
 #include <string>
 
 #include "char_map_grid.h"
+#include "edit_history.h"
+#include "glyph_ops.h"
 #include "glyph_table.h"
+#include "tilbex_version.h"
+
+namespace tilbex {
+
+// The range box and the two range sliders.
+struct RangeSetting {
+    bool enabled = false;
+    int begin = 0;  // 0..255, in either order
+    int end = 0;
+};
 
 struct DragState {
     bool dragging = false;
@@ -17,9 +29,14 @@ struct AppState {
     GlyphCursor cursor;
     ViewColors colors;
     MirrorTable mirror{};
-    std::string titleBase = "tilbex v2 0.9";
+    std::string titleBase = std::string("tilbex v2 ") + kTilbexVersion;
     CharMapGrid map;
     std::string lastDirectory;  // UTF-8; the folder every file dialog opens in
     DragState drag;
+    DragMode dragMode = DragMode::Swap;
+    RangeSetting range;
     bool mapAvailable = false;
+    EditHistory history;
 };
+
+}  // namespace tilbex

@@ -4,6 +4,8 @@
 
 #include "app_state.h"
 
+namespace tilbex {
+
 const MapPreset* FindMapPreset(int id) {
     const auto it =
         std::find_if(kMapPresets.begin(), kMapPresets.end(), [id](const MapPreset& p) { return p.id == id; });
@@ -34,3 +36,5 @@ bool PaintCell(AppState& state, int x, int y) {
 std::int32_t CellAt(const CharMapGrid& map, int x, int y) { return map.cells[y * kMapColumns + x]; }
 
 void SetCell(CharMapGrid& map, int x, int y, std::int32_t value) { map.cells[y * kMapColumns + x] = value; }
+
+}  // namespace tilbex

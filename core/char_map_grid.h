@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace tilbex {
+
 constexpr int kMapColumns = 81;
 constexpr int kMapRows = 51;
 
@@ -41,3 +43,5 @@ bool PaintCell(AppState& state, int x, int y);
 // x and y must lie within the 81 x 51 grid.
 std::int32_t CellAt(const CharMapGrid& map, int x, int y);
 void SetCell(CharMapGrid& map, int x, int y, std::int32_t value);
+
+}  // namespace tilbex

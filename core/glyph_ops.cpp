@@ -5,6 +5,8 @@
 
 #include "app_state.h"
 
+namespace tilbex {
+
 namespace {
 
 std::uint8_t TransformRow(const AppState& state, GlyphOp op, std::uint8_t b) {
@@ -36,6 +38,11 @@ void TransformGlyph(AppState& state, GlyphOp op, int code) {
 }
 
 }  // namespace
+
+GlyphRange CurrentGlyphRange(const AppState& state) {
+    if (!state.range.enabled) return {state.cursor.code, state.cursor.code};
+    return {std::min(state.range.begin, state.range.end), std::max(state.range.begin, state.range.end)};
+}
 
 void ApplyGlyphOp(AppState& state, GlyphOp op, GlyphRange range) {
     const int from = std::max(range.from, 0);
@@ -72,3 +79,5 @@ bool MoveGlyph(AppState& state, int source, int targetColumn, int targetRow, Dra
 }
 
 void ClearTable(AppState& state) { state.glyphs.fill(0); }
+
+}  // namespace tilbex

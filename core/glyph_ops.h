@@ -2,6 +2,8 @@
 
 #include "glyph_table.h"
 
+namespace tilbex {
+
 // The numbers are those of the menu's command table.
 enum class GlyphOp : int {
     Invert = 0,
@@ -21,6 +23,11 @@ struct GlyphRange {
 
 enum class DragMode { Swap, Copy };
 
+// The codes a transform applies to: the current one, or with the range box
+// checked the span between the two range positions in whichever order they
+// stand.
+GlyphRange CurrentGlyphRange(const AppState& state);
+
 void ApplyGlyphOp(AppState& state, GlyphOp op, GlyphRange range);
 void InsertGlyph(AppState& state);
 void DeleteGlyph(AppState& state);
@@ -31,3 +38,5 @@ void DeleteGlyph(AppState& state);
 bool MoveGlyph(AppState& state, int source, int targetColumn, int targetRow, DragMode mode);
 
 void ClearTable(AppState& state);
+
+}  // namespace tilbex

@@ -2,6 +2,8 @@
 
 #include "app_state.h"
 
+namespace tilbex {
+
 CharCode CharCodeAt(int column, int row) { return static_cast<CharCode>((row * 16 + column) & 255); }
 
 bool InGrid(int column, int row) { return column >= 0 && column < kGridCells && row >= 0 && row < kGridCells; }
@@ -38,3 +40,5 @@ void BuildMirrorTable(AppState& state) {
         state.mirror[b] = static_cast<std::uint8_t>(m & 255);
     }
 }
+
+}  // namespace tilbex

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace tilbex {
+
 // A character code of the 256-glyph set; arithmetic on codes wraps at 256.
 using CharCode = std::uint8_t;
 
@@ -53,3 +55,5 @@ void SetGlyphRow(AppState& state, CharCode code, int row, int value);
 void SetGlyphPixel(AppState& state, int x, int y, bool on);
 
 void BuildMirrorTable(AppState& state);
+
+}  // namespace tilbex

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace tilbex {
+
 // The message boxes and file dialogs that the file operations use. The
 // program shows real Qt dialogs; tests answer them from a script.
 class Dialogs {
@@ -23,3 +25,5 @@ public:
     virtual Choice AskSavePath(const QString& title, const QString& folder, const QString& filters,
                                int selectedFilter) = 0;
 };
+
+}  // namespace tilbex

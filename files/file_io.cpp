@@ -6,6 +6,8 @@
 
 #include "last_directory.h"
 
+namespace tilbex {
+
 std::optional<QByteArray> ReadLeadingBytes(const QString& path, qint64 maxBytes) {
     // Opening a FIFO would block until a writer appears, so only regular
     // files are opened at all.
@@ -28,12 +30,15 @@ QString AskSaveFileName(AppState& state, Dialogs& dialogs, const QString& filter
 
 // QSaveFile writes a temporary file next to the target and puts it in the
 // target's place on commit, so a full disk or a size limit can never leave a
-// user's font half-written. The explicit flush matters: QSaveFile (Qt 6.4)
+// user's font half-written. Only where the folder refuses the temporary
+// file (a writable file in a read-only folder) is the file written in
+// place, as any editor would. The explicit flush matters: QSaveFile (Qt 6.4)
 // commits a file whose buffered bytes failed to reach the disk, so a write
 // error has to be caught before commit. Without commit the temporary file is
 // discarded and the old file stays untouched.
 bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const std::uint8_t> bytes) {
     QSaveFile file(path);
+    file.setDirectWriteFallback(true);
     const auto size = static_cast<qint64>(bytes.size());
     const bool saved = file.open(QIODevice::WriteOnly) &&
                        file.write(reinterpret_cast<const char*>(bytes.data()), size) == size && file.flush() &&
@@ -41,3 +46,5 @@ bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const s
     if (!saved) dialogs.ShowMessage(QStringLiteral("Save file"), QStringLiteral("File Error:") + path);
     return saved;
 }
+
+}  // namespace tilbex

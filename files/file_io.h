@@ -9,6 +9,8 @@
 #include "app_state.h"
 #include "dialogs.h"
 
+namespace tilbex {
+
 // The file steps that font and map files share.
 
 // Up to maxBytes from the start of a regular file, read completely into
@@ -26,3 +28,5 @@ QString AskSaveFileName(AppState& state, Dialogs& dialogs, const QString& filter
 // Replaces the file at path with bytes, or reports "Save file" and leaves any
 // existing file exactly as it was.
 bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace tilbex

@@ -5,7 +5,10 @@
 #include <span>
 
 #include "file_io.h"
+#include "glyph_slice.h"
 #include "last_directory.h"
+
+namespace tilbex {
 
 namespace {
 
@@ -27,8 +30,7 @@ bool LoadFontFile(AppState& state, Dialogs& dialogs, const QString& path) {
     }
     // Reading stops at the end of glyph 255; glyphs before the anchor are
     // never touched.
-    const qint64 offset = qint64{kGlyphBytes} * state.cursor.code;
-    const qint64 wanted = std::min(size, kTableBytes - offset);
+    const qint64 wanted = std::min(size, qint64(RoomFromCode(state.cursor.code)));
     // A file that yields fewer bytes than it reported has changed or failed
     // under us; the table then keeps every byte it had.
     const std::optional<QByteArray> bytes = ReadLeadingBytes(path, wanted);
@@ -36,7 +38,8 @@ bool LoadFontFile(AppState& state, Dialogs& dialogs, const QString& path) {
         dialogs.ShowMessage(QStringLiteral("Read error"), path);
         return false;
     }
-    std::copy(bytes->begin(), bytes->end(), state.glyphs.begin() + offset);
+    PlaceGlyphBytes(state.glyphs, state.cursor.code,
+                    std::span(reinterpret_cast<const std::uint8_t*>(bytes->constData()), std::size_t(bytes->size())));
     SetLastDirectory(state, DirectoryPart(path));
     return true;
 }
@@ -51,3 +54,5 @@ void SaveFontFile(AppState& state, Dialogs& dialogs, int count) {
     if (path.isEmpty()) return;
     WriteFileReplacing(dialogs, path, std::span(state.glyphs).subspan(offset, count));
 }
+
+}  // namespace tilbex

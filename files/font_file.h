@@ -5,6 +5,8 @@
 #include "app_state.h"
 #include "dialogs.h"
 
+namespace tilbex {
+
 // Raw font dumps, anchored at the current code: loading writes the file's
 // bytes from glyph `code` on, saving writes `count` bytes from there.
 
@@ -13,3 +15,5 @@ bool LoadFontFile(AppState& state, Dialogs& dialogs, const QString& path);
 
 // count is 768, 1024 or 2048.
 void SaveFontFile(AppState& state, Dialogs& dialogs, int count);
+
+}  // namespace tilbex

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+namespace tilbex {
+
 void InitLastDirectory(AppState& state) {
     QString folder = QDir::currentPath();
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
@@ -24,3 +26,5 @@ QString DirectoryPart(const QString& path) {
     if (lastSeparator < 0) return {};
     return path.mid(start, lastSeparator - start + 1);
 }
+
+}  // namespace tilbex

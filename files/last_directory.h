@@ -4,6 +4,8 @@
 
 #include "app_state.h"
 
+namespace tilbex {
+
 // The folder every open and save dialog starts in.
 
 // The current working directory with a trailing "/".
@@ -16,3 +18,5 @@ void SetLastDirectory(AppState& state, const QString& folder);
 // stops at the first "|", and the result runs up to and including the last
 // "/" or "\" before that; empty when there is none.
 QString DirectoryPart(const QString& path);
+
+}  // namespace tilbex

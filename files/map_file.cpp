@@ -5,6 +5,8 @@
 
 #include "file_io.h"
 
+namespace tilbex {
+
 bool LoadMapFile(AppState& state, Dialogs& dialogs, const QString& path) {
     CharMapGrid& map = state.map;
     // The visible size alone decides the layout; a shorter file fills only the
@@ -31,3 +33,5 @@ void SaveMapFile(AppState& state, Dialogs& dialogs) {
         for (int x = 0; x < map.cols; ++x) bytes.push_back(static_cast<std::uint8_t>(CellAt(map, x, y)));
     WriteFileReplacing(dialogs, path, bytes);
 }
+
+}  // namespace tilbex

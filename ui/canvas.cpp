@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QUrl>
 
+namespace tilbex {
+
 namespace {
 
 constexpr int kSunkenBorderWidth = 2;  // 260 x 260 outside leaves 256 x 256 to draw in
@@ -75,9 +77,23 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && QRect(QPoint(0, 0), picture_.size()).contains(pos)) emit clicked(pos);
 }
 
-void Canvas::keyPressEvent(QKeyEvent* event) { emit keyDown(event->key(), event->isAutoRepeat()); }
+void Canvas::keyPressEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat()) keysDown_.insert(event->key());
+    emit keyDown(event->key(), event->isAutoRepeat());
+}
 
-void Canvas::keyReleaseEvent(QKeyEvent* event) { emit keyUp(event->key(), event->isAutoRepeat()); }
+// A key pressed while a shortcut took it (Shift+Ins) or while another widget
+// had the focus is released here without its press; such a release is no
+// key stroke of this canvas.
+void Canvas::keyReleaseEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat() && !keysDown_.remove(event->key())) return;
+    emit keyUp(event->key(), event->isAutoRepeat());
+}
+
+void Canvas::focusOutEvent(QFocusEvent* event) {
+    keysDown_.clear();
+    QFrame::focusOutEvent(event);
+}
 
 void Canvas::dragEnterEvent(QDragEnterEvent* event) {
     if (acceptDrops() && event->mimeData()->hasUrls() && (event->possibleActions() & Qt::CopyAction)) {
@@ -98,3 +114,5 @@ void Canvas::dropEvent(QDropEvent* event) {
     event->accept();
     emit filesDropped(paths.join(QLatin1Char('\n')));
 }
+
+}  // namespace tilbex

@@ -2,6 +2,9 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QSet>
+
+namespace tilbex {
 
 // A drawing canvas: keeps its own picture (white at first) and repaints from
 // it, and reports pointer and key events with positions in drawing-area
@@ -35,6 +38,7 @@ signals:
     // A left release inside the drawing area after a left press.
     void clicked(QPoint pos);
     void keyDown(int qtKey, bool autoRepeat);
+    // Only for keys whose press reached this canvas.
     void keyUp(int qtKey, bool autoRepeat);
     // Full local paths joined by line feeds.
     void filesDropped(const QString& paths);
@@ -46,6 +50,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -55,4 +60,7 @@ private:
     void fitToPicture();
 
     QImage picture_;
+    QSet<int> keysDown_;  // pressed here and not yet released
 };
+
+}  // namespace tilbex

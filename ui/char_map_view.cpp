@@ -2,10 +2,13 @@
 
 #include "canvas.h"
 #include "dialogs.h"
+#include "edit_path.h"
 #include "main_window.h"
 #include "map_window.h"
 #include "renderers.h"
 #include "views.h"
+
+namespace tilbex {
 
 namespace {
 
@@ -14,9 +17,12 @@ constexpr QPoint kMapWindowOffset(40, 40);
 
 // Truncation toward zero would paint column or row 0 from up to 7 pixels
 // left of or above the map; a pointer off the map paints nothing on any side.
+constexpr char kPaintStroke[] = "Paint map";
+
 void PaintCellAt(AppState& state, Views& views, QPoint pos) {
     if (pos.x() < 0 || pos.y() < 0) return;
-    if (PaintCell(state, pos.x() / kCellPixels, pos.y() / kCellPixels)) RenderCharMap(state, views);
+    StrokeEdit(state, views, kPaintStroke, EditReach::MapCells,
+               [pos](AppState& s) { return PaintCell(s, pos.x() / kCellPixels, pos.y() / kCellPixels); });
 }
 
 }  // namespace
@@ -58,9 +64,17 @@ void ConnectCharMap(AppState& state, Views& views) {
     Canvas* canvas = views.mapWindow->canvas;
     QObject::connect(canvas, &Canvas::buttonPressed, canvas,
                      [&state, &views](QPoint pos, Qt::MouseButton button, Qt::MouseButtons) {
-                         if (button == Qt::LeftButton) PaintCellAt(state, views, pos);
+                         if (button != Qt::LeftButton) return;
+                         BeginStroke(state, views, kPaintStroke);
+                         PaintCellAt(state, views, pos);
                      });
     QObject::connect(canvas, &Canvas::pointerMoved, canvas, [&state, &views](QPoint pos, Qt::MouseButtons held) {
         if (held & Qt::LeftButton) PaintCellAt(state, views, pos);
     });
+    QObject::connect(canvas, &Canvas::buttonReleased, canvas,
+                     [&state, &views](QPoint, Qt::MouseButton button, Qt::MouseButtons) {
+                         if (button == Qt::LeftButton) EndStroke(state, views);
+                     });
 }
+
+}  // namespace tilbex

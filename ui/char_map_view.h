@@ -2,6 +2,8 @@
 
 #include "app_state.h"
 
+namespace tilbex {
+
 struct Views;
 
 // Shows the visible part of the map with the current glyphs; nothing while
@@ -18,3 +20,5 @@ void SetMapSize(AppState& state, Views& views, int cols, int rows);
 
 // Hands the map canvas's pointer events to this view.
 void ConnectCharMap(AppState& state, Views& views);
+
+}  // namespace tilbex

@@ -4,6 +4,7 @@
 
 #include "canvas.h"
 #include "dialogs.h"
+#include "edit_path.h"
 #include "font_file.h"
 #include "glyph_editor_view.h"
 #include "glyph_ops.h"
@@ -11,6 +12,8 @@
 #include "renderers.h"
 #include "shell.h"
 #include "views.h"
+
+namespace tilbex {
 
 namespace {
 
@@ -75,17 +78,16 @@ void OnButtonPressed(AppState& state, QPoint pos, Qt::MouseButton button) {
     state.drag.source = cell.row * kGridCells + cell.column;
 }
 
-DragMode CheckedDragMode(const Views& views) {
-    return views.dragSwapItem->isChecked() ? DragMode::Swap : DragMode::Copy;
-}
-
 void OnButtonReleased(AppState& state, Views& views, QPoint pos, Qt::MouseButton button) {
     if (button != Qt::LeftButton || !state.drag.dragging) return;
     state.drag.dragging = false;
     // A drop outside the grid moves nothing and leaves the last drag picture
     // until the view is next drawn.
     const Cell target = PointerCell(pos);
-    if (MoveGlyph(state, state.drag.source, target.column, target.row, CheckedDragMode(views))) RedrawAll(state, views);
+    const char* name = state.dragMode == DragMode::Swap ? "Swap chars" : "Copy char";
+    PerformEdit(state, views, name, EditReach::GlyphsAndColors, [target](AppState& s) {
+        return MoveGlyph(s, s.drag.source, target.column, target.row, s.dragMode);
+    });
 }
 
 // The canvas reports clicks inside its drawing area only, so the cell is
@@ -118,12 +120,16 @@ void OnKeyUp(AppState& state, Views& views, int key, bool autoRepeat) {
             if (state.cursor.row != kGridCells - 1) StepCursor(state, views, 0, 1);
             break;
         case Qt::Key_Insert:
-            InsertGlyph(state);
-            RedrawAll(state, views);
+            PerformEdit(state, views, "Insert char", EditReach::GlyphsAndColors, [](AppState& s) {
+                InsertGlyph(s);
+                return true;
+            });
             break;
         case Qt::Key_Delete:
-            DeleteGlyph(state);
-            RedrawAll(state, views);
+            PerformEdit(state, views, "Delete char", EditReach::GlyphsAndColors, [](AppState& s) {
+                DeleteGlyph(s);
+                return true;
+            });
             break;
         default:
             break;
@@ -133,8 +139,10 @@ void OnKeyUp(AppState& state, Views& views, int key, bool autoRepeat) {
 // Several files arrive as one text of paths joined by line feeds, which
 // names no file: the load then reports "No file".
 void OnFilesDropped(AppState& state, Views& views, const QString& paths) {
-    LoadFontFile(state, *views.dialogs, paths);
-    RedrawAll(state, views);
+    PerformEdit(state, views, "Drop font", EditReach::GlyphsAndColors, [&views, &paths](AppState& s) {
+        LoadFontFile(s, *views.dialogs, paths);
+        return true;
+    });
 }
 
 }  // namespace
@@ -171,6 +179,12 @@ void ConnectCharsetView(AppState& state, Views& views) {
     QObject::connect(canvas, &Canvas::clicked, canvas, [&state, &views](QPoint pos) { OnClicked(state, views, pos); });
     QObject::connect(canvas, &Canvas::keyUp, canvas,
                      [&state, &views](int key, bool autoRepeat) { OnKeyUp(state, views, key, autoRepeat); });
-    QObject::connect(canvas, &Canvas::filesDropped, canvas,
-                     [&state, &views](const QString& paths) { OnFilesDropped(state, views, paths); });
+    // The drop event returns first and the load follows from the event loop,
+    // so the desktop's drag source is not kept waiting while a message box
+    // about the file is open.
+    QObject::connect(
+        canvas, &Canvas::filesDropped, canvas,
+        [&state, &views](const QString& paths) { OnFilesDropped(state, views, paths); }, Qt::QueuedConnection);
 }
+
+}  // namespace tilbex

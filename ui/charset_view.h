@@ -2,6 +2,8 @@
 
 #include "app_state.h"
 
+namespace tilbex {
+
 struct Views;
 
 // Renders the 16 x 16 overview into the off-screen overview picture and
@@ -15,3 +17,5 @@ void RefreshAfterCursorMove(const AppState& state, Views& views);
 // Hands the pointer, key and file-drop events of the character set canvas
 // to this view.
 void ConnectCharsetView(AppState& state, Views& views);
+
+}  // namespace tilbex

@@ -1,7 +1,9 @@
 #pragma once
 
-// The fixed numbers of the menu commands; the two keyboard shortcuts arrive
-// as commands 6 and 0.
+namespace tilbex {
+
+// The fixed numbers of the menu commands; the keyboard shortcuts Ctrl+I and
+// Ctrl+O arrive as commands 6 and 0.
 enum class CommandId : int {
     Open = 0,
     Quit = 1,
@@ -34,6 +36,12 @@ enum class CommandId : int {
     CharsetZx80 = 28,
     CharsetMicrosha = 29,
     CharsetJupiterAce = 30,
+
+    // Commands beyond the original menu, numbered from 100 in blocks so that
+    // each feature's numbers stay apart: 100 the Edit menu, 120 Export,
+    // 140 the map window's zoom.
+    Undo = 100,
+    Redo = 101,
 };
 
 // The fixed numbers of the controls; all belong to the main window except
@@ -53,3 +61,5 @@ enum class ControlId : int {
     RotateUpButton = 11,
     RotateDownButton = 12,
 };
+
+}  // namespace tilbex

@@ -17,6 +17,8 @@
 #include "menu_table.h"
 #include "shell.h"
 
+namespace tilbex {
+
 namespace {
 
 void CentreOnScreen(QWidget& window) {
@@ -40,8 +42,14 @@ void BuildMenuAndShortcuts(AppState& state, Views& views) {
     BuildMenu(bar, [&state, &views](CommandId command) { RunCommand(state, views, command); });
     views.dragSwapItem = FindMenuAction(bar, CommandId::DragModeSwap);
     views.dragCopyItem = FindMenuAction(bar, CommandId::DragModeCopy);
+    views.undoItem = FindMenuAction(bar, CommandId::Undo);
+    views.redoItem = FindMenuAction(bar, CommandId::Redo);
+    ShowHistory(state, views);
     AddShortcut(state, views, "Ctrl+I", CommandId::Invert);
     AddShortcut(state, views, "Ctrl+O", CommandId::Open);
+    AddShortcut(state, views, "Ctrl+Z", CommandId::Undo);
+    AddShortcut(state, views, "Ctrl+Shift+Z", CommandId::Redo);
+    AddShortcut(state, views, "Ctrl+Y", CommandId::Redo);
 }
 
 void ConnectRotateButtons(AppState& state, Views& views) {
@@ -54,7 +62,7 @@ void ConnectRotateButtons(AppState& state, Views& views) {
     };
     for (const auto& [button, op] : buttons)
         QObject::connect(button, &QPushButton::clicked, button,
-                         [&state, &views, op] { TransformAndRedraw(state, views, op); });
+                         [&state, &views, op] { TransformGlyphs(state, views, op); });
 }
 
 }  // namespace
@@ -102,3 +110,5 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
     views.mainWindow->charsetCanvas->setFocus();
     return editor;
 }
+
+}  // namespace tilbex

@@ -6,14 +6,18 @@
 #include "app_state.h"
 #include "views.h"
 
+namespace tilbex {
+
 class Dialogs;
 
 // The two windows that start-up opens around the AppState. Destroying it
 // closes and releases them.
 struct Editor {
+    // Declared first so that it is destroyed last: the windows' connections
+    // hold references to it until the windows are gone.
+    Views views;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<MapWindow> mapWindow;
-    Views views;
 
     Editor();
     ~Editor();
@@ -27,3 +31,5 @@ struct Editor {
 // sets the 40 x 24 map and opens the map window hidden. arguments exclude
 // the program name and Qt's own options. The event loop is the caller's.
 std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QStringList& arguments);
+
+}  // namespace tilbex

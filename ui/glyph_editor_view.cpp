@@ -1,5 +1,6 @@
 #include "glyph_editor_view.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -8,27 +9,42 @@
 #include "canvas.h"
 #include "code_page.h"
 #include "dialogs.h"
+#include "edit_path.h"
 #include "main_window.h"
 #include "renderers.h"
+#include "row_values.h"
 #include "shell.h"
 #include "views.h"
+
+namespace tilbex {
 
 namespace {
 
 // Sets or clears the glyph pixel under the pointer. Only the canvas itself
 // addresses pixels: dividing a position up to 15 pixels outside would
 // truncate to pixel 0, and a stroke leaving the canvas must change nothing.
+constexpr char kPaintStroke[] = "Paint pixels";
+constexpr char kEraseStroke[] = "Erase pixels";
+
 void EditPixelAt(AppState& state, Views& views, QPoint pos, bool on) {
     if (pos.x() < 0 || pos.y() < 0 || pos.x() >= kGlyphEditorSize || pos.y() >= kGlyphEditorSize) return;
-    SetGlyphPixel(state, pos.x() / kGlyphEditorCell, pos.y() / kGlyphEditorCell, on);
-    RedrawAll(state, views);
+    StrokeEdit(state, views, on ? kPaintStroke : kEraseStroke, EditReach::GlyphsAndColors, [pos, on](AppState& s) {
+        SetGlyphPixel(s, pos.x() / kGlyphEditorCell, pos.y() / kGlyphEditorCell, on);
+        return true;
+    });
 }
 
+// Each press starts a stroke, named by the button that makes it.
 void OnButtonPressed(AppState& state, Views& views, QPoint pos, Qt::MouseButton button) {
-    if (button == Qt::LeftButton)
-        EditPixelAt(state, views, pos, true);
-    else if (button == Qt::RightButton)
-        EditPixelAt(state, views, pos, false);
+    if (button != Qt::LeftButton && button != Qt::RightButton) return;
+    const bool on = button == Qt::LeftButton;
+    BeginStroke(state, views, on ? kPaintStroke : kEraseStroke);
+    EditPixelAt(state, views, pos, on);
+}
+
+// The stroke ends when the last button is up.
+void OnButtonReleased(AppState& state, Views& views, Qt::MouseButtons held) {
+    if (!(held & (Qt::LeftButton | Qt::RightButton))) EndStroke(state, views);
 }
 
 // With both buttons held a move paints.
@@ -73,14 +89,14 @@ void RenderGlyphEditor(const AppState& state, Views& views) {
         return;
     }
     DrawGlyphEditor(state, canvas.picture());
-    ShowRowValues(*views.mainWindow->rowValuesField, RowValuesText(state));
+    ShowRowValues(*views.mainWindow->rowValuesField, RowValuesText(state.glyphs, state.cursor.code));
     canvas.showPicture();
 }
 
-void UpdateRangeLabels(Views& views) {
+void UpdateRangeLabels(const AppState& state, Views& views) {
     const MainWindow& window = *views.mainWindow;
-    window.beginLabel->setText(QStringLiteral("BeginRange:") + CodeWithCharacter(window.beginSlider->value()));
-    window.endLabel->setText(QStringLiteral("End range:") + CodeWithCharacter(window.endSlider->value()));
+    window.beginLabel->setText(QStringLiteral("BeginRange:") + CodeWithCharacter(state.range.begin));
+    window.endLabel->setText(QStringLiteral("End range:") + CodeWithCharacter(state.range.end));
 }
 
 void ConnectGlyphEditor(AppState& state, Views& views) {
@@ -91,8 +107,22 @@ void ConnectGlyphEditor(AppState& state, Views& views) {
                      });
     QObject::connect(canvas, &Canvas::pointerMoved, canvas,
                      [&state, &views](QPoint pos, Qt::MouseButtons held) { OnPointerMoved(state, views, pos, held); });
+    QObject::connect(
+        canvas, &Canvas::buttonReleased, canvas,
+        [&state, &views](QPoint, Qt::MouseButton, Qt::MouseButtons held) { OnButtonReleased(state, views, held); });
     // Every user movement of a slider, by dragging or by key, reaches here;
     // the program sets their positions with signals blocked.
-    for (QSlider* slider : {views.mainWindow->beginSlider, views.mainWindow->endSlider})
-        QObject::connect(slider, &QSlider::valueChanged, slider, [&views] { UpdateRangeLabels(views); });
+    MainWindow& window = *views.mainWindow;
+    QObject::connect(window.beginSlider, &QSlider::valueChanged, window.beginSlider, [&state, &views](int value) {
+        state.range.begin = value;
+        UpdateRangeLabels(state, views);
+    });
+    QObject::connect(window.endSlider, &QSlider::valueChanged, window.endSlider, [&state, &views](int value) {
+        state.range.end = value;
+        UpdateRangeLabels(state, views);
+    });
+    QObject::connect(window.rangeCheckBox, &QCheckBox::toggled, window.rangeCheckBox,
+                     [&state](bool checked) { state.range.enabled = checked; });
 }
+
+}  // namespace tilbex

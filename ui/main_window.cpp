@@ -12,6 +12,8 @@
 #include "canvas.h"
 #include "window_frame.h"
 
+namespace tilbex {
+
 namespace {
 
 constexpr QSize kContentSize(640, 480);
@@ -124,3 +126,5 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     QCoreApplication::quit();
 }
+
+}  // namespace tilbex

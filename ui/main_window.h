@@ -4,12 +4,15 @@
 
 #include "command_ids.h"
 
-class Canvas;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
+
+namespace tilbex {
+
+class Canvas;
 
 // The editor's main window: 640 x 480 including the menu bar, fixed size,
 // no maximise box, with every control at its place below the menu bar.
@@ -46,3 +49,5 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 };
+
+}  // namespace tilbex

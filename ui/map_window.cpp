@@ -3,6 +3,8 @@
 #include "canvas.h"
 #include "window_frame.h"
 
+namespace tilbex {
+
 MapWindow::MapWindow()
     : QWidget(nullptr, FixedFrameFlags()),
       canvas(new Canvas(QSize(640, 400), Canvas::Border::None, Canvas::Keyboard::Ignore, this)) {
@@ -10,3 +12,5 @@ MapWindow::MapWindow()
     canvas->move(0, 0);
     setFixedSize(canvas->size());
 }
+
+}  // namespace tilbex

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace tilbex {
+
 class Canvas;
 
 // "Character map": the map canvas and nothing else, its content exactly the
@@ -13,3 +15,5 @@ public:
 
     Canvas* const canvas;
 };
+
+}  // namespace tilbex

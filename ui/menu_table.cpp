@@ -3,85 +3,95 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <array>
 #include <vector>
+
+namespace tilbex {
 
 namespace {
 
 using Kind = MenuEntry::Kind;
 using Check = MenuEntry::Check;
 
-constexpr MenuEntry Menu(const char* text, int parent) { return {Kind::Menu, text, CommandId::Open, parent}; }
-constexpr MenuEntry Item(const char* text, CommandId command, int parent, Check check = Check::None) {
-    return {Kind::Item, text, command, parent, check};
+constexpr MenuEntry Menu(int depth, const char* text) { return {Kind::Menu, depth, text, std::nullopt}; }
+constexpr MenuEntry Item(int depth, const char* text, CommandId command, Check check = Check::None) {
+    return {Kind::Item, depth, text, command, check};
 }
-constexpr MenuEntry Separator(int parent) { return {Kind::Separator, "", CommandId::Open, parent}; }
+constexpr MenuEntry Separator(int depth) { return {Kind::Separator, depth, "", std::nullopt}; }
 
-// Indices of the menus that others refer to as parent.
-constexpr int kFile = 0;
-constexpr int kSave = 2;
-constexpr int kChar = 9;
-constexpr int kMap = 10;
-constexpr int kCharset = 17;
+constexpr auto kMenuTable = std::to_array<MenuEntry>({
+    Menu(0, "File"),
+        Item(1, "Open...\tCtrl+O", CommandId::Open),
+        Menu(1, "Save"),
+            Item(2, "ZX 96 chars(768bytes)", CommandId::SaveZx96),
+            Item(2, "Atari 128 chars(1024bytes)", CommandId::SaveAtari128),
+            Item(2, "IBM 256 chars(2048bytes)", CommandId::SaveIbm256),
+            Separator(2),
+            Item(2, "Character_map", CommandId::SaveCharacterMap),
+        Item(1, "Quit", CommandId::Quit),
+    Menu(0, "Edit"),
+        Item(1, "Undo\tCtrl+Z", CommandId::Undo),
+        Item(1, "Redo\tCtrl+Shift+Z", CommandId::Redo),
+    Menu(0, "Char"),
+        Menu(1, "Map"),
+            Item(2, "ZX 32x24", CommandId::MapZx),
+            Item(2, "Atari/C64 40x24", CommandId::MapAtariC64),
+            Item(2, "PC 80x50", CommandId::MapPc),
+            Item(2, "USSR 64x30", CommandId::MapUssr),
+            Separator(2),
+            Item(2, "Fill map with current char", CommandId::FillMap),
+        Menu(1, "Charset"),
+            Item(2, "IBM PC CGA", CommandId::CharsetIbmPcCga),
+            Item(2, "IBM PC 866", CommandId::CharsetIbmPc866),
+            Separator(2),
+            Item(2, "ZX Spectrum", CommandId::CharsetZxSpectrum),
+            Item(2, "ZX80", CommandId::CharsetZx80),
+            Item(2, "Jupiter Ace", CommandId::CharsetJupiterAce),
+            Separator(2),
+            Item(2, "C64 CAPS", CommandId::CharsetC64Caps),
+            Item(2, "Atari XL", CommandId::CharsetAtariXl),
+            Item(2, "Microsha(USSR)", CommandId::CharsetMicrosha),
+        Separator(1),
+        Item(1, "Drag mode:swap", CommandId::DragModeSwap, Check::Checked),
+        Item(1, "Drag mode:copy", CommandId::DragModeCopy, Check::Unchecked),
+        Separator(1),
+        Item(1, "Clear all charset", CommandId::ClearAllCharset),
+        Item(1, "Clear character", CommandId::ClearCharacter),
+        Item(1, "Invert\tCtrl+I", CommandId::Invert),
+        Item(1, "Revert char", CommandId::RevertChar),
+        Separator(1),
+        Item(1, "Set begin range", CommandId::SetBeginRange),
+        Item(1, "Set end range", CommandId::SetEndRange),
+        Separator(1),
+        Item(1, "Char shift left", CommandId::ShiftLeft),
+        Item(1, "Char shift right", CommandId::ShiftRight),
+        Item(1, "Char shift up", CommandId::ShiftUp),
+        Item(1, "Char shift down", CommandId::ShiftDown),
+});
 
 }  // namespace
 
-const std::array<MenuEntry, 44> kMenuTable{{
-    Menu("File", -1),
-    Item("Open...\tCtrl+O", CommandId::Open, kFile),
-    Menu("Save", kFile),
-    Item("ZX 96 chars(768bytes)", CommandId::SaveZx96, kSave),
-    Item("Atari 128 chars(1024bytes)", CommandId::SaveAtari128, kSave),
-    Item("IBM 256 chars(2048bytes)", CommandId::SaveIbm256, kSave),
-    Separator(kSave),
-    Item("Character_map", CommandId::SaveCharacterMap, kSave),
-    Item("Quit", CommandId::Quit, kFile),
-    Menu("Char", -1),
-    Menu("Map", kChar),
-    Item("ZX 32x24", CommandId::MapZx, kMap),
-    Item("Atari/C64 40x24", CommandId::MapAtariC64, kMap),
-    Item("PC 80x50", CommandId::MapPc, kMap),
-    Item("USSR 64x30", CommandId::MapUssr, kMap),
-    Separator(kMap),
-    Item("Fill map with current char", CommandId::FillMap, kMap),
-    Menu("Charset", kChar),
-    Item("IBM PC CGA", CommandId::CharsetIbmPcCga, kCharset),
-    Item("IBM PC 866", CommandId::CharsetIbmPc866, kCharset),
-    Separator(kCharset),
-    Item("ZX Spectrum", CommandId::CharsetZxSpectrum, kCharset),
-    Item("ZX80", CommandId::CharsetZx80, kCharset),
-    Item("Jupiter Ace", CommandId::CharsetJupiterAce, kCharset),
-    Separator(kCharset),
-    Item("C64 CAPS", CommandId::CharsetC64Caps, kCharset),
-    Item("Atari XL", CommandId::CharsetAtariXl, kCharset),
-    Item("Microsha(USSR)", CommandId::CharsetMicrosha, kCharset),
-    Separator(kChar),
-    Item("Drag mode:swap", CommandId::DragModeSwap, kChar, Check::Checked),
-    Item("Drag mode:copy", CommandId::DragModeCopy, kChar, Check::Unchecked),
-    Separator(kChar),
-    Item("Clear all charset", CommandId::ClearAllCharset, kChar),
-    Item("Clear character", CommandId::ClearCharacter, kChar),
-    Item("Invert\tCtrl+I", CommandId::Invert, kChar),
-    Item("Revert char", CommandId::RevertChar, kChar),
-    Separator(kChar),
-    Item("Set begin range", CommandId::SetBeginRange, kChar),
-    Item("Set end range", CommandId::SetEndRange, kChar),
-    Separator(kChar),
-    Item("Char shift left", CommandId::ShiftLeft, kChar),
-    Item("Char shift right", CommandId::ShiftRight, kChar),
-    Item("Char shift up", CommandId::ShiftUp, kChar),
-    Item("Char shift down", CommandId::ShiftDown, kChar),
-}};
+std::span<const MenuEntry> MenuTable() { return kMenuTable; }
+
+std::string_view MenuItemName(CommandId command) {
+    for (const MenuEntry& entry : kMenuTable)
+        if (entry.command == command) {
+            const std::string_view text(entry.text);
+            return text.substr(0, text.find('\t'));
+        }
+    return {};
+}
 
 void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run) {
-    // A parent always comes before its entries, so its menu exists by then.
-    std::vector<QMenu*> menus(kMenuTable.size(), nullptr);
-    for (std::size_t i = 0; i < kMenuTable.size(); ++i) {
-        const MenuEntry& entry = kMenuTable[i];
-        QMenu* parent = entry.parent < 0 ? nullptr : menus[entry.parent];
+    // open[d] is the menu that entries of depth d + 1 go into.
+    std::vector<QMenu*> open;
+    for (const MenuEntry& entry : kMenuTable) {
+        open.resize(entry.depth);
+        QMenu* parent = entry.depth == 0 ? nullptr : open.back();
         const QString text = QString::fromUtf8(entry.text);
         switch (entry.kind) {
             case Kind::Menu:
-                menus[i] = parent ? parent->addMenu(text) : bar.addMenu(text);
+                open.push_back(parent ? parent->addMenu(text) : bar.addMenu(text));
                 break;
             case Kind::Separator:
                 parent->addSeparator();
@@ -89,10 +99,11 @@ void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run) {
             case Kind::Item: {
                 // The text after a tab is drawn as the shortcut hint.
                 QAction* action = parent->addAction(text);
-                action->setData(static_cast<int>(entry.command));
+                const CommandId command = *entry.command;
+                action->setData(static_cast<int>(command));
                 action->setCheckable(entry.check != Check::None);
                 action->setChecked(entry.check == Check::Checked);
-                QObject::connect(action, &QAction::triggered, &bar, [run, command = entry.command] { run(command); });
+                QObject::connect(action, &QAction::triggered, &bar, [run, command] { run(command); });
                 break;
             }
         }
@@ -104,3 +115,5 @@ QAction* FindMenuAction(const QMenuBar& bar, CommandId command) {
         if (action->data().isValid() && action->data().toInt() == static_cast<int>(command)) return action;
     return nullptr;
 }
+
+}  // namespace tilbex

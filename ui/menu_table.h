@@ -1,30 +1,45 @@
 #pragma once
 
-#include <array>
 #include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
 
 #include "command_ids.h"
 
 class QAction;
+class QMenu;
 class QMenuBar;
 
+namespace tilbex {
+
+// One line of the menu outline. depth says where it sits: 0 on the menu
+// bar, 1 in a menu, 2 in a sub-menu; an entry belongs to the nearest menu
+// above it that is one level shallower. Adding a menu or an item is adding
+// a line.
 struct MenuEntry {
     enum class Kind { Menu, Item, Separator };
     enum class Check { None, Unchecked, Checked };
 
     Kind kind;
-    const char* text;   // "\t" starts a shortcut hint, which binds no key by itself
-    CommandId command;  // items only
-    int parent;         // index of the enclosing Menu entry, -1 for the menu bar
+    int depth;
+    const char* text;                  // "\t" starts a shortcut hint, which binds no key by itself
+    std::optional<CommandId> command;  // items only
     Check check = Check::None;
 };
 
 // The whole menu of the main window in display order.
-extern const std::array<MenuEntry, 44> kMenuTable;
+std::span<const MenuEntry> MenuTable();
 
-// Fills the menu bar from kMenuTable. Each item keeps its command number in
+// Fills the menu bar from the table. Each item keeps its command number in
 // data(); choosing it calls run with that number.
 void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run);
 
+// The text of the item that issues command, without its shortcut hint
+// ("Invert"); empty for a command with no item.
+std::string_view MenuItemName(CommandId command);
+
 // The item of a built menu bar that issues command, or nullptr.
 QAction* FindMenuAction(const QMenuBar& bar, CommandId command);
+
+}  // namespace tilbex

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <algorithm>
 
+namespace tilbex {
+
 namespace {
 
 Dialogs::Choice AskPath(QFileDialog::AcceptMode mode, const QString& title, const QString& folder,
@@ -42,6 +44,8 @@ QStringList ToQtNameFilters(const QString& filters) {
 
 void QtDialogs::ShowMessage(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    // The text is often a path, which must show as it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -54,3 +58,5 @@ Dialogs::Choice QtDialogs::AskSavePath(const QString& title, const QString& fold
                                        int selectedFilter) {
     return AskPath(QFileDialog::AcceptSave, title, folder, filters, selectedFilter);
 }
+
+}  // namespace tilbex

@@ -4,6 +4,8 @@
 
 #include "dialogs.h"
 
+namespace tilbex {
+
 // The real message boxes and file dialogs, modal over the active window so
 // that the program's other windows are disabled while one is open.
 class QtDialogs : public Dialogs {
@@ -18,3 +20,5 @@ public:
 // "Font (*.fnt)|*.fnt|Map|*.map;*.scr" → {"Font (*.fnt)", "Map (*.map *.scr)"}:
 // Qt takes a filter's patterns from the parentheses at the end of its text.
 QStringList ToQtNameFilters(const QString& filters);
+
+}  // namespace tilbex

@@ -1,21 +1,23 @@
 #include "shell.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <algorithm>
 
 #include "char_map_view.h"
 #include "charset_presets.h"
 #include "charset_view.h"
 #include "code_page.h"
+#include "edit_path.h"
 #include "font_file.h"
 #include "glyph_editor_view.h"
 #include "last_directory.h"
 #include "main_window.h"
 #include "map_file.h"
+#include "menu_table.h"
 #include "views.h"
+
+namespace tilbex {
 
 namespace {
 
@@ -25,7 +27,8 @@ void SetSliderQuietly(QSlider& slider, int value) {
     slider.setValue(value);
 }
 
-void CheckDragMode(Views& views, DragMode mode) {
+void ChooseDragMode(AppState& state, Views& views, DragMode mode) {
+    state.dragMode = mode;
     views.dragSwapItem->setChecked(mode == DragMode::Swap);
     views.dragCopyItem->setChecked(mode == DragMode::Copy);
 }
@@ -33,6 +36,46 @@ void CheckDragMode(Views& views, DragMode mode) {
 void ShowMapSize(AppState& state, Views& views, CommandId command) {
     const MapPreset& preset = *FindMapPreset(static_cast<int>(command));
     SetMapSize(state, views, preset.cols, preset.rows);
+}
+
+// "Undo Invert", or the plain word when there is nothing to act on.
+void ShowHistoryItem(QAction& item, const char* word, std::string_view stepName) {
+    const QString hint = item.text().section(QLatin1Char('\t'), 1);
+    QString text = QString::fromLatin1(word);
+    if (!stepName.empty()) text += QLatin1Char(' ') + QString::fromUtf8(stepName.data(), qsizetype(stepName.size()));
+    item.setText(text + QLatin1Char('\t') + hint);
+    item.setEnabled(!stepName.empty());
+}
+
+// Steps are named like the menu items that make them ("Invert").
+std::string_view TransformName(GlyphOp op) {
+    switch (op) {
+        case GlyphOp::Invert:
+            return MenuItemName(CommandId::Invert);
+        case GlyphOp::Clear:
+            return MenuItemName(CommandId::ClearCharacter);
+        case GlyphOp::Mirror:
+            return MenuItemName(CommandId::RevertChar);
+        case GlyphOp::RotateLeft:
+            return MenuItemName(CommandId::ShiftLeft);
+        case GlyphOp::RotateRight:
+            return MenuItemName(CommandId::ShiftRight);
+        case GlyphOp::RotateUp:
+            return MenuItemName(CommandId::ShiftUp);
+        case GlyphOp::RotateDown:
+            return MenuItemName(CommandId::ShiftDown);
+    }
+    return {};
+}
+
+
+
+void ChoosePreset(AppState& state, Views& views, CommandId command) {
+    const int id = static_cast<int>(command);
+    PerformEdit(state, views, MenuItemName(command), EditReach::GlyphsAndColors, [id](AppState& s) {
+        LoadPreset(s, id);
+        return true;
+    });
 }
 
 }  // namespace
@@ -51,31 +94,40 @@ QString ComposeTitle(const AppState& state, CharCode code) {
     return title;
 }
 
-GlyphRange CurrentGlyphRange(const AppState& state, const Views& views) {
-    const MainWindow& window = *views.mainWindow;
-    if (!window.rangeCheckBox->isChecked()) return {state.cursor.code, state.cursor.code};
-    const int begin = window.beginSlider->value();
-    const int end = window.endSlider->value();
-    return {std::min(begin, end), std::max(begin, end)};
-}
-
 void OpenCommand(AppState& state, Views& views) {
     const Dialogs::Choice choice =
         views.dialogs->AskOpenPath(QStringLiteral("Please choose file to load"), LastDirectory(state),
                                    QStringLiteral("Font (*.fnt)|*.fnt|Character map (*.map)|*.map"), 0);
     if (choice.path.isEmpty()) return;
     SetLastDirectory(state, DirectoryPart(choice.path));
+    Dialogs& dialogs = *views.dialogs;
     if (choice.filter == 1) {
-        if (LoadMapFile(state, *views.dialogs, choice.path)) RenderCharMap(state, views);
+        PerformEdit(state, views, "Open map", EditReach::MapCells,
+                    [&](AppState& s) { return LoadMapFile(s, dialogs, choice.path); });
     } else {
-        LoadFontFile(state, *views.dialogs, choice.path);
-        RedrawAll(state, views);
+        PerformEdit(state, views, "Open font", EditReach::GlyphsAndColors, [&](AppState& s) {
+            LoadFontFile(s, dialogs, choice.path);
+            return true;
+        });
     }
 }
 
-void TransformAndRedraw(AppState& state, Views& views, GlyphOp op) {
-    ApplyGlyphOp(state, op, CurrentGlyphRange(state, views));
-    RedrawAll(state, views);
+void TransformGlyphs(AppState& state, Views& views, GlyphOp op) {
+    PerformEdit(state, views, TransformName(op), EditReach::GlyphsAndColors, [op](AppState& s) {
+        ApplyGlyphOp(s, op, CurrentGlyphRange(s));
+        return true;
+    });
+}
+
+void ShowHistory(const AppState& state, Views& views) {
+    if (views.undoItem) ShowHistoryItem(*views.undoItem, "Undo", UndoName(state.history));
+    if (views.redoItem) ShowHistoryItem(*views.redoItem, "Redo", RedoName(state.history));
+}
+
+void ShowRange(const AppState& state, Views& views) {
+    SetSliderQuietly(*views.mainWindow->beginSlider, state.range.begin);
+    SetSliderQuietly(*views.mainWindow->endSlider, state.range.end);
+    UpdateRangeLabels(state, views);
 }
 
 void RunCommand(AppState& state, Views& views, CommandId command) {
@@ -99,43 +151,45 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             SaveMapFile(state, *views.dialogs);
             break;
         case CommandId::Invert:
-            TransformAndRedraw(state, views, GlyphOp::Invert);
+            TransformGlyphs(state, views, GlyphOp::Invert);
             break;
         case CommandId::ClearCharacter:
-            TransformAndRedraw(state, views, GlyphOp::Clear);
+            TransformGlyphs(state, views, GlyphOp::Clear);
             break;
         case CommandId::RevertChar:
-            TransformAndRedraw(state, views, GlyphOp::Mirror);
+            TransformGlyphs(state, views, GlyphOp::Mirror);
             break;
         case CommandId::ShiftLeft:
-            TransformAndRedraw(state, views, GlyphOp::RotateLeft);
+            TransformGlyphs(state, views, GlyphOp::RotateLeft);
             break;
         case CommandId::ShiftRight:
-            TransformAndRedraw(state, views, GlyphOp::RotateRight);
+            TransformGlyphs(state, views, GlyphOp::RotateRight);
             break;
         case CommandId::ShiftUp:
-            TransformAndRedraw(state, views, GlyphOp::RotateUp);
+            TransformGlyphs(state, views, GlyphOp::RotateUp);
             break;
         case CommandId::ShiftDown:
-            TransformAndRedraw(state, views, GlyphOp::RotateDown);
+            TransformGlyphs(state, views, GlyphOp::RotateDown);
             break;
         case CommandId::ClearAllCharset:
-            ClearTable(state);
-            RedrawAll(state, views);
+            PerformEdit(state, views, MenuItemName(command), EditReach::GlyphsAndColors, [](AppState& s) {
+                ClearTable(s);
+                return true;
+            });
             break;
         case CommandId::SetBeginRange:
-            SetSliderQuietly(*views.mainWindow->beginSlider, state.cursor.code);
-            UpdateRangeLabels(views);
+            state.range.begin = state.cursor.code;
+            ShowRange(state, views);
             break;
         case CommandId::SetEndRange:
-            SetSliderQuietly(*views.mainWindow->endSlider, state.cursor.code);
-            UpdateRangeLabels(views);
+            state.range.end = state.cursor.code;
+            ShowRange(state, views);
             break;
         case CommandId::DragModeSwap:
-            CheckDragMode(views, DragMode::Swap);
+            ChooseDragMode(state, views, DragMode::Swap);
             break;
         case CommandId::DragModeCopy:
-            CheckDragMode(views, DragMode::Copy);
+            ChooseDragMode(state, views, DragMode::Copy);
             break;
         case CommandId::MapZx:
         case CommandId::MapAtariC64:
@@ -144,8 +198,10 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             ShowMapSize(state, views, command);
             break;
         case CommandId::FillMap:
-            FillMap(state);
-            RenderCharMap(state, views);
+            PerformEdit(state, views, MenuItemName(command), EditReach::MapCells, [](AppState& s) {
+                FillMap(s);
+                return true;
+            });
             break;
         case CommandId::CharsetIbmPcCga:
         case CommandId::CharsetC64Caps:
@@ -155,8 +211,15 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
         case CommandId::CharsetZx80:
         case CommandId::CharsetMicrosha:
         case CommandId::CharsetJupiterAce:
-            LoadPreset(state, static_cast<int>(command));
-            RedrawAll(state, views);
+            ChoosePreset(state, views, command);
+            break;
+        case CommandId::Undo:
+            UndoEdit(state, views);
+            break;
+        case CommandId::Redo:
+            RedoEdit(state, views);
             break;
     }
 }
+
+}  // namespace tilbex

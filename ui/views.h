@@ -4,23 +4,30 @@
 
 #include "renderers.h"
 
+class QAction;
+
+namespace tilbex {
+
 class Dialogs;
 class MainWindow;
 class MapWindow;
-class QAction;
 
 // What the renderers and event handlers of the three views reach besides
-// the AppState: the two windows with their controls, the two drag-mode menu
-// items whose check marks hold the mode, the off-screen overview picture,
-// and the dialogs.
+// the AppState: the two windows with their controls, the menu items whose
+// check marks and texts show the editor's state, the off-screen overview
+// picture, and the dialogs.
 struct Views {
     MainWindow* mainWindow = nullptr;
     MapWindow* mapWindow = nullptr;
     QAction* dragSwapItem = nullptr;
     QAction* dragCopyItem = nullptr;
+    QAction* undoItem = nullptr;
+    QAction* redoItem = nullptr;
     QImage overviewImage;          // the overview without marker or pointer feedback
     PictureMemory overviewShown;   // what overviewImage last showed
     MapPictureMemory mapShown;     // what the map canvas last showed
     bool mapWindowPlaced = false;  // beside the main window, on its first showing
     Dialogs* dialogs = nullptr;
 };
+
+}  // namespace tilbex

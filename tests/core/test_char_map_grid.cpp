@@ -3,6 +3,8 @@
 #include "app_state.h"
 #include "char_map_grid.h"
 
+using namespace tilbex;
+
 class CharMapGridTest : public QObject {
     Q_OBJECT
 private slots:

@@ -3,6 +3,8 @@
 #include "app_state.h"
 #include "charset_presets.h"
 
+using namespace tilbex;
+
 namespace {
 
 using Rows = QList<int>;

@@ -4,6 +4,8 @@
 #include "app_state.h"
 #include "glyph_ops.h"
 
+using namespace tilbex;
+
 namespace {
 
 // Every glyph distinct and every row different, so a misplaced byte shows.

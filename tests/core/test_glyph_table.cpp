@@ -3,6 +3,8 @@
 #include "app_state.h"
 #include "glyph_table.h"
 
+using namespace tilbex;
+
 class GlyphTableTest : public QObject {
     Q_OBJECT
 private slots:

@@ -9,6 +9,8 @@
 #include "char_map_grid.h"
 #include "glyph_table.h"
 
+using namespace tilbex;
+
 inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();

@@ -6,6 +6,8 @@
 
 #include "dialogs.h"
 
+using namespace tilbex;
+
 // Answers the file dialogs from a queue of choices and records every message
 // box and every dialog request, so tests can check exactly what a user would
 // have seen. An empty queue answers as if the user cancelled.

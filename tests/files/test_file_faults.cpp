@@ -21,6 +21,8 @@
 #include "map_file.h"
 #include "scripted_dialogs.h"
 
+using namespace tilbex;
+
 namespace {
 
 enum class Format { Font, Map };
@@ -259,6 +261,47 @@ private slots:
         if (saved)
             expected[Path(written)] = format == Format::Font ? TableBytes(state.glyphs) : VisibleCells(state.map);
         QVERIFY(Snapshot(dir_.path()) == expected);
+    }
+
+    // A folder that refuses new files (a shared folder, a mounted share) still
+    // lets its writable files be saved: the file is then written in place.
+    // A file that is itself read-only still fails.
+    void saveIntoReadOnlyFolder_data() {
+        QTest::addColumn<bool>("fileWritable");
+        QTest::newRow("writable file") << true;
+        QTest::newRow("read-only file") << false;
+    }
+    void saveIntoReadOnlyFolder() {
+        QFETCH(bool, fileWritable);
+        const QString folder = Path(QStringLiteral("shared"));
+        const QString path = folder + QStringLiteral("/old.fnt");
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray old = RandomBytes(random_, 3000);
+        QVERIFY(WriteBytes(path, old));
+        const auto readAll = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        const auto writeAll = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        QVERIFY(QFile::setPermissions(path, fileWritable ? readAll | writeAll : readAll));
+        QVERIFY(QFile::setPermissions(folder, readAll | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        AppState state = RandomState(random_);
+        state.cursor.code = 0;
+
+        const int result = RunInChild([&] {
+            if (!DropRootPrivileges()) _exit(kChildSkipped);
+            ScriptedDialogs dialogs;
+            dialogs.AnswerWith(path);
+            SaveFontFile(state, dialogs, 2048);
+            if (fileWritable) {
+                QCOMPARE(dialogs.messages, QList<ScriptedDialogs::Message>{});
+            } else {
+                QCOMPARE(dialogs.messages.size(), 1);
+                QCOMPARE(dialogs.messages[0].text, QStringLiteral("File Error:") + path);
+            }
+        });
+        QVERIFY(QFile::setPermissions(folder, readAll | writeAll | QFile::ExeOwner));
+        if (result == kChildSkipped) QSKIP("cannot become an unprivileged user here");
+        QCOMPARE(result, 0);
+        QCOMPARE(ReadBytes(path), fileWritable ? TableBytes(state.glyphs) : old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.fnt"});
     }
 
     // Names as users give them: spaces, quotes and letters beyond ASCII in

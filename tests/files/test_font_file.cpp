@@ -8,6 +8,8 @@
 #include "last_directory.h"
 #include "scripted_dialogs.h"
 
+using namespace tilbex;
+
 namespace {
 
 const QString kFontFilter = QStringLiteral("Font (*.fnt)|*.fnt");

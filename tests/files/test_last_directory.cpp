@@ -5,6 +5,8 @@
 #include "app_state.h"
 #include "last_directory.h"
 
+using namespace tilbex;
+
 class LastDirectoryTest : public QObject {
     Q_OBJECT
 private slots:

@@ -8,6 +8,8 @@
 #include "map_file.h"
 #include "scripted_dialogs.h"
 
+using namespace tilbex;
+
 namespace {
 
 void FillRandom(CharMapGrid& map, QRandomGenerator& random) {

@@ -18,6 +18,8 @@
 #include "menu_table.h"
 #include "scripted_dialogs.h"
 
+using namespace tilbex;
+
 // A started editor on its own AppState, with dialogs answered from a script.
 struct EditorFixture {
     AppState state;

@@ -1,5 +1,7 @@
 #include "editor_fixture.h"
 
+using namespace tilbex;
+
 namespace {
 
 // Cell (x, y) of the map as the canvas shows it, glyph pixel by pixel.

@@ -6,6 +6,8 @@
 #include "file_fixtures.h"
 #include "glyph_ops.h"
 
+using namespace tilbex;
+
 namespace {
 
 // The overview cell (column, row) as it is on the canvas: paper or ink per
@@ -111,6 +113,28 @@ private slots:
         QTest::keyRelease(&canvas, Qt::Key_Right);
         QCOMPARE(f_->state.cursor.code, 1);
         QVERIFY(MarkerAt(canvas, 1, 0));
+    }
+
+    // A release whose press went elsewhere (a shortcut took Shift+Ins, or
+    // the key went down in another window) is no key stroke here.
+    void releaseWithoutPressDoesNothing_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Insert") << int(Qt::Key_Insert);
+        QTest::newRow("Delete") << int(Qt::Key_Delete);
+        QTest::newRow("Right") << int(Qt::Key_Right);
+    }
+    void releaseWithoutPressDoesNothing() {
+        QFETCH(int, key);
+        Canvas& canvas = f_->charsetCanvas();
+        f_->choose(CommandId::CharsetIbmPcCga);
+        Click(canvas, CellCentre(1, 4));
+        const GlyphTable before = f_->state.glyphs;
+        QTest::keyRelease(&canvas, Qt::Key(key), Qt::ShiftModifier);
+        QCOMPARE(f_->state.glyphs, before);
+        QCOMPARE(f_->state.cursor.code, 65);
+        // The next full key stroke acts as always.
+        QTest::keyClick(&canvas, Qt::Key(key));
+        QVERIFY(f_->state.glyphs != before || f_->state.cursor.code == 66);
     }
 
     void insertThenDeleteAtZeroRestoresAllButTheLastGlyph() {
@@ -224,10 +248,10 @@ private slots:
         Click(f_->charsetCanvas(), CellCentre(0, 2));
         const GlyphTable before = f_->state.glyphs;
         SendDrop(f_->charsetCanvas(), {QUrl::fromLocalFile(path)});
+        QTRY_VERIFY(std::all_of(f_->state.glyphs.begin() + 256, f_->state.glyphs.begin() + 1024,
+                                [](std::uint8_t b) { return b == 0x81; }));
         QVERIFY(f_->dialogs.messages.isEmpty());
         QVERIFY(std::equal(before.begin(), before.begin() + 256, f_->state.glyphs.begin()));
-        QVERIFY(std::all_of(f_->state.glyphs.begin() + 256, f_->state.glyphs.begin() + 1024,
-                            [](std::uint8_t b) { return b == 0x81; }));
         QVERIFY(std::equal(before.begin() + 1024, before.end(), f_->state.glyphs.begin() + 1024));
         QVERIFY(CellShowsGlyph(*f_, f_->charsetCanvas(), 15, 7, 127));
         QCOMPARE(PixelAt(f_->charsetCanvas(), 16 * 15, 16 * 7), ToRgb(f_->state.colors.ink));
@@ -242,8 +266,10 @@ private slots:
         QVERIFY(WriteBytes(b, QByteArray(8, '\xff')));
         const GlyphTable before = f_->state.glyphs;
         SendDrop(f_->charsetCanvas(), {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
-        QCOMPARE(f_->dialogs.messages,
-                 (QList<ScriptedDialogs::Message>{{QStringLiteral("No file"), a + QLatin1Char('\n') + b}}));
+        // The drop event has returned before any message box opens.
+        QVERIFY(f_->dialogs.messages.isEmpty());
+        QTRY_COMPARE(f_->dialogs.messages,
+                     (QList<ScriptedDialogs::Message>{{QStringLiteral("No file"), a + QLatin1Char('\n') + b}}));
         QCOMPARE(f_->state.glyphs, before);
     }
 

@@ -18,6 +18,8 @@
 #include "renderers.h"
 #include "shell.h"
 
+using namespace tilbex;
+
 namespace {
 
 constexpr int kDefaultEvents = 100000;
@@ -25,8 +27,10 @@ constexpr quint32 kFixedSeed = 20261222;
 
 // Which glyphs an event is allowed to change.
 // Pointer events reach whichever canvas holds the pointer grab, so they may
-// paint the current glyph or, ending a drag, move one glyph onto another.
-enum class Reach { None, Pointer, Range, FromCurrentCode, Anything };
+// paint the current glyph or, ending a drag, move one glyph onto another;
+// one that a rotate button received (under the pointer beside a canvas, or
+// through the button's grab after a press on it) may shift the range.
+enum class Reach { None, Pointer, PointerOnButton, Range, FromCurrentCode, Anything };
 
 struct Storm {
     EditorFixture& f;
@@ -196,12 +200,12 @@ bool Allowed(Reach reach, const Before& before, const QList<int>& changed) {
         case Reach::None:
             return count == 0;
         case Reach::Pointer:
-            // Painting touches the current glyph, ending a drag swaps the
-            // source with the target or copies it there, and a pointer
-            // beside a canvas may hit a rotate button.
+            // Painting touches the current glyph; ending a drag swaps the
+            // source with the target or copies it there.
             return within([&](int c) { return c == before.code; }) ||
-                   (before.drag.dragging && count <= 2 && (count == 1 || changed.contains(before.drag.source))) ||
-                   within([&](int c) { return c >= before.range.from && c <= before.range.to; });
+                   (before.drag.dragging && count <= 2 && (count == 1 || changed.contains(before.drag.source)));
+        case Reach::PointerOnButton:
+            return Allowed(Reach::Pointer, before, changed) || Allowed(Reach::Range, before, changed);
         case Reach::Range:
             return within([&](int c) { return c >= before.range.from && c <= before.range.to; });
         case Reach::FromCurrentCode:
@@ -281,12 +285,20 @@ private slots:
         QTimer popupWatch;
         QObject::connect(&popupWatch, &QTimer::timeout, dismissPopups);
         popupWatch.start(20);
+        // Which widget got a pointer event is known for sure only from the
+        // widget itself.
+        bool rotateButtonClicked = false;
+        for (QPushButton* button : {f.mainWindow().rotateLeftButton, f.mainWindow().rotateUpButton,
+                                    f.mainWindow().rotateDownButton, f.mainWindow().rotateRightButton})
+            QObject::connect(button, &QPushButton::clicked, [&rotateButtonClicked] { rotateButtonClicked = true; });
         Storm storm{f, std::mt19937(seed), {}};
         for (int i = 0; i < events; ++i) {
             dismissPopups();
             const GlyphTable before = f.state.glyphs;
-            const Before context{f.state.cursor.code, CurrentGlyphRange(f.state, f.views()), f.state.drag};
-            const Reach reach = storm.Next();
+            const Before context{f.state.cursor.code, CurrentGlyphRange(f.state), f.state.drag};
+            rotateButtonClicked = false;
+            Reach reach = storm.Next();
+            if (reach == Reach::Pointer && rotateButtonClicked) reach = Reach::PointerOnButton;
             const QList<int> changed = ChangedGlyphs(before, f.state.glyphs);
             QString fault = Invariant(f.state);
             if (fault.isEmpty() && i % 8 == 0) fault = StalePicture(f);

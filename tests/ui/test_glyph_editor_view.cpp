@@ -8,6 +8,8 @@
 
 #include "editor_fixture.h"
 
+using namespace tilbex;
+
 namespace {
 
 // Pixel (x, y) of the current glyph as the editor shows it, away from the

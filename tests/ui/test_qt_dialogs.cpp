@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +11,8 @@
 
 #include "file_fixtures.h"
 #include "qt_dialogs.h"
+
+using namespace tilbex;
 
 namespace {
 
@@ -137,6 +140,23 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
         dialogs_.ShowMessage(QStringLiteral("No file"), QStringLiteral("/tmp/a.fnt"));
+    }
+
+    // A path may hold anything a file name can, markup included; the box
+    // shows it character for character.
+    void messageBoxShowsMarkupAsText() {
+        const QString path = QStringLiteral("/tmp/<b>x</b>&amp;.fnt");
+        WhenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->textFormat(), Qt::PlainText);
+            const auto labels = box->findChildren<QLabel*>();
+            QVERIFY(std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+                return label->text() == path && label->textFormat() == Qt::PlainText;
+            }));
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialogs_.ShowMessage(QStringLiteral("Read error"), path);
     }
 };
 

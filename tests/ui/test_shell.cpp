@@ -14,6 +14,8 @@
 #include "last_directory.h"
 #include "shell.h"
 
+using namespace tilbex;
+
 Q_DECLARE_METATYPE(Rgb)
 
 namespace {
@@ -51,6 +53,9 @@ const QStringList kExpectedMenu{
     "File/Save/—",
     "File/Save/Character_map #5",
     "File/Quit #1",
+    "Edit/",
+    "Edit/Undo\tCtrl+Z #100",
+    "Edit/Redo\tCtrl+Shift+Z #101",
     "Char/",
     "Char/Map/",
     "Char/Map/ZX 32x24 #18",
@@ -143,7 +148,7 @@ private slots:
         QTest::addColumn<QRect>("rect");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("toolTip");
-        QTest::newRow("0 charset canvas") << 0 << QByteArray("Canvas") << QRect(0, 0, 260, 260) << ""
+        QTest::newRow("0 charset canvas") << 0 << QByteArray("tilbex::Canvas") << QRect(0, 0, 260, 260) << ""
                                           << "";
         QTest::newRow("7 begin label") << 7 << QByteArray("QLabel") << QRect(20, 260, 255, 20) << "Begin range:"
                                        << "";
@@ -165,7 +170,7 @@ private slots:
                               << "shift right";
         QTest::newRow("3 row values") << 3 << QByteArray("QPlainTextEdit") << QRect(262, 148, 128, 40) << ""
                                       << "Data for char";
-        QTest::newRow("1 glyph canvas") << 1 << QByteArray("Canvas") << QRect(262, 0, 128, 128) << ""
+        QTest::newRow("1 glyph canvas") << 1 << QByteArray("tilbex::Canvas") << QRect(262, 0, 128, 128) << ""
                                         << "";
     }
     void controlsSitAtTheirPlacesBelowTheMenuBar() {
@@ -429,6 +434,36 @@ private slots:
         QCOMPARE(ComposeTitle(f_->state, CharCode(code)), title);
     }
 
+    // Each canvas paints exactly its picture: asked for its drawing area only
+    // (the way a new picture is shown) it skips its border, asked for the
+    // whole widget it draws the border around the same picture.
+    void paintedCanvasShowsItsPicture() {
+        EditorFixture& f = *f_;
+        f.choose(CommandId::CharsetC64Caps);
+        f.choose(CommandId::MapAtariC64);
+        Press(f.glyphCanvas(), Qt::LeftButton, QPoint(5, 5));
+        Release(f.glyphCanvas(), Qt::LeftButton, QPoint(5, 5));
+        Move(f.charsetCanvas(), CellCentre(3, 3));
+        for (Canvas* canvas : {&f.charsetCanvas(), &f.glyphCanvas(), &f.mapCanvas()}) {
+            const QImage area = canvas->grab(canvas->contentsRect()).toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(area, canvas->picture());
+            const QImage whole = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(whole.copy(canvas->contentsRect()), canvas->picture());
+        }
+    }
+
+    // The windows' connections refer to the Views record, so it must
+    // outlive them: whatever runs while the windows go down finds it whole.
+    void windowsGoBeforeTheirViews() {
+        auto f = std::make_unique<EditorFixture>();
+        int widthSeen = -1;
+        Views& views = f->views();
+        QObject::connect(&f->charsetCanvas(), &QObject::destroyed,
+                         [&views, &widthSeen] { widthSeen = views.overviewImage.width(); });
+        f.reset();
+        QCOMPARE(widthSeen, 256);
+    }
+
     void quitAndCloseEndTheEventLoop_data() {
         QTest::addColumn<bool>("quit");
         QTest::addColumn<bool>("mapShown");
@@ -440,6 +475,12 @@ private slots:
         QFETCH(bool, quit);
         QFETCH(bool, mapShown);
         if (mapShown) f_->choose(CommandId::MapPc);
+        // A Quit that fails to end the loop fails here at once instead of
+        // leaving the suite waiting.
+        QTimer failSafe;
+        failSafe.setSingleShot(true);
+        QObject::connect(&failSafe, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        failSafe.start(5000);
         QTimer::singleShot(0, &f_->mainWindow(), [this, quit] {
             if (quit)
                 f_->choose(CommandId::Quit);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace tilbex {
+
 namespace {
 
 // 0x80 to 0x9F, where Windows-1252 departs from Latin-1.
@@ -17,3 +19,5 @@ QChar CodePageChar(CharCode code) {
     if (code >= 0x80 && code <= 0x9F) return QChar(kHighControls[code - 0x80]);
     return QChar(static_cast<char16_t>(code));
 }
+
+}  // namespace tilbex

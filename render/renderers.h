@@ -5,6 +5,8 @@
 
 #include "app_state.h"
 
+namespace tilbex {
+
 // The pictures of the three views, written straight into Format_RGB32
 // images at memory speed. They draw only; the views copy the results to
 // their canvases. Every function clips to its image and leaves an image of
@@ -53,10 +55,9 @@ void DrawDragGhost(const QImage& overview, int source, QPoint pos, QImage& targe
 // pixel a 15 x 15 square in its 16 x 16 cell, with the dotted grid on top.
 void DrawGlyphEditor(const AppState& state, QImage& picture);
 
-// The current glyph's eight row bytes, top row first: "0,60,66,66,126,66,66,0".
-QString RowValuesText(const AppState& state);
-
 // The visible part of the character map, one pixel per glyph pixel, into
 // the top-left 8 cols x 8 rows pixels of the picture (clipped when the
 // picture is smaller). A cell shows the glyph of its value modulo 256.
 void DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory = nullptr);
+
+}  // namespace tilbex

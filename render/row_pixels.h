@@ -7,6 +7,8 @@
 
 #include "glyph_table.h"
 
+namespace tilbex {
+
 // A glyph row byte decides the colour of eight pixels, so for one palette
 // there are only 256 different pixel rows. Building them once per picture
 // turns drawing a glyph row into a single copy.
@@ -34,3 +36,5 @@ struct RowPixels {
 
     const QRgb* operator[](std::uint8_t byte) const { return rows[byte].data(); }
 };
+
+}  // namespace tilbex

@@ -8,6 +8,9 @@
 #include "glyph_ops.h"
 #include "glyph_table.h"
 #include "renderers.h"
+#include "row_values.h"
+
+using namespace tilbex;
 
 // The renderers are checked pixel by pixel against the pictures as the
 // views define them, computed here one pixel at a time.
@@ -266,7 +269,7 @@ private slots:
         AppState s;
         SelectCell(s, 5, 2);
         SetGlyph(s, s.cursor.code, rows);
-        QCOMPARE(RowValuesText(s), text);
+        QCOMPARE(RowValuesText(s.glyphs, s.cursor.code), text);
     }
 
     void rowValuesOfTheSpectrumA() {
@@ -274,7 +277,7 @@ private slots:
         LoadPreset(s, kZxSpectrum);
         SelectCell(s, 1, 4);
         QCOMPARE(int(s.cursor.code), 65);
-        QCOMPARE(RowValuesText(s), QString("0,60,66,66,126,66,66,0"));
+        QCOMPARE(RowValuesText(s.glyphs, s.cursor.code), QString("0,60,66,66,126,66,66,0"));
     }
 
     void charMap_data() {

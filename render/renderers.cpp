@@ -1,11 +1,12 @@
 #include "renderers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <functional>
 
 #include "row_pixels.h"
+
+namespace tilbex {
 
 namespace {
 
@@ -201,17 +202,6 @@ void DrawGlyphEditor(const AppState& state, QImage& picture) {
     }
 }
 
-QString RowValuesText(const AppState& state) {
-    std::array<char, kGlyphBytes * 4> text;  // at most "255," per row
-    char* end = text.data();
-    const std::uint8_t* rows = GlyphRows(state, state.cursor.code);
-    for (int row = 0; row < kGlyphBytes; ++row) {
-        if (row > 0) *end++ = ',';
-        end = std::to_chars(end, text.data() + text.size(), rows[row]).ptr;
-    }
-    return QString::fromLatin1(text.data(), end - text.data());
-}
-
 void DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory) {
     if (!Drawable(picture)) return;
     PictureMemory* shown = memory ? &memory->picture : nullptr;
@@ -263,3 +253,5 @@ void DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memor
     Remember(state, picture, shown);
     if (memory) memory->map = state.map;
 }
+
+}  // namespace tilbex

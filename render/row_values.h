@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include "glyph_table.h"
+
+namespace tilbex {
+
+// A glyph's eight row bytes in decimal, top row first: "0,60,66,66,126,66,66,0".
+// The glyph editor's field and the clipboard's text both show glyphs so.
+QString RowValuesText(const GlyphTable& glyphs, CharCode code);
+
+}  // namespace tilbex
