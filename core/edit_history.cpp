@@ -66,8 +66,7 @@ void AppendRuns(std::span<const std::uint8_t> before, std::span<const std::uint8
 
 // Writes the before (undo) or after (redo) bytes of every run into the state.
 void ApplyDelta(AppState& state, const std::vector<std::uint8_t>& delta, bool undo) {
-    std::array<std::span<std::uint8_t>, 3> live{BytesOf(state.glyphs), BytesOf(state.colors),
-                                                BytesOf(state.map.cells)};
+    std::array<std::span<std::uint8_t>, 3> live{BytesOf(state.glyphs), BytesOf(state.colors), BytesOf(state.map.cells)};
     const std::uint8_t* at = delta.data();
     const std::uint8_t* const end = at + delta.size();
     while (at < end) {
@@ -91,7 +90,8 @@ void OpenEdit(AppState& state, std::string_view name) {
     EditHistory& history = state.history;
     history.open = true;
     history.openName = name;
-    for (const Part& part : PartsOf(state, history.before)) std::copy(part.live.begin(), part.live.end(), part.stored.begin());
+    for (const Part& part : PartsOf(state, history.before))
+        std::copy(part.live.begin(), part.live.end(), part.stored.begin());
 }
 
 bool CloseEdit(AppState& state) {

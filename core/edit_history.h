@@ -33,11 +33,11 @@ struct EditStep {
 
 struct EditHistory {
     std::deque<EditStep> steps;
-    std::size_t done = 0;       // steps[0, done) can be undone, the rest redone
+    std::size_t done = 0;  // steps[0, done) can be undone, the rest redone
     std::size_t maxSteps = 10000;
-    bool open = false;          // an edit is running (between OpenEdit and CloseEdit)
+    bool open = false;  // an edit is running (between OpenEdit and CloseEdit)
     std::string_view openName;
-    EditDocument before;        // the document when the open edit began
+    EditDocument before;  // the document when the open edit began
 };
 
 // Remembers the document as it is before an action.

@@ -85,9 +85,8 @@ void OnButtonReleased(AppState& state, Views& views, QPoint pos, Qt::MouseButton
     // until the view is next drawn.
     const Cell target = PointerCell(pos);
     const char* name = state.dragMode == DragMode::Swap ? "Swap chars" : "Copy char";
-    PerformEdit(state, views, name, EditReach::GlyphsAndColors, [target](AppState& s) {
-        return MoveGlyph(s, s.drag.source, target.column, target.row, s.dragMode);
-    });
+    PerformEdit(state, views, name, EditReach::GlyphsAndColors,
+                [target](AppState& s) { return MoveGlyph(s, s.drag.source, target.column, target.row, s.dragMode); });
 }
 
 // The canvas reports clicks inside its drawing area only, so the cell is

@@ -19,6 +19,8 @@ constexpr MenuEntry Item(int depth, const char* text, CommandId command, Check c
 }
 constexpr MenuEntry Separator(int depth) { return {Kind::Separator, depth, "", std::nullopt}; }
 
+// The indentation shows the nesting.
+// clang-format off
 constexpr auto kMenuTable = std::to_array<MenuEntry>({
     Menu(0, "File"),
         Item(1, "Open...\tCtrl+O", CommandId::Open),
@@ -68,6 +70,7 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
         Item(1, "Char shift up", CommandId::ShiftUp),
         Item(1, "Char shift down", CommandId::ShiftDown),
 });
+// clang-format on
 
 }  // namespace
 

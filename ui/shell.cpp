@@ -68,8 +68,6 @@ std::string_view TransformName(GlyphOp op) {
     return {};
 }
 
-
-
 void ChoosePreset(AppState& state, Views& views, CommandId command) {
     const int id = static_cast<int>(command);
     PerformEdit(state, views, MenuItemName(command), EditReach::GlyphsAndColors, [id](AppState& s) {
