@@ -7,7 +7,6 @@
 #include "export_command.h"
 #include "file_fixtures.h"
 #include "format_file.h"
-#include "gzip_data.h"
 #include "last_directory.h"
 #include "renderers.h"
 
