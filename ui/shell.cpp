@@ -6,6 +6,7 @@
 
 #include "char_map_view.h"
 #include "charset_presets.h"
+#include "clipboard.h"
 #include "charset_view.h"
 #include "code_page.h"
 #include "edit_path.h"
@@ -67,8 +68,6 @@ std::string_view TransformName(GlyphOp op) {
     }
     return {};
 }
-
-
 
 void ChoosePreset(AppState& state, Views& views, CommandId command) {
     const int id = static_cast<int>(command);
@@ -218,6 +217,15 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             break;
         case CommandId::Redo:
             RedoEdit(state, views);
+            break;
+        case CommandId::Cut:
+            CutCommand(state, views);
+            break;
+        case CommandId::Copy:
+            CopyCommand(state, views);
+            break;
+        case CommandId::Paste:
+            PasteCommand(state, views);
             break;
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QtTest>
 #include <memory>
 
@@ -71,6 +72,18 @@ inline void Release(Canvas& canvas, Qt::MouseButton button, QPoint pos) {
 inline void Move(Canvas& canvas, QPoint pos) { QTest::mouseMove(&canvas, WidgetPos(canvas, pos)); }
 inline void Click(Canvas& canvas, QPoint pos) {
     QTest::mouseClick(&canvas, Qt::LeftButton, {}, WidgetPos(canvas, pos));
+}
+
+// Files dragged from the desktop onto the canvas and dropped there.
+inline void SendDrop(Canvas& canvas, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF pos = WidgetPos(canvas, QPoint(100, 100));
+    QDragEnterEvent enter(pos.toPoint(), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(pos, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &drop);
 }
 
 // The middle of overview cell (column, row).

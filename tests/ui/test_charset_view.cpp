@@ -28,17 +28,6 @@ bool MarkerAt(const Canvas& canvas, int column, int row) {
            PixelAt(canvas, 16 * column + 15, 16 * row + 14) == kMarker;
 }
 
-void SendDrop(Canvas& canvas, const QList<QUrl>& urls) {
-    QMimeData data;
-    data.setUrls(urls);
-    const QPointF pos = WidgetPos(canvas, QPoint(100, 100));
-    QDragEnterEvent enter(pos.toPoint(), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&canvas, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(pos, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&canvas, &drop);
-}
-
 }  // namespace
 
 class CharsetViewTest : public QObject {
