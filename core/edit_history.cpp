@@ -135,7 +135,7 @@ bool CloseEdit(AppState& state) {
     history.steps.push_back({history.openName, std::uint32_t(bytes)});
     ++history.done;
     history.doneBytes += bytes;
-    if (history.steps.size() > history.maxSteps) DropOldestStep(history);
+    while (history.steps.size() > 1 && HistoryBytes(history) > history.maxBytes) DropOldestStep(history);
     return true;
 }
 

@@ -30,6 +30,12 @@ struct EditStep {
     std::uint32_t deltaBytes = 0;
 };
 
+// The memory the history may take before its oldest steps go. The largest
+// step changes every byte of the document; a thousand of them still fit.
+constexpr std::size_t kLargestStepBytes = 2 * sizeof(EditDocument) + 64;
+constexpr std::size_t kHistoryBudget = std::size_t{64} << 20;
+static_assert(kHistoryBudget >= 1000 * kLargestStepBytes);
+
 // The deltas of all steps lie back to back in one byte queue, oldest first:
 // a small step then costs its few bytes and its record, with no allocation
 // of its own.
@@ -38,7 +44,7 @@ struct EditHistory {
     std::deque<std::uint8_t> deltas;
     std::size_t done = 0;       // steps[0, done) can be undone, the rest redone
     std::size_t doneBytes = 0;  // the part of deltas that belongs to steps[0, done)
-    std::size_t maxSteps = 10000;
+    std::size_t maxBytes = kHistoryBudget;  // of HistoryBytes
     bool open = false;  // an edit is running (between OpenEdit and CloseEdit)
     std::string_view openName;
     EditDocument before;  // the document when the open edit began
@@ -49,7 +55,7 @@ void OpenEdit(AppState& state, std::string_view name);
 
 // Ends the open action: when the document differs from its start, the
 // difference becomes the newest step and the steps that could be redone are
-// dropped; beyond maxSteps the oldest step goes. Returns whether a step was
+// dropped; beyond maxBytes the oldest steps go. Returns whether a step was
 // recorded (false for an action that changed nothing, or when no action
 // was open).
 bool CloseEdit(AppState& state);

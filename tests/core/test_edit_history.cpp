@@ -160,10 +160,12 @@ private slots:
         QVERIFY(!RedoStep(s));
     }
 
-    // Beyond the depth the oldest steps go; the rest still undo exactly.
-    void oldestStepsGoBeyondTheDepth() {
+    // Beyond the budget the oldest steps go; the rest still undo exactly.
+    void oldestStepsGoBeyondTheBudget() {
         AppState s = PatternedState();
-        s.history.maxSteps = 3;
+        // Each step rewrites the whole table: one run of 2 x 2048 bytes.
+        constexpr std::size_t kStepBytes = sizeof(EditStep) + 4 + 2 * kTableBytes;
+        s.history.maxBytes = 3 * kStepBytes + 10;
         std::vector<Document> documents{DocumentOf(s)};
         for (int i = 0; i < 5; ++i) {
             QVERIFY(Record(s, i % 2 ? "Odd" : "Even", [i](AppState& st) { st.glyphs.fill(std::uint8_t(i + 1)); }));
@@ -176,7 +178,7 @@ private slots:
             QVERIFY(DocumentOf(s) == documents[i]);
         }
         QVERIFY(!UndoStep(s));
-        QCOMPARE(HistoryBytes(s.history), 3 * sizeof(EditStep) + s.history.deltas.size());
+        QCOMPARE(HistoryBytes(s.history), 3 * kStepBytes);
     }
 };
 
