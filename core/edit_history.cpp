@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 #include "app_state.h"
 
@@ -55,8 +56,6 @@ void PutU16(Bytes& out, std::size_t value) {
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-std::size_t GetU16(Bytes::const_iterator in) { return std::size_t{in[0]} | (std::size_t{in[1]} << 8); }
-
 // Appends the runs where before and after differ; offsets count from base.
 void AppendRuns(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after, std::size_t base,
                 Bytes& delta) {
@@ -76,23 +75,29 @@ void AppendRuns(std::span<const std::uint8_t> before, std::span<const std::uint8
     }
 }
 
+std::size_t GetU16(const std::uint8_t* in) { return std::size_t{in[0]} | (std::size_t{in[1]} << 8); }
+
 // Writes the before (undo) or after (redo) bytes of every run of the delta
-// that starts at `at` into the state.
+// that starts at `at` into the state. The delta is first copied out of the
+// queue in one piece: reading its runs through the queue's iterators costs
+// more than the copy.
 void ApplyDelta(AppState& state, Bytes::const_iterator at, std::size_t deltaBytes, bool undo) {
+    const std::vector<std::uint8_t> delta(at, at + std::ptrdiff_t(deltaBytes));
     const auto live = LiveParts(state);
-    const Bytes::const_iterator end = at + std::ptrdiff_t(deltaBytes);
-    while (at < end) {
-        std::size_t offset = GetU16(at);
-        const std::size_t length = GetU16(at + 2);
-        const Bytes::const_iterator bytes = at + std::ptrdiff_t(kRunHeaderBytes + (undo ? 0 : length));
+    const std::uint8_t* run = delta.data();
+    const std::uint8_t* const end = run + delta.size();
+    while (run < end) {
+        std::size_t offset = GetU16(run);
+        const std::size_t length = GetU16(run + 2);
+        const std::uint8_t* bytes = run + kRunHeaderBytes + (undo ? 0 : length);
         for (const std::span<std::uint8_t> part : live) {
             if (offset < part.size()) {
-                std::copy(bytes, bytes + std::ptrdiff_t(length), part.data() + offset);
+                std::memcpy(part.data() + offset, bytes, length);
                 break;
             }
             offset -= part.size();
         }
-        at += std::ptrdiff_t(kRunHeaderBytes + 2 * length);
+        run += kRunHeaderBytes + 2 * length;
     }
 }
 

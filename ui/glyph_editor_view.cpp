@@ -62,9 +62,8 @@ QString CodeWithCharacter(int code) {
     return text;
 }
 
-// Replaces only the part of the text that differs: a pixel stroke changes
-// one number, and laying out the whole text anew costs more than the
-// stroke's drawing.
+}  // namespace
+
 void ShowRowValues(QPlainTextEdit& field, const QString& text) {
     const QString shown = field.toPlainText();
     if (shown == text) return;
@@ -79,8 +78,6 @@ void ShowRowValues(QPlainTextEdit& field, const QString& text) {
     cursor.setPosition(int(shown.size() - tail), QTextCursor::KeepAnchor);
     cursor.insertText(text.mid(head, text.size() - head - tail));
 }
-
-}  // namespace
 
 void RenderGlyphEditor(const AppState& state, Views& views) {
     Canvas& canvas = *views.mainWindow->glyphCanvas;
