@@ -78,6 +78,15 @@ private slots:
         QTest::newRow("erase stroke") << Action([](UndoFixture& f, const QTemporaryDir&) {
             Stroke(f.glyphCanvas(), Qt::RightButton, {PixelCentre(1, 0), PixelCentre(2, 0), PixelCentre(7, 7)});
         }) << "Erase pixels";
+        QTest::newRow("stroke with both buttons") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            Canvas& canvas = f.glyphCanvas();
+            Press(canvas, Qt::RightButton, PixelCentre(1, 0));
+            Press(canvas, Qt::LeftButton, PixelCentre(3, 3));
+            QCOMPARE(QGuiApplication::mouseButtons(), Qt::LeftButton | Qt::RightButton);
+            QTest::mouseMove(&canvas, WidgetPos(canvas, PixelCentre(0, 0)));
+            Release(canvas, Qt::RightButton, PixelCentre(0, 0));
+            Release(canvas, Qt::LeftButton, PixelCentre(0, 0));
+        }) << "Erase pixels";
         QTest::newRow("map stroke") << Action([](UndoFixture& f, const QTemporaryDir&) {
             Stroke(f.mapCanvas(), Qt::LeftButton, {QPoint(4, 4), QPoint(12, 4), QPoint(300, 100)});
             f.activateMain();
