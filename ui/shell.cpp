@@ -6,8 +6,8 @@
 
 #include "char_map_view.h"
 #include "charset_presets.h"
-#include "clipboard.h"
 #include "charset_view.h"
+#include "clipboard.h"
 #include "code_page.h"
 #include "edit_path.h"
 #include "font_file.h"
