@@ -42,6 +42,9 @@ enum class CommandId : int {
     // 140 the map window's zoom.
     Undo = 100,
     Redo = 101,
+    Cut = 102,
+    Copy = 103,
+    Paste = 104,
     ExportPsf = 120,
     ExportBdf = 121,
     ExportPng = 122,

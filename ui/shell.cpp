@@ -7,6 +7,7 @@
 #include "char_map_view.h"
 #include "charset_presets.h"
 #include "charset_view.h"
+#include "clipboard.h"
 #include "code_page.h"
 #include "edit_path.h"
 #include "export_command.h"
@@ -237,6 +238,15 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
         case CommandId::ExportMapC:
         case CommandId::ExportMapAssembler:
             ExportCommand(state, views, command);
+            break;
+        case CommandId::Cut:
+            CutCommand(state, views);
+            break;
+        case CommandId::Copy:
+            CopyCommand(state, views);
+            break;
+        case CommandId::Paste:
+            PasteCommand(state, views);
             break;
     }
 }

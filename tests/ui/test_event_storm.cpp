@@ -1,10 +1,13 @@
 // A seeded storm of random user events through the real windows: presses,
 // moves and releases of both buttons inside and far outside the three
 // canvases, clicks, keys with and without auto-repeat, slider steps, the
-// range check box, the rotate buttons, the map window's close box and every
-// menu command but Quit (the dialogs answer "cancel"). After every event the
-// cursor and map stay consistent and no glyph changes outside what the
-// event may touch. A failure names the seed and the event index;
+// range check box, the rotate buttons, the map window's close box, every
+// menu command but Quit (the dialogs answer "cancel") and the keys of the
+// Edit menu. After every event the cursor and map stay consistent and no
+// glyph changes outside what the event may touch; after the whole storm,
+// undoing every step gives back the starting glyphs, colours and map
+// exactly, and redoing every step the final ones. A failure names the seed
+// and the event index;
 // TILBEX_STORM_SEED replays a seed, TILBEX_STORM_RANDOM_SEED gives the random
 // one (the test script prints it), TILBEX_STORM_EVENTS sets the length.
 
@@ -95,13 +98,14 @@ struct Storm {
     Reach KeyEvent() {
         static constexpr int kKeys[] = {Qt::Key_Left,   Qt::Key_Up,    Qt::Key_Right, Qt::Key_Down,   Qt::Key_Insert,
                                         Qt::Key_Delete, Qt::Key_A,     Qt::Key_Space, Qt::Key_Escape, Qt::Key_Tab,
-                                        Qt::Key_Home,   Qt::Key_Enter, Qt::Key_I};
+                                        Qt::Key_Home,   Qt::Key_Enter, Qt::Key_I,     Qt::Key_Z};
         const int key = kKeys[Uniform(0, int(std::size(kKeys)) - 1)];
         if (key == Qt::Key_I) {
             last = "Ctrl+I";
             QTest::keyClick(&f.mainWindow(), Qt::Key_I, Qt::ControlModifier);
             return Reach::Range;
         }
+        if (key == Qt::Key_Z) return EditKey();
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f.charsetCanvas();
         const QEvent::Type type = Chance(50) ? QEvent::KeyPress : QEvent::KeyRelease;
         const bool autoRepeat = Chance(30);
@@ -113,6 +117,30 @@ struct Storm {
         QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
         QApplication::sendEvent(target, &event);
         return (key == Qt::Key_Insert || key == Qt::Key_Delete) ? Reach::FromCurrentCode : Reach::None;
+    }
+
+    // The Edit menu's keys, sent to whichever control has the focus: in the
+    // row values field Cut, Copy and Paste act on its text.
+    Reach EditKey() {
+        struct EditKeyReach {
+            const char* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            Reach reach;
+        };
+        static constexpr EditKeyReach kEditKeys[] = {
+            {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, Reach::Anything},
+            {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, Reach::Anything},
+            {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier, Reach::Anything},
+            {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, Reach::Range},
+            {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, Reach::None},
+            {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, Reach::FromCurrentCode},
+        };
+        const EditKeyReach& key = kEditKeys[Uniform(0, int(std::size(kEditKeys)) - 1)];
+        last = key.name;
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f.mainWindow();
+        QTest::keyClick(target, key.key, key.modifiers);
+        return key.reach;
     }
 
     Reach SliderEvent() {
@@ -149,7 +177,13 @@ struct Storm {
             case CommandId::ShiftDown:
                 return Reach::Range;
             case CommandId::ClearAllCharset:
+            case CommandId::Undo:
+            case CommandId::Redo:
                 return Reach::Anything;
+            case CommandId::Cut:
+                return Reach::Range;
+            case CommandId::Paste:
+                return Reach::FromCurrentCode;
             default:
                 return int(command) >= 23 ? Reach::Anything : Reach::None;
         }
@@ -157,7 +191,7 @@ struct Storm {
 
     Reach MenuCommand() {
         CommandId command;
-        do command = static_cast<CommandId>(Uniform(0, 30));
+        do command = Chance(80) ? static_cast<CommandId>(Uniform(0, 30)) : static_cast<CommandId>(Uniform(100, 104));
         while (command == CommandId::Quit);
         last = QStringLiteral("command %1").arg(int(command));
         f.choose(command);
@@ -238,6 +272,23 @@ QString StalePicture(EditorFixture& f) {
     return {};
 }
 
+struct Document {
+    GlyphTable glyphs;
+    ViewColors colors;
+    std::array<std::int32_t, kMapColumns * kMapRows> cells;
+    friend bool operator==(const Document&, const Document&) = default;
+};
+
+Document DocumentOf(const AppState& s) { return {s.glyphs, s.colors, s.map.cells}; }
+
+// Chooses the menu item as long as it is enabled; returns how often.
+std::size_t ChooseWhileEnabled(EditorFixture& f, CommandId command) {
+    QAction& item = *FindMenuAction(*f.mainWindow().menuBar(), command);
+    std::size_t count = 0;
+    for (; item.isEnabled(); ++count) item.trigger();
+    return count;
+}
+
 QString Invariant(const AppState& state) {
     const GlyphCursor& cursor = state.cursor;
     if (cursor.column < 0 || cursor.column > 15 || cursor.row < 0 || cursor.row > 15)
@@ -291,6 +342,8 @@ private slots:
         for (QPushButton* button : {f.mainWindow().rotateLeftButton, f.mainWindow().rotateUpButton,
                                     f.mainWindow().rotateDownButton, f.mainWindow().rotateRightButton})
             QObject::connect(button, &QPushButton::clicked, [&rotateButtonClicked] { rotateButtonClicked = true; });
+        // The start of the history; an open stroke would not be one yet.
+        const Document start = DocumentOf(f.state);
         Storm storm{f, std::mt19937(seed), {}};
         for (int i = 0; i < events; ++i) {
             dismissPopups();
@@ -312,6 +365,17 @@ private slots:
             if (!fault.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("seed %1, event %2 (%3): %4").arg(seed).arg(i).arg(storm.last, fault)));
         }
+        dismissPopups();
+        // A stroke still held at the end is closed by the first undo.
+        const Document end = DocumentOf(f.state);
+        const std::size_t undone = ChooseWhileEnabled(f, CommandId::Undo);
+        QVERIFY2(DocumentOf(f.state) == start, qPrintable(QStringLiteral("seed %1: undoing all %2 steps does not give "
+                                                                         "back the start").arg(seed).arg(undone)));
+        const std::size_t redone = ChooseWhileEnabled(f, CommandId::Redo);
+        QCOMPARE(redone, undone);
+        QVERIFY2(DocumentOf(f.state) == end, qPrintable(QStringLiteral("seed %1: redoing all %2 steps does not give "
+                                                                       "the end").arg(seed).arg(redone)));
+        qInfo("seed %u: %zu steps undone and redone", seed, undone);
     }
 };
 
