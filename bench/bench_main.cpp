@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
 
     RegisterRenderBenchmarks();
     RegisterEventBenchmarks();
+    RegisterConvertBenchmarks();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -36,6 +36,9 @@ std::string FormatRatios(const BenchTimes& times) {
         {"redraw_all_80x50_vs_fill", RedrawAllName(80, 50), 1, FillFloorName("redraw_all_80x50"), 1},
         {"paint_event_vs_qt_repaint", kPaintEventName, 1, kQtRepaintFloorName, 1},
         {"char_map_ns_per_cell_80x50_vs_32x24", RenderCharMapName(80, 50), 80 * 50, RenderCharMapName(32, 24), 32 * 24},
+        {"convert_bdf_to_psf_vs_bdf2psf", RealTimeName(kConvertEachFontName), 1, RealTimeName(kBdf2PsfEachFontName), 1},
+        {"convert_batch_vs_one_process_per_font", RealTimeName(kConvertBatchName), 1,
+         RealTimeName(kConvertEachFontName), 1},
     };
     std::string text;
     for (const Ratio& r : ratios) text += FormatRatio(r, times);
