@@ -5,7 +5,7 @@
 #include "canvas.h"
 #include "dialogs.h"
 #include "edit_path.h"
-#include "font_file.h"
+#include "format_file.h"
 #include "glyph_editor_view.h"
 #include "glyph_ops.h"
 #include "main_window.h"
@@ -139,7 +139,7 @@ void OnKeyUp(AppState& state, Views& views, int key, bool autoRepeat) {
 // names no file: the load then reports "No file".
 void OnFilesDropped(AppState& state, Views& views, const QString& paths) {
     PerformEdit(state, views, "Drop font", EditReach::GlyphsAndColors, [&views, &paths](AppState& s) {
-        LoadFontFile(s, *views.dialogs, paths);
+        LoadDroppedFile(s, *views.dialogs, paths);
         return true;
     });
 }

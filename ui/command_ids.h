@@ -42,6 +42,16 @@ enum class CommandId : int {
     // 140 the map window's zoom.
     Undo = 100,
     Redo = 101,
+    ExportPsf = 120,
+    ExportBdf = 121,
+    ExportPng = 122,
+    ExportC = 123,
+    ExportCa65 = 124,
+    ExportAcme = 125,
+    ExportZ80 = 126,
+    ExportMapPng = 127,
+    ExportMapC = 128,
+    ExportMapAssembler = 129,
 };
 
 // The fixed numbers of the controls; all belong to the main window except

@@ -9,7 +9,9 @@
 #include "charset_view.h"
 #include "code_page.h"
 #include "edit_path.h"
+#include "export_command.h"
 #include "font_file.h"
+#include "format_file.h"
 #include "glyph_editor_view.h"
 #include "last_directory.h"
 #include "main_window.h"
@@ -93,15 +95,22 @@ QString ComposeTitle(const AppState& state, CharCode code) {
 }
 
 void OpenCommand(AppState& state, Views& views) {
+    // The other formats' filters follow the font and map filters.
+    const std::vector<const FontFormat*> formats = OpenFormats();
+    QString filters = QStringLiteral("Font (*.fnt)|*.fnt|Character map (*.map)|*.map");
+    for (const FontFormat* format : formats) filters += QLatin1Char('|') + FormatFilter(*format);
     const Dialogs::Choice choice =
-        views.dialogs->AskOpenPath(QStringLiteral("Please choose file to load"), LastDirectory(state),
-                                   QStringLiteral("Font (*.fnt)|*.fnt|Character map (*.map)|*.map"), 0);
+        views.dialogs->AskOpenPath(QStringLiteral("Please choose file to load"), LastDirectory(state), filters, 0);
     if (choice.path.isEmpty()) return;
     SetLastDirectory(state, DirectoryPart(choice.path));
     Dialogs& dialogs = *views.dialogs;
     if (choice.filter == 1) {
         PerformEdit(state, views, "Open map", EditReach::MapCells,
                     [&](AppState& s) { return LoadMapFile(s, dialogs, choice.path); });
+    } else if (choice.filter >= 2 && std::size_t(choice.filter - 2) < formats.size()) {
+        const FontFormat& format = *formats[std::size_t(choice.filter - 2)];
+        PerformEdit(state, views, "Open font", EditReach::GlyphsAndColors,
+                    [&](AppState& s) { return ImportFontFile(s, dialogs, choice.path, format); });
     } else {
         PerformEdit(state, views, "Open font", EditReach::GlyphsAndColors, [&](AppState& s) {
             LoadFontFile(s, dialogs, choice.path);
@@ -216,6 +225,18 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             break;
         case CommandId::Redo:
             RedoEdit(state, views);
+            break;
+        case CommandId::ExportPsf:
+        case CommandId::ExportBdf:
+        case CommandId::ExportPng:
+        case CommandId::ExportC:
+        case CommandId::ExportCa65:
+        case CommandId::ExportAcme:
+        case CommandId::ExportZ80:
+        case CommandId::ExportMapPng:
+        case CommandId::ExportMapC:
+        case CommandId::ExportMapAssembler:
+            ExportCommand(state, views, command);
             break;
     }
 }
