@@ -1,13 +1,14 @@
 #include "convert.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <cstdio>
 #include <span>
 
 #include "app_state.h"
 #include "charset_presets.h"
 #include "file_io.h"
+#include "font_file.h"
+#include "format_file.h"
 #include "tilbex_version.h"
 
 namespace tilbex {
@@ -15,12 +16,6 @@ namespace tilbex {
 namespace {
 
 constexpr char kProgram[] = "tilbex-convert";
-
-// A font table and the colours it is drawn in, before it is written.
-struct Source {
-    GlyphTable glyphs{};
-    ViewColors colors;
-};
 
 // The converter never asks: it has nobody to ask. Each message becomes one
 // line on standard error.
@@ -35,69 +30,35 @@ public:
     Choice AskSavePath(const QString&, const QString&, const QString&, int) override { return {}; }
 };
 
-std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
-}
-
 // What choosing the set gives in a fresh editor, or a fresh editor's empty
-// table for a file to go into.
-Source FreshSource(const QString& input, const ConvertSettings& settings) {
+// table for a file to go into at the --at code.
+AppState FreshEditor(const QString& input, const ConvertSettings& settings) {
     AppState fresh;
     if (IsBuiltin(input)) LoadPreset(fresh, FindPresetByName(BuiltinName(input).toStdString())->id);
-    Source source{fresh.glyphs, fresh.colors};
-    if (settings.paper) source.colors.paper = *settings.paper;
-    if (settings.ink) source.colors.ink = *settings.ink;
-    return source;
+    if (settings.paper) fresh.colors.paper = *settings.paper;
+    if (settings.ink) fresh.colors.ink = *settings.ink;
+    fresh.cursor.code = settings.at;
+    return fresh;
 }
 
-// The whole file, or the program's "No file" / "Read error" message. A
-// FIFO, socket or device has no size to read and counts as empty.
-std::optional<QByteArray> ReadWholeFile(const QString& path, Dialogs& messages) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() == 0) {
-        messages.ShowMessage(QStringLiteral("No file"), path);
-        return std::nullopt;
-    }
-    std::optional<QByteArray> bytes = ReadLeadingBytes(path, info.size());
-    if (!bytes || bytes->size() != info.size()) {
-        messages.ShowMessage(QStringLiteral("Read error"), path);
-        return std::nullopt;
-    }
-    return bytes;
+// Reads a file as the program opens it, with its messages: a raw font as
+// the font filter loads it, another format as its own filter imports it,
+// and a name of no format as a drop, by its contents.
+bool ReadFileInto(AppState& state, const QString& path, const ConvertSettings& settings, Dialogs& messages) {
+    const FontFormat* format = settings.from ? settings.from : FormatForFileName(path.toStdString());
+    if (!format) return LoadDroppedFile(state, messages, path);
+    if (format->id == "raw") return LoadFontFile(state, messages, path);
+    return ImportFontFile(state, messages, path, *format);
 }
 
-// A named format, else the extension's, else what the contents show, else
-// a raw font: the order the program's drops follow.
-const FontFormat& InputFormat(const QString& path, std::span<const std::uint8_t> file,
-                              const ConvertSettings& settings) {
-    if (settings.from) return *settings.from;
-    if (const FontFormat* named = FormatForFileName(path.toStdString())) return *named;
-    if (const FontFormat* shown = DetectFontFormat(file)) return *shown;
-    return *FindFontFormat("raw");
-}
-
-bool ReadFileInto(Source& source, const QString& path, const ConvertSettings& settings, Dialogs& messages) {
-    const std::optional<QByteArray> file = ReadWholeFile(path, messages);
-    if (!file) return false;
-    const FontFormat& format = InputFormat(path, Bytes(*file), settings);
-    const ReadResult read = format.read(Bytes(*file), ReadOptions{source.colors});
-    if (!read.ok()) {
-        messages.ShowMessage(QString::fromUtf8(format.name.data(), qsizetype(format.name.size())),
-                             QString::fromStdString(read.error) + QLatin1Char('\n') + path);
-        return false;
-    }
-    PlaceImportedGlyphs(source.glyphs, settings.at, read.glyphs);
-    return true;
-}
-
-WriteOptions OutputOptions(const ConvertJob& job, const ConvertSettings& settings, const Source& source) {
+WriteOptions OutputOptions(const ConvertJob& job, const ConvertSettings& settings, const AppState& state) {
     WriteOptions options;
     if (job.output == QLatin1String(kStandardOutput))
         options.name = InputStem(job.input).toStdString();
     else
         ApplyFileName(options, *settings.to, job.output.toStdString());
     if (settings.name) options.name = *settings.name;
-    options.colors = source.colors;
+    options.colors = state.colors;
     options.pngScale = settings.scale;
     options.first = settings.first;
     options.count = settings.count;
@@ -108,18 +69,23 @@ bool WriteStandardOutput(std::span<const std::uint8_t> bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
 }
 
-// A writer gives no bytes only when it could not make the file.
-bool WriteOutput(const ConvertJob& job, std::span<const std::uint8_t> bytes, Dialogs& messages) {
-    const bool toFile = job.output != QLatin1String(kStandardOutput);
-    if (toFile && !bytes.empty()) return WriteFileReplacing(messages, job.output, bytes);
-    if (bytes.empty() || !WriteStandardOutput(bytes)) {
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// A writer gives no bytes only when it could not make the file; the
+// program's Export says so in the same words.
+bool WriteOutput(const ConvertJob& job, const FontFormat& format, std::span<const std::uint8_t> bytes,
+                 Dialogs& messages) {
+    if (bytes.empty()) {
+        messages.ShowMessage(Text(format.name), QStringLiteral("The file could not be made.\n") + job.output);
+        return false;
+    }
+    if (job.output != QLatin1String(kStandardOutput)) return WriteFileReplacing(messages, job.output, bytes);
+    if (!WriteStandardOutput(bytes)) {
         messages.ShowMessage(QStringLiteral("Save file"), QStringLiteral("File Error:") + job.output);
         return false;
     }
     return true;
 }
-
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QString ListText() {
     QString text = QStringLiteral("Built-in sets (input builtin:NAME):\n");
@@ -152,10 +118,10 @@ int ConvertAll(const ConvertCommand& command) {
 }  // namespace
 
 bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dialogs& messages) {
-    Source source = FreshSource(job.input, settings);
-    if (!IsBuiltin(job.input) && !ReadFileInto(source, job.input, settings, messages)) return false;
-    const std::vector<std::uint8_t> bytes = settings.to->write(source.glyphs, OutputOptions(job, settings, source));
-    return WriteOutput(job, bytes, messages);
+    AppState state = FreshEditor(job.input, settings);
+    if (!IsBuiltin(job.input) && !ReadFileInto(state, job.input, settings, messages)) return false;
+    const std::vector<std::uint8_t> bytes = settings.to->write(state.glyphs, OutputOptions(job, settings, state));
+    return WriteOutput(job, *settings.to, bytes, messages);
 }
 
 int RunConverter(const QStringList& arguments) {

@@ -353,6 +353,8 @@ private slots:
                     {{"psf1.s", Decode::Ca65, Bytes(kFont), "psf1:"}, {"half.s", Decode::Ca65, Placed(0, kHalf)}}};
 
         QTest::newRow("missing input") << Case{{"nothing.fnt", "out/f.psf"}, 1, Line("No file: nothing.fnt")};
+        QTest::newRow("missing psf input")
+            << Case{{"nothing.psf", "out/f.fnt"}, 1, Line("PC Screen Font: The file cannot be read. nothing.psf")};
         QTest::newRow("empty input") << Case{{"empty.fnt", "out/f.psf"}, 1, Line("No file: empty.fnt")};
         QTest::newRow("a folder as input") << Case{{"folder.fnt", "out/f.psf"}, 1, Line("No file: folder.fnt")};
         QTest::newRow("a FIFO as input") << Case{{"fifo.fnt", "out/f.psf"}, 1, Line("No file: fifo.fnt")};
