@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     RegisterRenderBenchmarks();
     RegisterEventBenchmarks();
     RegisterHistoryBenchmarks();
+    RegisterConvertBenchmarks();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

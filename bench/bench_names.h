@@ -16,3 +16,11 @@ inline const std::string kUndoRedoClearAllName = "BM_UndoRedoClearAll";
 inline const std::string kCopyDocumentFloorName = "BM_CopyDocumentFloor";
 inline const std::string kHistoryPerPixelStrokeName = "BM_HistoryPerPixelStroke";
 inline const std::string kBytesPerStepCounter = "history_bytes_per_step";
+// The eight built-in sets as BDF fonts to PSF, one process per font or one
+// batch for all.
+// They time real time (the work is in other processes), which Google
+// Benchmark adds to their names.
+inline std::string RealTimeName(const std::string& name) { return name + "/real_time"; }
+inline const std::string kConvertEachFontName = "BM_ConvertBdfToPsf/tilbex_convert";
+inline const std::string kConvertBatchName = "BM_ConvertBdfToPsf/tilbex_convert_batch";
+inline const std::string kBdf2PsfEachFontName = "BM_ConvertBdfToPsf/bdf2psf";

@@ -46,6 +46,9 @@ std::string FormatRatios(const BenchTimes& times, const BenchCounters& counters)
         {"paint_event_vs_qt_repaint_with_field", kPaintEventName, 1, kQtRepaintWithFieldFloorName, 1},
         {"undo_redo_clear_all_vs_copy", kUndoRedoClearAllName, 1, kCopyDocumentFloorName, 1},
         {"char_map_ns_per_cell_80x50_vs_32x24", RenderCharMapName(80, 50), 80 * 50, RenderCharMapName(32, 24), 32 * 24},
+        {"convert_bdf_to_psf_vs_bdf2psf", RealTimeName(kConvertEachFontName), 1, RealTimeName(kBdf2PsfEachFontName), 1},
+        {"convert_batch_vs_one_process_per_font", RealTimeName(kConvertBatchName), 1,
+         RealTimeName(kConvertEachFontName), 1},
     };
     std::string text;
     for (const Ratio& r : ratios) text += FormatRatio(r, times);

@@ -13,12 +13,10 @@ trap cleanup EXIT
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 sizes=(16 24 32 48 64 128 256)
-expected=(bin/tilbex share/applications/tilbex.desktop share/metainfo/tilbex.metainfo.xml
+expected=(bin/tilbex bin/tilbex-convert share/applications/tilbex.desktop share/metainfo/tilbex.metainfo.xml
           share/icons/hicolor/scalable/apps/tilbex.svg share/man/man1/tilbex.1.gz
-          share/doc/tilbex/copyright share/doc/tilbex/changelog.gz)
+          share/man/man1/tilbex-convert.1.gz share/doc/tilbex/copyright share/doc/tilbex/changelog.gz)
 for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/tilbex.png"); done
-convert=$prefix/bin/tilbex-convert
-if [ -e "$convert" ]; then expected+=(share/man/man1/tilbex-convert.1.gz); fi
 status=0
 for file in "${expected[@]}"; do
     if [ ! -f "$prefix/$file" ]; then
@@ -33,10 +31,12 @@ for size in "${sizes[@]}"; do
         status=1
     fi
 done
-if [ ! -x "$prefix/bin/tilbex" ]; then
-    echo "bin/tilbex is not executable"
-    status=1
-fi
+for program in tilbex tilbex-convert; do
+    if [ ! -x "$prefix/bin/$program" ]; then
+        echo "bin/$program is not executable"
+        status=1
+    fi
+done
 [ $status -eq 0 ] || exit 1
 
 # The editor runs until it is closed; it must still be up after a moment.
@@ -51,8 +51,11 @@ if ! kill -0 "$editor" 2>/dev/null; then
     exit 1
 fi
 
-# The converter needs no display at all.
-if [ -e "$convert" ]; then
-    env -u DISPLAY -u QT_QPA_PLATFORM "$convert" builtin:c64-caps "$prefix/c64.fnt"
-    cmp "$prefix/c64.fnt" "$source/core/charsets/c64_caps.fnt"
-fi
+# The converter needs no display at all: the C64 set out of it, and a file
+# through a console font and back.
+convert() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/tilbex-convert" "$@"; }
+convert builtin:c64-caps "$prefix/c64.fnt"
+cmp "$prefix/c64.fnt" "$source/core/charsets/c64_caps.fnt"
+convert "$prefix/c64.fnt" "$prefix/c64.psf"
+convert "$prefix/c64.psf" "$prefix/back.fnt"
+cmp "$prefix/back.fnt" "$prefix/c64.fnt"

@@ -1,0 +1,149 @@
+#include "convert.h"
+
+#include <QDir>
+#include <cstdio>
+#include <span>
+
+#include "app_state.h"
+#include "charset_presets.h"
+#include "file_io.h"
+#include "font_file.h"
+#include "format_file.h"
+#include "tilbex_version.h"
+
+namespace tilbex {
+
+namespace {
+
+constexpr char kProgram[] = "tilbex-convert";
+
+// The converter never asks: it has nobody to ask. Each message becomes one
+// line on standard error.
+class ConsoleMessages : public Dialogs {
+public:
+    void ShowMessage(const QString& title, const QString& text) override {
+        QString line = QStringLiteral("%1: %2: %3").arg(QLatin1String(kProgram), title, text);
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        std::fputs(line.append(QLatin1Char('\n')).toUtf8().constData(), stderr);
+    }
+    Choice AskOpenPath(const QString&, const QString&, const QString&, int) override { return {}; }
+    Choice AskSavePath(const QString&, const QString&, const QString&, int) override { return {}; }
+};
+
+// What choosing the set gives in a fresh editor, or a fresh editor's empty
+// table for a file to go into at the --at code.
+AppState FreshEditor(const QString& input, const ConvertSettings& settings) {
+    AppState fresh;
+    if (IsBuiltin(input)) LoadPreset(fresh, FindPresetByName(BuiltinName(input).toStdString())->id);
+    if (settings.paper) fresh.colors.paper = *settings.paper;
+    if (settings.ink) fresh.colors.ink = *settings.ink;
+    fresh.cursor.code = settings.at;
+    return fresh;
+}
+
+// Reads a file as the program opens it, with its messages: a raw font as
+// the font filter loads it, another format as its own filter imports it,
+// and a name of no format as a drop, by its contents.
+bool ReadFileInto(AppState& state, const QString& path, const ConvertSettings& settings, Dialogs& messages) {
+    const FontFormat* format = settings.from ? settings.from : FormatForFileName(path.toStdString());
+    if (!format) return LoadDroppedFile(state, messages, path);
+    if (format->id == "raw") return LoadFontFile(state, messages, path);
+    return ImportFontFile(state, messages, path, *format);
+}
+
+WriteOptions OutputOptions(const ConvertJob& job, const ConvertSettings& settings, const AppState& state) {
+    WriteOptions options;
+    if (job.output == QLatin1String(kStandardOutput))
+        options.name = InputStem(job.input).toStdString();
+    else
+        ApplyFileName(options, *settings.to, job.output.toStdString());
+    if (settings.name) options.name = *settings.name;
+    options.colors = state.colors;
+    options.pngScale = settings.scale;
+    options.first = settings.first;
+    options.count = settings.count;
+    return options;
+}
+
+bool WriteStandardOutput(std::span<const std::uint8_t> bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+}
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// A writer gives no bytes only when it could not make the file; the
+// program's Export says so in the same words.
+bool WriteOutput(const ConvertJob& job, const FontFormat& format, std::span<const std::uint8_t> bytes,
+                 Dialogs& messages) {
+    if (bytes.empty()) {
+        messages.ShowMessage(Text(format.name), QStringLiteral("The file could not be made.\n") + job.output);
+        return false;
+    }
+    if (job.output != QLatin1String(kStandardOutput)) return WriteFileReplacing(messages, job.output, bytes);
+    if (!WriteStandardOutput(bytes)) {
+        messages.ShowMessage(QStringLiteral("Save file"), QStringLiteral("File Error:") + job.output);
+        return false;
+    }
+    return true;
+}
+
+QString ListText() {
+    QString text = QStringLiteral("Built-in sets (input builtin:NAME):\n");
+    for (const CharsetPreset& preset : AllPresets()) text += QStringLiteral("  %1\n").arg(Text(preset.name));
+    text += QStringLiteral("Formats:\n");
+    for (const FontFormat& format : FontFormats()) {
+        QStringList patterns;
+        for (const std::string_view pattern : format.patterns) patterns << Text(pattern);
+        text += QStringLiteral("  %1 %2 %3 %4 (%5)\n")
+                    .arg(Text(format.id), -5)
+                    .arg(format.read ? QStringLiteral("read") : QString(), -4)
+                    .arg(format.write ? QStringLiteral("write") : QString(), -5)
+                    .arg(Text(format.name), patterns.join(QLatin1Char(' ')));
+    }
+    return text;
+}
+
+void Print(std::FILE* stream, const QString& text) { std::fputs(text.toUtf8().constData(), stream); }
+
+int ConvertAll(const ConvertCommand& command) {
+    // A missing output folder is made, as a build's "out/" usually is.
+    if (!command.outputFolder.isEmpty()) QDir().mkpath(command.outputFolder);
+    ConsoleMessages messages;
+    bool allWritten = true;
+    for (const ConvertJob& job : command.jobs)
+        allWritten = ConvertJobFiles(job, command.settings, messages) && allWritten;
+    return allWritten ? 0 : 1;
+}
+
+}  // namespace
+
+bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dialogs& messages) {
+    AppState state = FreshEditor(job.input, settings);
+    if (!IsBuiltin(job.input) && !ReadFileInto(state, job.input, settings, messages)) return false;
+    const std::vector<std::uint8_t> bytes = settings.to->write(state.glyphs, OutputOptions(job, settings, state));
+    return WriteOutput(job, *settings.to, bytes, messages);
+}
+
+int RunConverter(const QStringList& arguments) {
+    const ParsedCommand parsed = ParseConvertCommand(arguments);
+    if (!parsed.error.isEmpty()) {
+        Print(stderr, QStringLiteral("%1: %2\n%3").arg(QLatin1String(kProgram), parsed.error, parsed.usage));
+        return 2;
+    }
+    switch (parsed.command.action) {
+        case ConvertAction::Help:
+            Print(stdout, parsed.help);
+            return 0;
+        case ConvertAction::Version:
+            Print(stdout, QStringLiteral("%1 %2\n").arg(QLatin1String(kProgram), QLatin1String(kTilbexVersion)));
+            return 0;
+        case ConvertAction::List:
+            Print(stdout, ListText());
+            return 0;
+        case ConvertAction::Convert:
+            break;
+    }
+    return ConvertAll(parsed.command);
+}
+
+}  // namespace tilbex

@@ -1,0 +1,292 @@
+#include "convert_command.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "charset_presets.h"
+
+namespace tilbex {
+
+namespace {
+
+const QString kFrom = QStringLiteral("from");
+const QString kTo = QStringLiteral("to");
+const QString kFolder = QStringLiteral("o");
+const QString kAt = QStringLiteral("at");
+const QString kFirst = QStringLiteral("first");
+const QString kCount = QStringLiteral("count");
+const QString kScale = QStringLiteral("scale");
+const QString kName = QStringLiteral("name");
+const QString kList = QStringLiteral("list");
+const QString kPaper = QStringLiteral("paper");
+const QString kInk = QStringLiteral("ink");
+
+// A PNG sheet of 128 * 32 pixels a side is already 16 megapixels.
+constexpr int kMaxScale = 32;
+
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+QString FormatNames() {
+    QStringList names;
+    for (const FontFormat& format : FontFormats())
+        names << QString::fromUtf8(format.id.data(), qsizetype(format.id.size()));
+    return names.join(QStringLiteral(", "));
+}
+
+const QString kUsage = QStringLiteral(
+    "Usage: tilbex-convert [options] INPUT OUTPUT\n"
+    "       tilbex-convert [options] --to FORMAT -o DIR INPUT...\n"
+    "       tilbex-convert --list\n"
+    "Try 'tilbex-convert --help' for more information.\n");
+
+void DescribeOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(
+        QStringLiteral("Converts 8x8 character sets between file formats.\n"
+                       "The batch form, with --to FORMAT -o DIR INPUT..., writes one output per input.\n"
+                       "INPUT may be builtin:NAME for a built-in set (see --list); an OUTPUT of -\n"
+                       "writes a text format to standard output. Formats: ") +
+        FormatNames() + QStringLiteral("."));
+    parser.addOptions({
+        {kFrom, QStringLiteral("Read every input as <format>."), QStringLiteral("format")},
+        {kTo, QStringLiteral("Write <format>."), QStringLiteral("format")},
+        {kFolder, QStringLiteral("Write one output per input into <dir>."), QStringLiteral("dir")},
+        {kAt, QStringLiteral("The code where raw, PSF, PNG and .64c input starts (default 0)."),
+         QStringLiteral("code")},
+        {kFirst, QStringLiteral("The first glyph of C, assembler and raw output (default 0)."), QStringLiteral("code")},
+        {kCount, QStringLiteral("How many glyphs C, assembler and raw output hold (default 256)."),
+         QStringLiteral("n")},
+        {kScale, QStringLiteral("Image pixels per glyph pixel of PNG output (default 1)."), QStringLiteral("k")},
+        {kName, QStringLiteral("The label or array name (default: from the output file name)."), QStringLiteral("id")},
+        {kPaper, QStringLiteral("The paper colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
+        {kInk, QStringLiteral("The ink colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
+        {kList, QStringLiteral("List the built-in sets and the formats.")},
+    });
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("A font file, or builtin:NAME."));
+    parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The file to write, or -."));
+}
+
+// Decimal, or hexadecimal after 0x.
+std::optional<int> ParseNumber(const QString& text, int low, int high) {
+    bool ok = false;
+    const int value =
+        text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive) ? text.mid(2).toInt(&ok, 16) : text.toInt(&ok, 10);
+    if (!ok || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+// Sets target from an option's number; false (with error set) when it is
+// given and is no number in low..high.
+bool TakeNumber(const QCommandLineParser& parser, const QString& option, int low, int high, int& target,
+                QString& error) {
+    if (!parser.isSet(option)) return true;
+    const std::optional<int> value = ParseNumber(parser.value(option), low, high);
+    if (!value) {
+        error = QStringLiteral("--%1 takes a number from %2 to %3, not '%4'")
+                    .arg(option)
+                    .arg(low)
+                    .arg(high)
+                    .arg(parser.value(option));
+        return false;
+    }
+    target = *value;
+    return true;
+}
+
+const FontFormat* NamedFormat(const QString& id, QString& error) {
+    const FontFormat* format = FindFontFormat(Utf8(id));
+    if (!format) error = QStringLiteral("unknown format '%1' (formats: %2)").arg(id, FormatNames());
+    return format;
+}
+
+QString FormatId(const FontFormat& format) { return QString::fromUtf8(format.id.data(), qsizetype(format.id.size())); }
+
+// Checks that every input can be read: a built-in set that exists, a file
+// whose format (named or from its extension) has a reader. Inputs of no
+// known extension are told apart by their contents when they are read.
+bool CheckInputs(const ConvertCommand& command, QString& error) {
+    for (const ConvertJob& job : command.jobs) {
+        if (IsBuiltin(job.input)) {
+            const QString name = BuiltinName(job.input);
+            if (FindPresetByName(Utf8(name))) continue;
+            error = QStringLiteral("no built-in set '%1' (see --list)").arg(name);
+            return false;
+        }
+        const FontFormat* format = command.settings.from ? command.settings.from : FormatForFileName(Utf8(job.input));
+        if (format && !format->read) {
+            error = QStringLiteral("%1 files are not read: %2").arg(FormatId(*format), job.input);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The output format: --to, or the single output's extension.
+const FontFormat* OutputFormat(const ConvertCommand& command, QString& error) {
+    if (command.settings.to) return command.settings.to;
+    const QString& output = command.jobs.front().output;
+    if (output == QLatin1String(kStandardOutput)) {
+        error = QStringLiteral("writing to standard output needs --to");
+        return nullptr;
+    }
+    const FontFormat* format = FormatForFileName(Utf8(output));
+    if (!format) error = QStringLiteral("no format has the extension of '%1'; name one with --to").arg(output);
+    return format;
+}
+
+// Only text goes to standard output, where a terminal or a pipe reads it.
+bool IsTextFormat(const FontFormat& format) {
+    constexpr std::string_view kTextFormats[] = {"bdf", "c", "ca65", "acme", "z80"};
+    return std::find(std::begin(kTextFormats), std::end(kTextFormats), format.id) != std::end(kTextFormats);
+}
+
+// The options that only some output formats use are refused for the others,
+// rather than silently giving a file that is not what was asked for.
+bool CheckOutputOptions(const QCommandLineParser& parser, const ConvertCommand& command, const FontFormat& to,
+                        QString& error) {
+    if (!to.write) {
+        error = QStringLiteral("%1 files are not written").arg(FormatId(to));
+        return false;
+    }
+    if (!to.writesRun && (parser.isSet(kFirst) || parser.isSet(kCount))) {
+        error = QStringLiteral("--first and --count apply to C, assembler and raw output, not %1").arg(FormatId(to));
+        return false;
+    }
+    if (to.id != "png" && parser.isSet(kScale)) {
+        error = QStringLiteral("--scale applies to png output, not %1").arg(FormatId(to));
+        return false;
+    }
+    const ConvertSettings& s = command.settings;
+    if (s.first + s.count > kGlyphCount) {
+        error = QStringLiteral("--first %1 --count %2 goes past glyph 255").arg(s.first).arg(s.count);
+        return false;
+    }
+    for (const ConvertJob& job : command.jobs) {
+        if (job.output == QLatin1String(kStandardOutput) && !IsTextFormat(to)) {
+            error = QStringLiteral("%1 is not text and does not go to standard output").arg(FormatId(to));
+            return false;
+        }
+    }
+    return true;
+}
+
+// "RRGGBB", with or without a leading "#".
+std::optional<Rgb> ParseColor(QString text) {
+    if (text.startsWith(QLatin1Char('#'))) text.remove(0, 1);
+    bool ok = false;
+    const uint value = text.toUInt(&ok, 16);
+    if (!ok || text.size() != 6) return std::nullopt;
+    return Rgb{std::uint8_t(value >> 16), std::uint8_t(value >> 8), std::uint8_t(value)};
+}
+
+bool TakeColor(const QCommandLineParser& parser, const QString& option, std::optional<Rgb>& target, QString& error) {
+    if (!parser.isSet(option)) return true;
+    target = ParseColor(parser.value(option));
+    if (!target)
+        error = QStringLiteral("--%1 takes a colour as RRGGBB hex, not '%2'").arg(option, parser.value(option));
+    return target.has_value();
+}
+
+bool TakeFormats(const QCommandLineParser& parser, ConvertSettings& settings, QString& error) {
+    if (parser.isSet(kFrom) && !(settings.from = NamedFormat(parser.value(kFrom), error))) return false;
+    if (parser.isSet(kTo) && !(settings.to = NamedFormat(parser.value(kTo), error))) return false;
+    return true;
+}
+
+bool TakeNumbers(const QCommandLineParser& parser, ConvertSettings& settings, QString& error) {
+    int at = 0;
+    int first = 0;
+    const bool ok = TakeNumber(parser, kAt, 0, kGlyphCount - 1, at, error) &&
+                    TakeNumber(parser, kFirst, 0, kGlyphCount - 1, first, error) &&
+                    TakeNumber(parser, kCount, 1, kGlyphCount, settings.count, error) &&
+                    TakeNumber(parser, kScale, 1, kMaxScale, settings.scale, error) &&
+                    TakeColor(parser, kPaper, settings.paper, error) && TakeColor(parser, kInk, settings.ink, error);
+    settings.at = CharCode(at);
+    settings.first = CharCode(first);
+    return ok;
+}
+
+// The single form takes INPUT OUTPUT; the batch form, -o with --to, any
+// number of inputs.
+bool TakeJobs(const QCommandLineParser& parser, ConvertCommand& command, QString& error) {
+    const QStringList files = parser.positionalArguments();
+    if (!parser.isSet(kFolder)) {
+        if (files.size() != 2) {
+            error = files.size() < 2 ? QStringLiteral("give an input and an output")
+                                     : QStringLiteral("more than one input needs --to and -o");
+            return false;
+        }
+        command.jobs.push_back({files[0], files[1]});
+        return true;
+    }
+    if (!command.settings.to) {
+        error = QStringLiteral("-o needs --to");
+        return false;
+    }
+    if (files.isEmpty()) {
+        error = QStringLiteral("give the inputs to convert");
+        return false;
+    }
+    command.outputFolder = parser.value(kFolder);
+    for (const QString& input : files)
+        command.jobs.push_back({input, BatchOutputPath(command.outputFolder, input, *command.settings.to)});
+    return true;
+}
+
+ConvertAction RequestedAction(const QCommandLineParser& parser) {
+    if (parser.isSet(QStringLiteral("help"))) return ConvertAction::Help;
+    if (parser.isSet(QStringLiteral("version"))) return ConvertAction::Version;
+    if (parser.isSet(kList)) return ConvertAction::List;
+    return ConvertAction::Convert;
+}
+
+}  // namespace
+
+bool IsBuiltin(const QString& input) { return input.startsWith(QLatin1String(kBuiltinPrefix)); }
+
+QString BuiltinName(const QString& input) { return input.mid(qsizetype(sizeof kBuiltinPrefix) - 1); }
+
+QString InputStem(const QString& input) {
+    if (IsBuiltin(input)) return BuiltinName(input);
+    // Named the way the program names written files: the extension of the
+    // input's own format goes (x.psf.gz is x), else the last one does, which
+    // any format's naming does for a name none of them matches.
+    const std::string fileName = Utf8(QFileInfo(input).fileName());
+    const FontFormat* own = FormatForFileName(fileName);
+    WriteOptions named;
+    ApplyFileName(named, own ? *own : FontFormats().front(), fileName);
+    return QString::fromStdString(named.name);
+}
+
+QString BatchOutputPath(const QString& folder, const QString& input, const FontFormat& format) {
+    const std::string_view extension = DefaultExtension(format);
+    return QDir(folder).filePath(InputStem(input) + QString::fromUtf8(extension.data(), qsizetype(extension.size())));
+}
+
+ParsedCommand ParseConvertCommand(const QStringList& arguments) {
+    QCommandLineParser parser;
+    DescribeOptions(parser);
+    ParsedCommand parsed;
+    parsed.usage = kUsage;
+    parsed.help = parser.helpText();
+    if (!parser.parse(arguments)) {
+        parsed.error = parser.errorText();
+        return parsed;
+    }
+    ConvertCommand& command = parsed.command;
+    command.action = RequestedAction(parser);
+    if (command.action != ConvertAction::Convert) return parsed;
+    command.settings.name = parser.isSet(kName) ? std::optional(Utf8(parser.value(kName))) : std::nullopt;
+    QString& error = parsed.error;
+    if (!TakeFormats(parser, command.settings, error) || !TakeNumbers(parser, command.settings, error) ||
+        !TakeJobs(parser, command, error) || !CheckInputs(command, error))
+        return parsed;
+    const FontFormat* to = OutputFormat(command, error);
+    if (to && CheckOutputOptions(parser, command, *to, error)) command.settings.to = to;
+    return parsed;
+}
+
+}  // namespace tilbex

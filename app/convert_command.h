@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "font_format.h"
+#include "glyph_table.h"
+
+namespace tilbex {
+
+// The converter's command line, checked before any file is touched.
+
+// What the options say for every file of one run.
+struct ConvertSettings {
+    const FontFormat* from = nullptr;  // nullptr: each input's name, else its contents, decide
+    const FontFormat* to = nullptr;    // nullptr: the output's name decides
+    CharCode at = 0;
+    CharCode first = 0;
+    int count = kGlyphCount;
+    int scale = 1;
+    std::optional<std::string> name;  // none: named after the output (or, on standard output, the input)
+    // The colours PNG input is read and PNG output drawn in; each one not
+    // given is the input's (a built-in set's own, else the fresh editor's).
+    std::optional<Rgb> paper;
+    std::optional<Rgb> ink;
+};
+
+// One input and where it goes; output "-" is standard output.
+struct ConvertJob {
+    QString input;
+    QString output;
+};
+
+enum class ConvertAction { Convert, Help, Version, List };
+
+struct ConvertCommand {
+    ConvertAction action = ConvertAction::Convert;
+    ConvertSettings settings;
+    std::vector<ConvertJob> jobs;
+    QString outputFolder;  // the batch form's -o, empty in the single form
+};
+
+struct ParsedCommand {
+    ConvertCommand command;
+    QString error;  // empty when the command line is usable
+    QString usage;  // the forms of the command line, for a usage error
+    QString help;   // the --help text
+};
+
+constexpr char kBuiltinPrefix[] = "builtin:";
+constexpr char kStandardOutput[] = "-";
+
+// arguments[0] is the program.
+ParsedCommand ParseConvertCommand(const QStringList& arguments);
+
+bool IsBuiltin(const QString& input);
+QString BuiltinName(const QString& input);  // "c64-caps" of "builtin:c64-caps"
+
+// What an output made from input is named after: a built-in set's name, or
+// the file name without its format's extension.
+QString InputStem(const QString& input);
+
+// The output of the batch form for one input: the input's name without its
+// format's extension, plus the extension of format, inside folder.
+QString BatchOutputPath(const QString& folder, const QString& input, const FontFormat& format);
+
+}  // namespace tilbex

@@ -1,0 +1,485 @@
+// tilbex-convert as a build runs it: the real executable with no display,
+// its output files decoded by the tools they are made for (assemblers, the
+// C compiler, gzip) or by a direct look at their bytes, its exit status and
+// its standard error compared line for line.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app_state.h"
+#include "charset_presets.h"
+#include "format_fixtures.h"
+#include "tilbex_version.h"
+
+using namespace tilbex;
+
+namespace {
+
+struct Run {
+    int status = -1;  // -1: crashed or hung
+    QByteArray out;
+    QByteArray err;
+};
+
+// How an output file is turned back into the glyph bytes it holds.
+enum class Decode { Raw, Psf, PsfGz, Bdf, Png, ZxPng, C, Ca65, Acme, Z80 };
+
+struct Output {
+    QString file;  // "-": standard output
+    Decode decode;
+    QByteArray glyphBytes;
+    QString contains = {};  // a text the file must hold
+};
+
+// One converter run in the test folder: its arguments, what it must answer
+// and which files out/ must hold afterwards (and no others).
+struct Case {
+    QStringList arguments;
+    int status = 0;
+    QString err = {};  // standard error, exactly
+    std::vector<Output> outputs = {};
+    QString needs = {};           // a file that must exist, else the case is skipped
+    QString standardOutput = {};  // a file standard output goes to
+    QByteArray existing = {};     // out/keep.fnt before the run, and after it
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Case)
+
+namespace {
+
+const QString kProgram = QStringLiteral(TILBEX_CONVERT);
+
+QByteArray Bytes(const GlyphTable& glyphs, int firstGlyph = 0, int glyphCount = kGlyphCount) {
+    return QByteArray(reinterpret_cast<const char*>(glyphs.data()) + kGlyphBytes * firstGlyph,
+                      kGlyphBytes * glyphCount);
+}
+
+GlyphTable Builtin(const char* name) {
+    AppState fresh;
+    LoadPreset(fresh, FindPresetByName(name)->id);
+    return fresh.glyphs;
+}
+
+// The glyphs that go into a table at a code, the rest zero.
+QByteArray Placed(int at, const QByteArray& bytes) {
+    QByteArray table(kTableBytes, '\0');
+    const qsizetype room = kTableBytes - kGlyphBytes * at;
+    return table.replace(kGlyphBytes * at, std::min(bytes.size(), room), bytes.left(room));
+}
+
+// The fixture files in the test folder.
+const GlyphTable kFont = RandomTable(1201);
+const QByteArray kHalf = Bytes(RandomTable(1202), 0, 128);
+const QByteArray kBadPsf = QByteArray("\x72\xb5\x4a\x86\0\0\0\0", 8);
+const QByteArray kBdfGlyphA = QByteArray::fromHex("183c667e66666600");
+const QByteArray kBdfGlyphB = QByteArray::fromHex("7c66667c66667c00");
+
+QByteArray Bdf(int code, const QByteArray& rows, int height = 8) {
+    QByteArray bdf =
+        "STARTFONT 2.1\nFONT -misc-test-medium-r-normal--8-80-75-75-c-80-iso8859-1\nSIZE 8 75 75\n"
+        "FONTBOUNDINGBOX 8 " +
+        QByteArray::number(height) +
+        " 0 -1\nSTARTPROPERTIES 3\nFONT_ASCENT 7\nFONT_DESCENT 1\nAVERAGE_WIDTH 80\nENDPROPERTIES\nCHARS 1\n"
+        "STARTCHAR one\nENCODING " +
+        QByteArray::number(code) + "\nSWIDTH 666 0\nDWIDTH 8 0\nBBX 8 " + QByteArray::number(height) +
+        " 0 -1\nBITMAP\n";
+    for (int row = 0; row < height; ++row) bdf += rows.mid(row % rows.size(), 1).toHex().toUpper() + "\n";
+    return bdf + "ENDCHAR\nENDFONT\n";
+}
+
+const QByteArray kTallBdf = Bdf(65, kBdfGlyphA, 16);
+
+QByteArray Psf1Of(const QByteArray& glyphs) { return QByteArray("\x36\x04\x00\x08", 4) + glyphs; }
+
+QByteArray WrittenPsf2Header() {
+    QByteArray header("\x72\xb5\x4a\x86", 4);
+    for (const quint32 field : {0u, 32u, 0u, 256u, 8u, 8u, 8u}) AppendLittleEndian32(header, field);
+    return header;
+}
+
+// The line a file the converter cannot read gets: the reader's title and
+// error text, then the file.
+QString ReaderErrorLine(const char* format, const QByteArray& file, const QString& path) {
+    const FontFormat& f = Format(format);
+    return QStringLiteral("tilbex-convert: %1: %2 %3\n")
+        .arg(QString::fromUtf8(f.name.data(), f.name.size()), QString::fromStdString(f.read(Span(file), {}).error),
+             path);
+}
+
+QString Line(const QString& text) { return QStringLiteral("tilbex-convert: ") + text + QLatin1Char('\n'); }
+
+const QString kUsage = QStringLiteral(
+    "Usage: tilbex-convert [options] INPUT OUTPUT\n"
+    "       tilbex-convert [options] --to FORMAT -o DIR INPUT...\n"
+    "       tilbex-convert --list\n"
+    "Try 'tilbex-convert --help' for more information.\n");
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Run RunProgram(const QString& folder, const QString& program, const QStringList& arguments,
+               const QString& standardOutput = {}) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    process.setProcessEnvironment(environment);
+    if (!standardOutput.isEmpty()) process.setStandardOutputFile(standardOutput);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return {};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// Every file below folder, relative to it.
+QStringList FilesBelow(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+}  // namespace
+
+class ConvertTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    Run Convert(const QStringList& arguments, const QString& standardOutput = {}) const {
+        return RunProgram(dir_.path(), kProgram, arguments, standardOutput);
+    }
+
+    // Runs one tool of a decoding step in the scratch folder; it must succeed.
+    bool Tool(const QString& program, const QStringList& arguments) const {
+        if (QStandardPaths::findExecutable(program).isEmpty()) {
+            qWarning("%s is not installed", qPrintable(program));
+            return false;
+        }
+        const Run run = RunProgram(Path("scratch"), program, arguments);
+        if (run.status != 0) qWarning("%s: %s%s", qPrintable(program), run.out.constData(), run.err.constData());
+        return run.status == 0;
+    }
+
+    // The glyph bytes a written file holds; a null array when it could not be
+    // decoded.
+    QByteArray Decoded(const QByteArray& file, Decode decode) const {
+        const QString scratch = Path("scratch");
+        QDir(scratch).removeRecursively();
+        QDir().mkpath(scratch);
+        const auto writeScratch = [&](const char* name) { return WriteFile(scratch + "/" + name, file); };
+        const auto converted = [&](const char* name, QStringList options) {
+            options << QStringLiteral("scratch/") + name << "scratch/back.fnt";
+            const Run back = Convert(options);
+            return back.status == 0 ? ReadFile(scratch + "/back.fnt") : QByteArray();
+        };
+        switch (decode) {
+            case Decode::Raw:
+                return file;
+            case Decode::Psf:
+                return file.startsWith(WrittenPsf2Header()) ? file.mid(32) : QByteArray();
+            case Decode::PsfGz: {
+                if (!writeScratch("f.psf.gz") || !Tool("gzip", {"-d", "f.psf.gz"})) return {};
+                return Decoded(ReadFile(scratch + "/f.psf"), Decode::Psf);
+            }
+            case Decode::Bdf:
+                return writeScratch("f.bdf") ? converted("f.bdf", {}) : QByteArray();
+            case Decode::Png:
+                return writeScratch("f.png") ? converted("f.png", {}) : QByteArray();
+            case Decode::ZxPng:
+                return writeScratch("f.png") ? converted("f.png", {"--paper", "cbcbcb", "--ink", "000000"})
+                                             : QByteArray();
+            case Decode::C:
+                if (!writeScratch("f.c") || !Tool("gcc", {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-c", "f.c"}) ||
+                    !Tool("objcopy", {"-O", "binary", "-j", ".rodata", "f.o", "f.bin"}))
+                    return {};
+                break;
+            case Decode::Ca65:
+                if (!writeScratch("f.s") || !Tool("ca65", {"f.s", "-o", "f.o"}) ||
+                    !Tool("ld65", {"-t", "none", "f.o", "-o", "f.bin"}))
+                    return {};
+                break;
+            case Decode::Acme:
+                if (!writeScratch("f.a") || !Tool("acme", {"-f", "plain", "--setpc", "0", "-o", "f.bin", "f.a"}))
+                    return {};
+                break;
+            case Decode::Z80:
+                if (!writeScratch("f.asm") || !Tool("pasmo", {"f.asm", "f.bin"})) return {};
+                break;
+        }
+        return ReadFile(scratch + "/f.bin");
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        const std::pair<const char*, QByteArray> fixtures[] = {
+            {"font.fnt", Bytes(kFont)},
+            {"half.fnt", kHalf},
+            {"half.64c", QByteArray("\x00\x30", 2) + kHalf},
+            {"psf1.psf", Psf1Of(Bytes(kFont))},
+            {"psf1.bin", Psf1Of(Bytes(kFont))},
+            {"a.bdf", Bdf(65, kBdfGlyphA)},
+            {"b.bdf", Bdf(66, kBdfGlyphB)},
+            {"tall.bdf", kTallBdf},
+            {"bad.psf", kBadPsf},
+            {"text.png", "not an image\n"},
+            {"empty.fnt", {}},
+            {"locked.fnt", Bytes(kFont)},
+        };
+        for (const auto& [name, bytes] : fixtures) QVERIFY(WriteFile(Path(name), bytes));
+        QVERIFY(QDir().mkpath(Path("folder.fnt")));
+        QCOMPARE(mkfifo(qPrintable(Path("fifo.fnt")), 0600), 0);
+        QCOMPARE(chmod(qPrintable(Path("locked.fnt")), 0), 0);
+    }
+
+    void init() {
+        QDir(Path("out")).removeRecursively();
+        QVERIFY(QDir().mkpath(Path("out")));
+    }
+
+    void converts_data() {
+        QTest::addColumn<Case>("c");
+        for (const CharsetPreset& preset : AllPresets()) {
+            const QString name = QString::fromUtf8(preset.name.data(), preset.name.size());
+            QTest::addRow("builtin:%s to raw", qPrintable(name))
+                << Case{{"builtin:" + name, "out/set.fnt"},
+                        0,
+                        {},
+                        {{"set.fnt", Decode::Raw, Bytes(Builtin(preset.name.data()))}}};
+        }
+        QTest::newRow("builtin:c64-caps to ca65 assembles to the C64 set")
+            << Case{{"builtin:c64-caps", "out/c64.s"},
+                    0,
+                    {},
+                    {{"c64.s", Decode::Ca65, ReadFile(QStringLiteral(CHARSET_DIR "/c64_caps.fnt")), "c64:"}}};
+        QTest::newRow("raw to psf") << Case{{"font.fnt", "out/f.psf"}, 0, {}, {{"f.psf", Decode::Psf, Bytes(kFont)}}};
+        QTest::newRow("raw to gzip-compressed psf")
+            << Case{{"font.fnt", "out/f.psf.gz"}, 0, {}, {{"f.psf.gz", Decode::PsfGz, Bytes(kFont)}}};
+        QTest::newRow("psf1 to bdf and back")
+            << Case{{"psf1.psf", "out/f.bdf"}, 0, {}, {{"f.bdf", Decode::Bdf, Bytes(kFont)}}};
+        QTest::newRow("bdf to png and back")
+            << Case{{"a.bdf", "out/f.png"}, 0, {}, {{"f.png", Decode::Png, Placed(65, kBdfGlyphA)}}};
+        QTest::newRow("builtin png in its own colours") << Case{
+            {"builtin:zx-spectrum", "out/zx.png"}, 0, {}, {{"zx.png", Decode::ZxPng, Bytes(Builtin("zx-spectrum"))}}};
+        QTest::newRow("64c to C") << Case{{"half.64c", "out/half.c"},
+                                          0,
+                                          {},
+                                          {{"half.c", Decode::C, Placed(0, kHalf), "const unsigned char half[2048]"}}};
+        QTest::newRow("C header with a given name")
+            << Case{{"--name", "8x8 font", "builtin:zx80", "out/zx80.h"},
+                    0,
+                    {},
+                    {{"zx80.h", Decode::C, Bytes(Builtin("zx80")), "static const unsigned char data_8x8_font[2048]"}}};
+        QTest::newRow("contents decide without an extension: psf")
+            << Case{{"psf1.bin", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Bytes(kFont)}}};
+        QTest::newRow("--from overrides the extension")
+            << Case{{"--from", "raw", "psf1.psf", "out/f.fnt"},
+                    0,
+                    {},
+                    {{"f.fnt", Decode::Raw, Psf1Of(Bytes(kFont)).left(kTableBytes)}}};
+        QTest::newRow("--at 128") << Case{
+            {"--at", "128", "half.fnt", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(128, kHalf)}}};
+        QTest::newRow("--at 0xC8 cuts at glyph 255")
+            << Case{{"--at=0xC8", "psf1.psf", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(200, Bytes(kFont))}}};
+        QTest::newRow("--at leaves BDF glyphs at their codes")
+            << Case{{"--at", "3", "b.bdf", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(66, kBdfGlyphB)}}};
+        QTest::newRow("--first 32 --count 96 to z80")
+            << Case{{"--first", "32", "--count", "96", "font.fnt", "out/f.asm"},
+                    0,
+                    {},
+                    {{"f.asm", Decode::Z80, Bytes(kFont, 32, 96)}}};
+        QTest::newRow("--first 65 --count 26 to acme")
+            << Case{{"--first", "65", "--count", "26", "--name", "letters", "builtin:c64-caps", "out/f.a"},
+                    0,
+                    {},
+                    {{"f.a", Decode::Acme, Bytes(Builtin("c64-caps"), 65, 26), "letters"}}};
+        QTest::newRow("--count 128 to raw") << Case{{"--count", "128", "builtin:atari-xl", "out/atari.fnt"},
+                                                    0,
+                                                    {},
+                                                    {{"atari.fnt", Decode::Raw, Bytes(Builtin("atari-xl"), 0, 128)}}};
+        QTest::newRow("--scale 3") << Case{
+            {"--scale", "3", "font.fnt", "out/f.png"}, 0, {}, {{"f.png", Decode::Png, Bytes(kFont)}}};
+        QTest::newRow("ca65 to standard output named after the set")
+            << Case{{"--to", "ca65", "builtin:c64-caps", "-"},
+                    0,
+                    {},
+                    {{"-", Decode::Ca65, Bytes(Builtin("c64-caps")), "c64_caps:"}}};
+        QTest::newRow("a Debian console font's printable glyphs")
+            << Case{{"--first", "32", "--count", "96", "--name", "font", "/usr/share/consolefonts/Lat15-VGA8.psf.gz",
+                     "out/font.asm"},
+                    0,
+                    {},
+                    {},
+                    "/usr/share/consolefonts/Lat15-VGA8.psf.gz"};
+
+        QTest::newRow("batch: one bad file among good ones")
+            << Case{{"--to", "psf", "-o", "out", "font.fnt", "bad.psf", "builtin:zx80", "psf1.psf", "a.bdf"},
+                    1,
+                    ReaderErrorLine("psf", kBadPsf, "bad.psf"),
+                    {{"font.psf", Decode::Psf, Bytes(kFont)},
+                     {"zx80.psf", Decode::Psf, Bytes(Builtin("zx80"))},
+                     {"psf1.psf", Decode::Psf, Bytes(kFont)},
+                     {"a.psf", Decode::Psf, Placed(65, kBdfGlyphA)}}};
+        QTest::newRow("batch: BDF fonts into a folder it makes")
+            << Case{{"--to", "psf", "-o", "out/fonts/", "a.bdf", "b.bdf"},
+                    0,
+                    {},
+                    {{"fonts/a.psf", Decode::Psf, Placed(65, kBdfGlyphA)},
+                     {"fonts/b.psf", Decode::Psf, Placed(66, kBdfGlyphB)}}};
+        QTest::newRow("batch: named after the input without its format's extension")
+            << Case{{"--to", "ca65", "-o", "out", "psf1.bin", "half.64c"},
+                    0,
+                    {},
+                    {{"psf1.s", Decode::Ca65, Bytes(kFont), "psf1:"}, {"half.s", Decode::Ca65, Placed(0, kHalf)}}};
+
+        QTest::newRow("missing input") << Case{{"nothing.fnt", "out/f.psf"}, 1, Line("No file: nothing.fnt")};
+        QTest::newRow("missing psf input")
+            << Case{{"nothing.psf", "out/f.fnt"}, 1, Line("PC Screen Font: The file cannot be read. nothing.psf")};
+        QTest::newRow("empty input") << Case{{"empty.fnt", "out/f.psf"}, 1, Line("No file: empty.fnt")};
+        QTest::newRow("a folder as input") << Case{{"folder.fnt", "out/f.psf"}, 1, Line("No file: folder.fnt")};
+        QTest::newRow("a FIFO as input") << Case{{"fifo.fnt", "out/f.psf"}, 1, Line("No file: fifo.fnt")};
+        // Only a user without the right to override file modes is refused.
+        if (access(qPrintable(Path("locked.fnt")), R_OK) != 0)
+            QTest::newRow("unreadable input") << Case{{"locked.fnt", "out/f.psf"}, 1, Line("Read error: locked.fnt")};
+        QTest::newRow("malformed psf") << Case{{"bad.psf", "out/f.fnt"}, 1, ReaderErrorLine("psf", kBadPsf, "bad.psf")};
+        QTest::newRow("BDF glyphs taller than 8")
+            << Case{{"tall.bdf", "out/f.fnt"}, 1, ReaderErrorLine("bdf", kTallBdf, "tall.bdf")};
+        QTest::newRow("a PNG that is no image")
+            << Case{{"text.png", "out/f.fnt"}, 1, ReaderErrorLine("png", "not an image\n", "text.png")};
+        QTest::newRow("output in a missing folder")
+            << Case{{"builtin:zx80", "out/missing/f.psf"}, 1, Line("Save file: File Error:out/missing/f.psf")};
+        QTest::newRow("output onto a folder")
+            << Case{{"--to", "psf", "builtin:zx80", "out"}, 1, Line("Save file: File Error:out")};
+        QTest::newRow("a failed conversion keeps the old output")
+            << Case{{"bad.psf", "out/keep.fnt"}, 1, ReaderErrorLine("psf", kBadPsf, "bad.psf"), {}, {}, {}, "old"};
+        QTest::newRow("a full standard output")
+            << Case{{"--to", "c", "builtin:zx80", "-"}, 1, Line("Save file: File Error:-"), {}, {}, "/dev/full"};
+    }
+
+    void converts() {
+        QFETCH(Case, c);
+        if (!c.needs.isEmpty() && !QFile::exists(c.needs)) QSKIP(qPrintable(c.needs + " is not installed"));
+        std::vector<Output> outputs = c.outputs;
+        if (c.needs.endsWith(".psf.gz")) {
+            // The glyphs of the console font (a PSF1 file with a 4-byte
+            // header), as gzip unpacks it.
+            const Run unpack = RunProgram(dir_.path(), "gzip", {"-dc", c.needs});
+            QCOMPARE(unpack.status, 0);
+            outputs.push_back({"font.asm", Decode::Z80, unpack.out.mid(4 + 32 * 8, 96 * 8), "font:"});
+        }
+        if (!c.existing.isEmpty()) QVERIFY(WriteFile(Path("out/keep.fnt"), c.existing));
+
+        const Run run = Convert(c.arguments, c.standardOutput);
+        QCOMPARE(QString::fromUtf8(run.err), c.err);
+        QCOMPARE(run.status, c.status);
+
+        QStringList expectedFiles;
+        for (const Output& output : outputs)
+            if (output.file != "-") expectedFiles << output.file;
+        if (!c.existing.isEmpty()) expectedFiles << "keep.fnt";
+        expectedFiles.sort();
+        QCOMPARE(FilesBelow(Path("out")), expectedFiles);
+        if (!c.existing.isEmpty()) QCOMPARE(ReadFile(Path("out/keep.fnt")), c.existing);
+
+        for (const Output& output : outputs) {
+            const QByteArray file = output.file == "-" ? run.out : ReadFile(Path("out/" + output.file));
+            if (!output.contains.isEmpty()) QVERIFY2(file.contains(output.contains.toUtf8()), qPrintable(output.file));
+            QCOMPARE(Decoded(file, output.decode).toHex(), output.glyphBytes.toHex());
+        }
+    }
+
+    void scaledPngIsLarger() {
+        QCOMPARE(Convert({"--scale", "3", "builtin:c64-caps", "out/c64.png"}).status, 0);
+        const QImage image(Path("out/c64.png"));
+        QCOMPARE(image.size(), QSize(384, 384));
+        QCOMPARE(image.pixelColor(0, 0), QColor(46, 44, 155));  // the C64's paper
+    }
+
+    void refusesUnusableCommandLines_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        const auto row = [](const char* name, const QStringList& arguments, const QString& error) {
+            QTest::newRow(name) << arguments << error;
+        };
+        row("no arguments", {}, "give an input and an output");
+        row("only an input", {"font.fnt"}, "give an input and an output");
+        row("two inputs without -o", {"font.fnt", "half.fnt", "out/f.psf"}, "more than one input needs --to and -o");
+        row("unknown option", {"--frobnicate", "font.fnt", "out/f.psf"}, "Unknown option 'frobnicate'.");
+        row("option without its value", {"font.fnt", "out/f.psf", "--to"}, "Missing value after '--to'.");
+        row("unknown format", {"--to", "woff", "font.fnt", "out/f.psf"},
+            "unknown format 'woff' (formats: psf, bdf, png, c, ca65, acme, z80, raw, 64c)");
+        row("a format that is not read", {"--from", "c", "font.fnt", "out/f.psf"}, "c files are not read: font.fnt");
+        row("an input that is not read", {"out/x.s", "out/f.psf"}, "ca65 files are not read: out/x.s");
+        row("an output of no format", {"font.fnt", "out/f.xyz"},
+            "no format has the extension of 'out/f.xyz'; name one with --to");
+        row("a format that is not written", {"font.fnt", "out/f.64c"}, "64c files are not written");
+        row("standard output without --to", {"font.fnt", "-"}, "writing to standard output needs --to");
+        row("binary to standard output", {"--to", "psf", "font.fnt", "-"},
+            "psf is not text and does not go to standard output");
+        row("--first past 255", {"--first", "256", "font.fnt", "out/f.s"},
+            "--first takes a number from 0 to 255, not '256'");
+        row("--count 0", {"--count", "0", "font.fnt", "out/f.s"}, "--count takes a number from 1 to 256, not '0'");
+        row("--at not a number", {"--at", "A", "font.fnt", "out/f.fnt"}, "--at takes a number from 0 to 255, not 'A'");
+        row("a run past glyph 255", {"--first", "200", "--count", "100", "font.fnt", "out/f.s"},
+            "--first 200 --count 100 goes past glyph 255");
+        row("--count for psf", {"--count", "10", "font.fnt", "out/f.psf"},
+            "--first and --count apply to C, assembler and raw output, not psf");
+        row("--scale 0", {"--scale", "0", "font.fnt", "out/f.png"}, "--scale takes a number from 1 to 32, not '0'");
+        row("--scale for bdf", {"--scale", "2", "font.fnt", "out/f.bdf"}, "--scale applies to png output, not bdf");
+        row("--ink not a colour", {"--ink", "blue", "font.fnt", "out/f.png"},
+            "--ink takes a colour as RRGGBB hex, not 'blue'");
+        row("-o without --to", {"-o", "out", "font.fnt"}, "-o needs --to");
+        row("-o without inputs", {"--to", "psf", "-o", "out"}, "give the inputs to convert");
+        row("unknown built-in set", {"builtin:vic-20", "out/f.psf"}, "no built-in set 'vic-20' (see --list)");
+    }
+    void refusesUnusableCommandLines() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const Run run = Convert(arguments);
+        QCOMPARE(QString::fromUtf8(run.err), Line(error) + kUsage);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(FilesBelow(Path("out")), QStringList());
+    }
+
+    void answersHelpVersionAndList() {
+        for (const char* option : {"--help", "-h"}) {
+            const Run help = Convert({option});
+            QCOMPARE(help.status, 0);
+            QVERIFY(help.out.contains("--first <code>"));
+            QCOMPARE(help.err, QByteArray());
+        }
+        for (const char* option : {"--version", "-v"})
+            QCOMPARE(Convert({option}).out, QByteArray("tilbex-convert ") + kTilbexVersion + "\n");
+        const Run list = Convert({"--list"});
+        QCOMPARE(list.status, 0);
+        for (const CharsetPreset& preset : AllPresets())
+            QVERIFY(list.out.contains("  " + QByteArray(preset.name.data(), preset.name.size()) + "\n"));
+        QVERIFY(list.out.contains("  psf   read write PC Screen Font"));
+        QVERIFY(list.out.contains("  c          write C source"));
+        QVERIFY(list.out.contains("  64c   read       C64 font"));
+    }
+};
+
+QTEST_MAIN(ConvertTest)
+#include "test_convert.moc"
