@@ -1,0 +1,165 @@
+#include "text_codes.h"
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "charset_presets.h"
+
+namespace tilbex {
+
+namespace {
+
+// chars[i] is shown by code firstCode + i. Runs may overlap in codes, so that
+// two typed characters can give the same code; the first run holding a typed
+// character decides.
+struct CodeRun {
+    int firstCode;
+    std::u32string_view chars;
+};
+
+struct MappingTable {
+    std::span<const CodeRun> runs;
+    bool capitalsOnly;
+};
+
+// Printable ASCII, codes 32..126.
+constexpr std::u32string_view kAscii =
+    U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+
+constexpr std::u32string_view Ascii(char32_t first, char32_t last) { return kAscii.substr(first - U' ', last - first + 1); }
+
+// The pieces that code pages 437 and 866 share.
+constexpr std::u32string_view kPcSymbols = U"☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";  // 1..31
+constexpr std::u32string_view kPcHouse = U"⌂";                                    // 127
+constexpr std::u32string_view kPcBoxDrawing =                                     // 176..223
+    U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀";
+constexpr std::u32string_view kPcMaths = U"≡±≥≤⌠⌡÷≈°∙·√";  // 240..251
+
+constexpr std::array kCp437Runs{
+    CodeRun{1, kPcSymbols},
+    CodeRun{32, kAscii},
+    CodeRun{127, kPcHouse},
+    CodeRun{128, U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"},
+    CodeRun{176, kPcBoxDrawing},
+    CodeRun{224, U"αßΓπΣσµτΦΘΩδ∞φε∩"},
+    CodeRun{240, kPcMaths},
+    CodeRun{252, U"ⁿ²■\u00A0"},
+};
+
+// The built-in 866 set keeps the 437 maths symbols at 240..251 and has Ё and ё
+// at 252 and 253, where the glyphs are.
+constexpr std::array kIbm866Runs{
+    CodeRun{1, kPcSymbols},
+    CodeRun{32, kAscii},
+    CodeRun{127, kPcHouse},
+    CodeRun{128, U"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмноп"},
+    CodeRun{176, kPcBoxDrawing},
+    CodeRun{224, U"рстуфхцчшщъыьэюя"},
+    CodeRun{240, kPcMaths},
+    CodeRun{252, U"Ёё■\u00A0"},
+};
+
+// Both machines draw code 94 as an up arrow, which is where they put "^".
+constexpr std::array kSinclairRuns{
+    CodeRun{32, Ascii(U' ', U'_')},
+    CodeRun{94, U"↑"},
+    CodeRun{96, U"£"},
+    CodeRun{97, Ascii(U'a', U'~')},
+    CodeRun{127, U"©"},
+};
+
+constexpr std::array kC64Runs{
+    CodeRun{0, U"@ABCDEFGHIJKLMNOPQRSTUVWXYZ[£]↑←"},
+    CodeRun{32, Ascii(U' ', U'?')},
+};
+
+// Codes 64..95 and 123 on are graphics, except the bar at 124.
+constexpr std::array kAtariRuns{
+    CodeRun{0, Ascii(U' ', U'_')},
+    CodeRun{96, Ascii(U'`', U'z')},
+    CodeRun{124, U"|"},
+};
+
+// Codes 2..11 are block graphics.
+constexpr std::array kZx80Runs{
+    CodeRun{0, U" \""},
+    CodeRun{12, U"£$:?()-+*/=><;,."},
+    CodeRun{28, U"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+};
+
+// KOI-7 puts the currency sign where ASCII has "$"; the Microsha draws it so
+// and takes "$" there too. Code 127 is a solid block, not a letter.
+constexpr std::array kKoi7Runs{
+    CodeRun{32, Ascii(U' ', U'_')},
+    CodeRun{36, U"¤"},
+    CodeRun{96, U"ЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧ"},
+};
+
+constexpr bool RunsFitCodes(std::span<const CodeRun> runs) {
+    for (const CodeRun& run : runs)
+        if (run.firstCode < 0 || run.firstCode + static_cast<int>(run.chars.size()) > kGlyphCount) return false;
+    return true;
+}
+static_assert(RunsFitCodes(kCp437Runs) && RunsFitCodes(kIbm866Runs) && RunsFitCodes(kSinclairRuns) &&
+              RunsFitCodes(kC64Runs) && RunsFitCodes(kAtariRuns) && RunsFitCodes(kZx80Runs) &&
+              RunsFitCodes(kKoi7Runs));
+
+MappingTable TableFor(TextMapping mapping) {
+    switch (mapping) {
+        case TextMapping::Cp437:
+            return {kCp437Runs, false};
+        case TextMapping::Ibm866:
+            return {kIbm866Runs, false};
+        case TextMapping::SinclairAscii:
+            return {kSinclairRuns, false};
+        case TextMapping::C64ScreenCodes:
+            return {kC64Runs, true};
+        case TextMapping::AtariInternal:
+            return {kAtariRuns, false};
+        case TextMapping::Zx80:
+            return {kZx80Runs, true};
+        case TextMapping::Koi7:
+            return {kKoi7Runs, true};
+    }
+    return {kCp437Runs, false};
+}
+
+// Latin and Cyrillic lower-case letters to their capitals.
+constexpr char32_t CapitalOf(char32_t c) {
+    if ((c >= U'a' && c <= U'z') || (c >= U'а' && c <= U'я')) return c - 0x20;
+    if (c == U'ё') return U'Ё';
+    return c;
+}
+
+// Indexed by preset id - kFirstPresetId.
+constexpr std::array kPresetMappings{
+    TextMapping::Cp437,           // 23 IBM PC CGA
+    TextMapping::C64ScreenCodes,  // 24 C64 CAPS
+    TextMapping::AtariInternal,   // 25 Atari XL
+    TextMapping::Ibm866,          // 26 IBM PC 866
+    TextMapping::SinclairAscii,   // 27 ZX Spectrum
+    TextMapping::Zx80,            // 28 ZX80
+    TextMapping::Koi7,            // 29 Microsha(USSR)
+    TextMapping::SinclairAscii,   // 30 Jupiter Ace
+};
+static_assert(kPresetMappings.size() == kLastPresetId - kFirstPresetId + 1);
+
+}  // namespace
+
+TextMapping TextMappingForPreset(int presetId) {
+    if (presetId < kFirstPresetId || presetId > kLastPresetId) return kDefaultTextMapping;
+    return kPresetMappings[presetId - kFirstPresetId];
+}
+
+std::optional<CharCode> CodeForTypedChar(TextMapping mapping, char32_t typed) {
+    const MappingTable table = TableFor(mapping);
+    const char32_t c = table.capitalsOnly ? CapitalOf(typed) : typed;
+    for (const CodeRun& run : table.runs) {
+        const std::size_t at = run.chars.find(c);
+        if (at != std::u32string_view::npos) return static_cast<CharCode>(run.firstCode + static_cast<int>(at));
+    }
+    return std::nullopt;
+}
+
+}  // namespace tilbex

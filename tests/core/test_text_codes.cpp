@@ -1,0 +1,208 @@
+#include <QtTest>
+#include <iconv.h>
+
+#include <optional>
+
+#include "charset_presets.h"
+#include "text_codes.h"
+
+using namespace tilbex;
+
+Q_DECLARE_METATYPE(TextMapping)
+
+namespace {
+
+constexpr int kNone = -1;
+
+int CodeOr(TextMapping mapping, char32_t typed) {
+    const std::optional<CharCode> code = CodeForTypedChar(mapping, typed);
+    return code ? int(*code) : kNone;
+}
+
+char32_t OnlyChar(const QString& text) { return text.toUcs4().value(0); }
+
+// The character glibc's converter gives for one byte of a code page, or 0.
+char32_t DecodeByIconv(const char* codePage, int code) {
+    const iconv_t cd = iconv_open("UTF-32LE", codePage);
+    if (cd == iconv_t(-1)) return 0;
+    char in = char(code);
+    unsigned char out[4] = {};
+    char* inPtr = &in;
+    char* outPtr = reinterpret_cast<char*>(out);
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != std::size_t(-1) && outLeft == 0;
+    iconv_close(cd);
+    return ok ? char32_t(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24) : 0;
+}
+
+}  // namespace
+
+class TextCodesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void typedCharacters_data() {
+        QTest::addColumn<TextMapping>("mapping");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("code");
+        using enum TextMapping;
+        QTest::newRow("437 A") << Cp437 << "A" << 65;
+        QTest::newRow("437 a") << Cp437 << "a" << 97;
+        QTest::newRow("437 é") << Cp437 << "é" << 130;
+        QTest::newRow("437 light shade") << Cp437 << "░" << 176;
+        QTest::newRow("437 smile") << Cp437 << "☺" << 1;
+        QTest::newRow("437 house") << Cp437 << "⌂" << 127;
+        QTest::newRow("437 full block") << Cp437 << "█" << 219;
+        QTest::newRow("437 no-break space") << Cp437 << "\u00A0" << 255;
+        QTest::newRow("437 has no euro") << Cp437 << "€" << kNone;
+        QTest::newRow("437 has no Cyrillic") << Cp437 << "Ж" << kNone;
+        QTest::newRow("437 tab") << Cp437 << "\t" << kNone;
+        QTest::newRow("866 A") << Ibm866 << "A" << 65;
+        QTest::newRow("866 Cyrillic А") << Ibm866 << "А" << 128;
+        QTest::newRow("866 Ж") << Ibm866 << "Ж" << 134;
+        QTest::newRow("866 Я") << Ibm866 << "Я" << 159;
+        QTest::newRow("866 а") << Ibm866 << "а" << 160;
+        QTest::newRow("866 п") << Ibm866 << "п" << 175;
+        QTest::newRow("866 р") << Ibm866 << "р" << 224;
+        QTest::newRow("866 я") << Ibm866 << "я" << 239;
+        QTest::newRow("866 Ё") << Ibm866 << "Ё" << 252;
+        QTest::newRow("866 ё") << Ibm866 << "ё" << 253;
+        QTest::newRow("866 keeps ≡") << Ibm866 << "≡" << 240;
+        QTest::newRow("866 light shade") << Ibm866 << "░" << 176;
+        QTest::newRow("866 has no é") << Ibm866 << "é" << kNone;
+        QTest::newRow("Sinclair A") << SinclairAscii << "A" << 65;
+        QTest::newRow("Sinclair a") << SinclairAscii << "a" << 97;
+        QTest::newRow("Sinclair pound") << SinclairAscii << "£" << 96;
+        QTest::newRow("Sinclair copyright") << SinclairAscii << "©" << 127;
+        QTest::newRow("Sinclair caret") << SinclairAscii << "^" << 94;
+        QTest::newRow("Sinclair up arrow") << SinclairAscii << "↑" << 94;
+        QTest::newRow("Sinclair tilde") << SinclairAscii << "~" << 126;
+        QTest::newRow("Sinclair backtick") << SinclairAscii << "`" << kNone;
+        QTest::newRow("C64 @") << C64ScreenCodes << "@" << 0;
+        QTest::newRow("C64 A") << C64ScreenCodes << "A" << 1;
+        QTest::newRow("C64 a") << C64ScreenCodes << "a" << 1;
+        QTest::newRow("C64 Z") << C64ScreenCodes << "Z" << 26;
+        QTest::newRow("C64 [") << C64ScreenCodes << "[" << 27;
+        QTest::newRow("C64 pound") << C64ScreenCodes << "£" << 28;
+        QTest::newRow("C64 ]") << C64ScreenCodes << "]" << 29;
+        QTest::newRow("C64 left arrow") << C64ScreenCodes << "←" << 31;
+        QTest::newRow("C64 space") << C64ScreenCodes << " " << 32;
+        QTest::newRow("C64 0") << C64ScreenCodes << "0" << 48;
+        QTest::newRow("C64 ?") << C64ScreenCodes << "?" << 63;
+        QTest::newRow("C64 has no {") << C64ScreenCodes << "{" << kNone;
+        QTest::newRow("C64 has no é") << C64ScreenCodes << "é" << kNone;
+        QTest::newRow("Atari space") << AtariInternal << " " << 0;
+        QTest::newRow("Atari !") << AtariInternal << "!" << 1;
+        QTest::newRow("Atari 0") << AtariInternal << "0" << 16;
+        QTest::newRow("Atari A") << AtariInternal << "A" << 33;
+        QTest::newRow("Atari _") << AtariInternal << "_" << 63;
+        QTest::newRow("Atari a") << AtariInternal << "a" << 97;
+        QTest::newRow("Atari z") << AtariInternal << "z" << 122;
+        QTest::newRow("Atari bar") << AtariInternal << "|" << 124;
+        QTest::newRow("Atari has no ~") << AtariInternal << "~" << kNone;
+        QTest::newRow("Atari has no pound") << AtariInternal << "£" << kNone;
+        QTest::newRow("ZX80 space") << Zx80 << " " << 0;
+        QTest::newRow("ZX80 quote") << Zx80 << "\"" << 1;
+        QTest::newRow("ZX80 pound") << Zx80 << "£" << 12;
+        QTest::newRow("ZX80 ?") << Zx80 << "?" << 15;
+        QTest::newRow("ZX80 =") << Zx80 << "=" << 22;
+        QTest::newRow("ZX80 .") << Zx80 << "." << 27;
+        QTest::newRow("ZX80 0") << Zx80 << "0" << 28;
+        QTest::newRow("ZX80 9") << Zx80 << "9" << 37;
+        QTest::newRow("ZX80 A") << Zx80 << "A" << 38;
+        QTest::newRow("ZX80 a") << Zx80 << "a" << 38;
+        QTest::newRow("ZX80 Z") << Zx80 << "Z" << 63;
+        QTest::newRow("ZX80 has no !") << Zx80 << "!" << kNone;
+        QTest::newRow("ZX80 has no @") << Zx80 << "@" << kNone;
+        QTest::newRow("KOI-7 A") << Koi7 << "A" << 65;
+        QTest::newRow("KOI-7 Latin a as capital") << Koi7 << "a" << 65;
+        QTest::newRow("KOI-7 _") << Koi7 << "_" << 95;
+        QTest::newRow("KOI-7 dollar") << Koi7 << "$" << 36;
+        QTest::newRow("KOI-7 currency sign") << Koi7 << "¤" << 36;
+        QTest::newRow("KOI-7 Ю") << Koi7 << "Ю" << 96;
+        QTest::newRow("KOI-7 А") << Koi7 << "А" << 97;
+        QTest::newRow("KOI-7 а as capital") << Koi7 << "а" << 97;
+        QTest::newRow("KOI-7 Ц") << Koi7 << "Ц" << 99;
+        QTest::newRow("KOI-7 Я") << Koi7 << "Я" << 113;
+        QTest::newRow("KOI-7 ж as capital") << Koi7 << "ж" << 118;
+        QTest::newRow("KOI-7 Ч") << Koi7 << "Ч" << 126;
+        QTest::newRow("KOI-7 has no Ъ") << Koi7 << "Ъ" << kNone;
+        QTest::newRow("KOI-7 has no Ё") << Koi7 << "Ё" << kNone;
+        QTest::newRow("KOI-7 has no {") << Koi7 << "{" << kNone;
+    }
+    void typedCharacters() {
+        QFETCH(TextMapping, mapping);
+        QFETCH(QString, typed);
+        QFETCH(int, code);
+        QCOMPARE(CodeOr(mapping, OnlyChar(typed)), code);
+    }
+
+    void nulAndControlCharactersGiveNothing() {
+        for (TextMapping m : {TextMapping::Cp437, TextMapping::Ibm866, TextMapping::SinclairAscii,
+                              TextMapping::C64ScreenCodes, TextMapping::AtariInternal, TextMapping::Zx80,
+                              TextMapping::Koi7})
+            for (char32_t c : {U'\0', U'\b', U'\n', U'\r', U'\x1b', U'\x7f'}) QCOMPARE(CodeOr(m, c), kNone);
+    }
+
+    // Whatever is typed under a preset lands on a code whose glyph is that
+    // character in the preset's own data.
+    void typedLetterShowsItsGlyph_data() {
+        QTest::addColumn<int>("presetId");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("IBM PC CGA A") << 23 << "A" << QList<int>{24, 36, 66, 66, 126, 66, 66, 0};
+        QTest::newRow("IBM PC CGA light shade") << 23 << "░" << QList<int>{34, 136, 34, 136, 34, 136, 34, 136};
+        QTest::newRow("C64 CAPS a") << 24 << "a" << QList<int>{24, 60, 102, 126, 102, 102, 102, 0};
+        QTest::newRow("C64 CAPS @") << 24 << "@" << QList<int>{60, 102, 110, 110, 96, 98, 60, 0};
+        QTest::newRow("Atari XL A") << 25 << "A" << QList<int>{0, 24, 60, 102, 102, 126, 102, 0};
+        QTest::newRow("Atari XL a") << 25 << "a" << QList<int>{0, 0, 60, 6, 62, 102, 62, 0};
+        QTest::newRow("IBM PC 866 А") << 26 << "А" << QList<int>{62, 66, 130, 130, 254, 130, 130, 0};
+        QTest::newRow("IBM PC 866 A") << 26 << "A" << QList<int>{48, 72, 132, 132, 252, 132, 132, 0};
+        QTest::newRow("ZX Spectrum ©") << 27 << "©" << QList<int>{60, 66, 153, 161, 161, 153, 66, 60};
+        QTest::newRow("ZX80 a") << 28 << "a" << QList<int>{0, 62, 65, 65, 127, 65, 65, 0};
+        QTest::newRow("Microsha a") << 29 << "a" << QList<int>{4, 10, 17, 17, 31, 17, 17, 0};
+        QTest::newRow("Jupiter Ace £") << 30 << "£" << QList<int>{0, 28, 34, 120, 32, 32, 126, 0};
+    }
+    void typedLetterShowsItsGlyph() {
+        QFETCH(int, presetId);
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, rows);
+        const std::optional<CharCode> code = CodeForTypedChar(TextMappingForPreset(presetId), OnlyChar(typed));
+        QVERIFY(code);
+        const auto data = FindPreset(presetId)->glyphData.subspan(*code * kGlyphBytes, kGlyphBytes);
+        QCOMPARE(QList<int>(data.begin(), data.end()), rows);
+    }
+
+    void presetsOutsideTheMenuUseTheDefault() {
+        QCOMPARE(TextMappingForPreset(22), kDefaultTextMapping);
+        QCOMPARE(TextMappingForPreset(31), kDefaultTextMapping);
+        QCOMPARE(kDefaultTextMapping, TextMapping::Cp437);
+    }
+
+    // glibc's converters are an independent copy of the two code pages; they
+    // read 0..31 and 127 as control characters, and the built-in 866 set
+    // differs from code page 866 from 240 on.
+    void codePagesAgreeWithIconv_data() {
+        QTest::addColumn<TextMapping>("mapping");
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("437 ASCII") << TextMapping::Cp437 << "CP437" << 32 << 126;
+        QTest::newRow("437 upper half") << TextMapping::Cp437 << "CP437" << 128 << 255;
+        QTest::newRow("866 ASCII") << TextMapping::Ibm866 << "CP866" << 32 << 126;
+        QTest::newRow("866 letters and boxes") << TextMapping::Ibm866 << "CP866" << 128 << 239;
+    }
+    void codePagesAgreeWithIconv() {
+        QFETCH(TextMapping, mapping);
+        QFETCH(QString, codePage);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        for (int code = first; code <= last; ++code) {
+            const char32_t c = DecodeByIconv(codePage.toLatin1().constData(), code);
+            QVERIFY2(c != 0, qPrintable(QStringLiteral("iconv cannot decode %1 of %2").arg(code).arg(codePage)));
+            QCOMPARE(CodeOr(mapping, c), code);
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TextCodesTest)
+#include "test_text_codes.moc"
