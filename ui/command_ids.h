@@ -42,6 +42,11 @@ enum class CommandId : int {
     // 140 the map window's zoom.
     Undo = 100,
     Redo = 101,
+
+    MapZoom1x = 140,
+    MapZoom2x = 141,
+    MapZoom3x = 142,
+    MapZoom4x = 143,
 };
 
 // The fixed numbers of the controls; all belong to the main window except

@@ -1,5 +1,8 @@
 #include "map_window.h"
 
+#include <QEvent>
+#include <QKeyEvent>
+
 #include "canvas.h"
 #include "window_frame.h"
 
@@ -12,5 +15,12 @@ MapWindow::MapWindow()
     canvas->move(0, 0);
     setFixedSize(canvas->size());
 }
+
+void MapWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) emit activationChanged();
+}
+
+void MapWindow::keyPressEvent(QKeyEvent* event) { emit keyDown(event->key(), event->text()); }
 
 }  // namespace tilbex
