@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <iostream>
 #include <set>
@@ -11,8 +13,12 @@ namespace {
 
 // Google Benchmark's own table, plus each run's time kept for the ratios.
 // With --benchmark_repetitions the median stands for the benchmark.
+// Colours only for a terminal: written to a file or a pipe the table is
+// plain text.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -25,12 +31,15 @@ public:
                 continue;
             }
             times_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+            for (const auto& [counter, value] : run.counters) counters_[name + "/" + counter] = value.value;
         }
     }
     const BenchTimes& times() const { return times_; }
+    const BenchCounters& counters() const { return counters_; }
 
 private:
     BenchTimes times_;
+    BenchCounters counters_;
     std::set<std::string> medians_;
 };
 
@@ -45,9 +54,10 @@ int main(int argc, char** argv) {
 
     RegisterRenderBenchmarks();
     RegisterEventBenchmarks();
+    RegisterHistoryBenchmarks();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::cout << FormatRatios(reporter.times()) << std::flush;
+    std::cout << FormatRatios(reporter.times(), reporter.counters()) << std::flush;
     return 0;
 }

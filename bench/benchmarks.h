@@ -10,6 +10,7 @@
 // measured against.
 void RegisterRenderBenchmarks();
 void RegisterEventBenchmarks();
+void RegisterHistoryBenchmarks();
 
 // The memory floor: std::fill of 32-bit pixels into buffers of these sizes,
 // the pictures a renderer (or a whole redraw) writes.

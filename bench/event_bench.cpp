@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -9,11 +10,14 @@
 #include "bench_state.h"
 #include "benchmarks.h"
 #include "canvas.h"
+#include "edit_history.h"
+#include "glyph_editor_view.h"
 #include "char_map_view.h"
 #include "editor.h"
 #include "main_window.h"
 #include "map_window.h"
 #include "qt_dialogs.h"
+#include "row_values.h"
 #include "shell.h"
 
 using namespace tilbex;
@@ -120,9 +124,22 @@ private:
     QImage picture_;
 };
 
+// The row values texts that a stroke over an empty glyph shows, one after
+// each move of PaintEvent.
+std::vector<QString> StrokeRowValues() {
+    GlyphTable glyphs{};
+    std::vector<QString> texts;
+    for (std::int64_t n = 0; n < 64; ++n) {
+        glyphs[PixelY(n)] |= std::uint8_t(0x80 >> PixelX(n));
+        texts.push_back(RowValuesText(glyphs, 0));
+    }
+    return texts;
+}
+
 // Three such widgets of the canvases' sizes in two windows of the real
-// windows' sizes.
-void QtRepaintFloor(benchmark::State& bench) {
+// windows' sizes; withField adds the row values field, whose text is set
+// after each move the way the glyph editor sets it.
+void QtRepaintFloor(benchmark::State& bench, bool withField) {
     RunningEditor running;  // only for the sizes and places of the real canvases
     const auto sizeOf = [](const QWidget& w) { return w.size(); };
     QWidget mainWindow;
@@ -134,15 +151,53 @@ void QtRepaintFloor(benchmark::State& bench) {
     QWidget mapWindow;
     mapWindow.setFixedSize(running.editor->mapWindow->size());
     auto* map = new PlainPictureWidget(sizeOf(running.mapCanvas()), &mapWindow);
+    QWidget* area = running.editor->mainWindow->centralWidget();
+    QPlainTextEdit* field = nullptr;
+    if (withField) {
+        field = MakeRowValuesField(&mainWindow);
+        field->move(field->pos() + area->mapTo(running.editor->mainWindow.get(), QPoint(0, 0)));
+    }
     running.editor.reset();
     mainWindow.show();
     mapWindow.show();
     QApplication::processEvents();
+    const std::vector<QString> texts = StrokeRowValues();
+    std::size_t n = 0;
     for (auto _ : bench) {
+        if (field) ShowRowValues(*field, texts[n++ % texts.size()]);
         charset->repaint();
         glyph->repaint();
         map->repaint();
     }
+}
+
+// One-pixel strokes through the glyph canvas, button down to button up,
+// each a step of its own: what the history keeps per stroke. Each stroke
+// sets a pixel on the first pass over the glyph and clears it on the next.
+void HistoryPerPixelStroke(benchmark::State& bench) {
+    constexpr int kStrokes = 10000;
+    RunningEditor running;
+    Canvas& glyph = running.glyphCanvas();
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button, std::int64_t n) {
+        const QPointF pos(16 * PixelX(n) + 8, 16 * PixelY(n) + 8);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+        QMouseEvent event(type, pos, glyph.mapToGlobal(pos), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&glyph, &event);
+    };
+    ClearGlyph(running.state);
+    double bytesPerStroke = 0;
+    for (auto _ : bench) {
+        running.state.history = EditHistory();
+        for (std::int64_t n = 0; n < kStrokes; ++n) {
+            const Qt::MouseButton button = n / 64 % 2 == 0 ? Qt::LeftButton : Qt::RightButton;
+            send(QEvent::MouseButtonPress, button, n);
+            send(QEvent::MouseButtonRelease, button, n);
+        }
+        if (running.state.history.steps.size() != kStrokes)
+            bench.SkipWithError("a one-pixel stroke did not make exactly one step");
+        bytesPerStroke = double(HistoryBytes(running.state.history)) / kStrokes;
+    }
+    bench.counters[kBytesPerStepCounter] = bytesPerStroke;
 }
 
 }  // namespace
@@ -155,5 +210,7 @@ void RegisterEventBenchmarks() {
         FillFloorName("redraw_all_" + MapSizeName(kBenchCols, kBenchRows)).c_str(), FillFloor,
         std::vector{QSize(256, 256), QSize(256, 256), QSize(128, 128), QSize(8 * kBenchCols, 8 * kBenchRows)});
     benchmark::RegisterBenchmark(kPaintEventName.c_str(), PaintEvent);
-    benchmark::RegisterBenchmark(kQtRepaintFloorName.c_str(), QtRepaintFloor);
+    benchmark::RegisterBenchmark(kQtRepaintFloorName.c_str(), QtRepaintFloor, false);
+    benchmark::RegisterBenchmark(kQtRepaintWithFieldFloorName.c_str(), QtRepaintFloor, true);
+    benchmark::RegisterBenchmark(kHistoryPerPixelStrokeName.c_str(), HistoryPerPixelStroke);
 }

@@ -26,9 +26,17 @@ std::string FormatRatio(const Ratio& r, const BenchTimes& times) {
     return line;
 }
 
+std::string FormatFigure(const std::string& name, const std::string& counter, const BenchCounters& counters) {
+    const auto found = counters.find(counter);
+    if (found == counters.end()) return {};
+    char line[160];
+    std::snprintf(line, sizeof line, "ratio %s: %.2f\n", name.c_str(), found->second);
+    return line;
+}
+
 }  // namespace
 
-std::string FormatRatios(const BenchTimes& times) {
+std::string FormatRatios(const BenchTimes& times, const BenchCounters& counters) {
     const Ratio ratios[] = {
         {"render_char_map_80x50_vs_fill", RenderCharMapName(80, 50), 1, FillFloorName("char_map_80x50"), 1},
         {"render_char_map_80x50_zoom4_vs_fill", RenderZoomedCharMapName(80, 50, 4), 1,
@@ -37,9 +45,13 @@ std::string FormatRatios(const BenchTimes& times) {
         {"render_glyph_editor_vs_fill", kRenderGlyphEditorName, 1, FillFloorName("glyph_editor"), 1},
         {"redraw_all_80x50_vs_fill", RedrawAllName(80, 50), 1, FillFloorName("redraw_all_80x50"), 1},
         {"paint_event_vs_qt_repaint", kPaintEventName, 1, kQtRepaintFloorName, 1},
+        {"paint_event_vs_qt_repaint_with_field", kPaintEventName, 1, kQtRepaintWithFieldFloorName, 1},
+        {"undo_redo_clear_all_vs_copy", kUndoRedoClearAllName, 1, kCopyDocumentFloorName, 1},
         {"char_map_ns_per_cell_80x50_vs_32x24", RenderCharMapName(80, 50), 80 * 50, RenderCharMapName(32, 24), 32 * 24},
     };
     std::string text;
     for (const Ratio& r : ratios) text += FormatRatio(r, times);
+    text += FormatFigure("undo_history_bytes_per_pixel_step", kHistoryPerPixelStrokeName + "/" + kBytesPerStepCounter,
+                         counters);
     return text;
 }

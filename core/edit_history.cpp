@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 #include "app_state.h"
 
@@ -14,6 +15,7 @@ namespace {
 // Runs closer than this many unchanged bytes are stored as one: a run's
 // header costs four bytes, two more unchanged bytes cost the same.
 constexpr std::size_t kMergeGap = 2;
+constexpr std::size_t kRunHeaderBytes = 4;
 
 // Offsets and lengths are stored in two bytes, and the parts are copied as
 // raw bytes, so they must be free of padding.
@@ -32,22 +34,31 @@ std::span<std::uint8_t> BytesOf(T& object) {
     return {reinterpret_cast<std::uint8_t*>(&object), sizeof(T)};
 }
 
-std::array<Part, 3> PartsOf(AppState& state, EditDocument& document) {
-    return {{{BytesOf(state.glyphs), BytesOf(document.glyphs)},
-             {BytesOf(state.colors), BytesOf(document.colors)},
-             {BytesOf(state.map.cells), BytesOf(document.cells)}}};
+std::array<std::span<std::uint8_t>, 3> LiveParts(AppState& state) {
+    return {BytesOf(state.glyphs), BytesOf(state.colors), BytesOf(state.map.cells)};
 }
 
-void PutU16(std::vector<std::uint8_t>& out, std::size_t value) {
+std::array<Part, 3> PartsOf(AppState& state, EditDocument& document) {
+    const auto live = LiveParts(state);
+    return {{{live[0], BytesOf(document.glyphs)}, {live[1], BytesOf(document.colors)}, {live[2], BytesOf(document.cells)}}};
+}
+
+bool DocumentChanged(const std::array<Part, 3>& parts) {
+    return std::any_of(parts.begin(), parts.end(), [](const Part& part) {
+        return std::memcmp(part.live.data(), part.stored.data(), part.live.size()) != 0;
+    });
+}
+
+using Bytes = std::deque<std::uint8_t>;
+
+void PutU16(Bytes& out, std::size_t value) {
     out.push_back(static_cast<std::uint8_t>(value & 255));
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-std::size_t GetU16(const std::uint8_t* in) { return std::size_t{in[0]} | (std::size_t{in[1]} << 8); }
-
 // Appends the runs where before and after differ; offsets count from base.
 void AppendRuns(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after, std::size_t base,
-                std::vector<std::uint8_t>& delta) {
+                Bytes& delta) {
     const std::size_t size = before.size();
     std::size_t i = 0;
     while (true) {
@@ -64,16 +75,21 @@ void AppendRuns(std::span<const std::uint8_t> before, std::span<const std::uint8
     }
 }
 
-// Writes the before (undo) or after (redo) bytes of every run into the state.
-void ApplyDelta(AppState& state, const std::vector<std::uint8_t>& delta, bool undo) {
-    std::array<std::span<std::uint8_t>, 3> live{BytesOf(state.glyphs), BytesOf(state.colors),
-                                                BytesOf(state.map.cells)};
-    const std::uint8_t* at = delta.data();
-    const std::uint8_t* const end = at + delta.size();
-    while (at < end) {
-        std::size_t offset = GetU16(at);
-        const std::size_t length = GetU16(at + 2);
-        const std::uint8_t* bytes = at + 4 + (undo ? 0 : length);
+std::size_t GetU16(const std::uint8_t* in) { return std::size_t{in[0]} | (std::size_t{in[1]} << 8); }
+
+// Writes the before (undo) or after (redo) bytes of every run of the delta
+// that starts at `at` into the state. The delta is first copied out of the
+// queue in one piece: reading its runs through the queue's iterators costs
+// more than the copy.
+void ApplyDelta(AppState& state, Bytes::const_iterator at, std::size_t deltaBytes, bool undo) {
+    const std::vector<std::uint8_t> delta(at, at + std::ptrdiff_t(deltaBytes));
+    const auto live = LiveParts(state);
+    const std::uint8_t* run = delta.data();
+    const std::uint8_t* const end = run + delta.size();
+    while (run < end) {
+        std::size_t offset = GetU16(run);
+        const std::size_t length = GetU16(run + 2);
+        const std::uint8_t* bytes = run + kRunHeaderBytes + (undo ? 0 : length);
         for (const std::span<std::uint8_t> part : live) {
             if (offset < part.size()) {
                 std::memcpy(part.data() + offset, bytes, length);
@@ -81,8 +97,22 @@ void ApplyDelta(AppState& state, const std::vector<std::uint8_t>& delta, bool un
             }
             offset -= part.size();
         }
-        at += 4 + 2 * length;
+        run += kRunHeaderBytes + 2 * length;
     }
+}
+
+// A new step makes the undone ones unreachable.
+void DropRedoSteps(EditHistory& history) {
+    history.steps.erase(history.steps.begin() + std::ptrdiff_t(history.done), history.steps.end());
+    history.deltas.resize(history.doneBytes);
+}
+
+void DropOldestStep(EditHistory& history) {
+    const std::size_t bytes = history.steps.front().deltaBytes;
+    history.deltas.erase(history.deltas.begin(), history.deltas.begin() + std::ptrdiff_t(bytes));
+    history.steps.pop_front();
+    --history.done;
+    history.doneBytes -= bytes;
 }
 
 }  // namespace
@@ -98,34 +128,37 @@ bool CloseEdit(AppState& state) {
     EditHistory& history = state.history;
     if (!history.open) return false;
     history.open = false;
-    std::vector<std::uint8_t> delta;
+    const std::array<Part, 3> parts = PartsOf(state, history.before);
+    if (!DocumentChanged(parts)) return false;
+    DropRedoSteps(history);
     std::size_t base = 0;
-    for (const Part& part : PartsOf(state, history.before)) {
-        AppendRuns(part.stored, part.live, base, delta);
+    for (const Part& part : parts) {
+        AppendRuns(part.stored, part.live, base, history.deltas);
         base += part.live.size();
     }
-    if (delta.empty()) return false;
-    history.steps.erase(history.steps.begin() + static_cast<std::ptrdiff_t>(history.done), history.steps.end());
-    delta.shrink_to_fit();
-    history.steps.push_back({history.openName, std::move(delta)});
-    if (history.steps.size() > history.maxSteps) history.steps.pop_front();
-    history.done = history.steps.size();
+    const std::size_t bytes = history.deltas.size() - history.doneBytes;
+    history.steps.push_back({history.openName, std::uint32_t(bytes)});
+    ++history.done;
+    history.doneBytes += bytes;
+    while (history.steps.size() > 1 && HistoryBytes(history) > history.maxBytes) DropOldestStep(history);
     return true;
 }
 
 bool UndoStep(AppState& state) {
     EditHistory& history = state.history;
     if (history.done == 0) return false;
-    --history.done;
-    ApplyDelta(state, history.steps[history.done].delta, true);
+    const EditStep& step = history.steps[--history.done];
+    history.doneBytes -= step.deltaBytes;
+    ApplyDelta(state, history.deltas.cbegin() + std::ptrdiff_t(history.doneBytes), step.deltaBytes, true);
     return true;
 }
 
 bool RedoStep(AppState& state) {
     EditHistory& history = state.history;
     if (history.done == history.steps.size()) return false;
-    ApplyDelta(state, history.steps[history.done].delta, false);
-    ++history.done;
+    const EditStep& step = history.steps[history.done++];
+    ApplyDelta(state, history.deltas.cbegin() + std::ptrdiff_t(history.doneBytes), step.deltaBytes, false);
+    history.doneBytes += step.deltaBytes;
     return true;
 }
 
@@ -138,9 +171,7 @@ std::string_view RedoName(const EditHistory& history) {
 }
 
 std::size_t HistoryBytes(const EditHistory& history) {
-    std::size_t bytes = 0;
-    for (const EditStep& step : history.steps) bytes += sizeof(EditStep) + step.delta.capacity();
-    return bytes;
+    return history.steps.size() * sizeof(EditStep) + history.deltas.size();
 }
 
 }  // namespace tilbex

@@ -27,57 +27,53 @@ struct MappingTable {
 constexpr std::u32string_view kAscii =
     U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 
-constexpr std::u32string_view Ascii(char32_t first, char32_t last) { return kAscii.substr(first - U' ', last - first + 1); }
+constexpr std::u32string_view Ascii(char32_t first, char32_t last) {
+    return kAscii.substr(first - U' ', last - first + 1);
+}
 
 // The pieces that code pages 437 and 866 share.
 constexpr std::u32string_view kPcSymbols = U"☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";  // 1..31
-constexpr std::u32string_view kPcHouse = U"⌂";                                    // 127
-constexpr std::u32string_view kPcBoxDrawing =                                     // 176..223
+constexpr std::u32string_view kPcHouse = U"⌂";                                  // 127
+constexpr std::u32string_view kPcBoxDrawing =                                   // 176..223
     U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀";
 constexpr std::u32string_view kPcMaths = U"≡±≥≤⌠⌡÷≈°∙·√";  // 240..251
 
 constexpr std::array kCp437Runs{
-    CodeRun{1, kPcSymbols},
-    CodeRun{32, kAscii},
-    CodeRun{127, kPcHouse},
-    CodeRun{128, U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"},
-    CodeRun{176, kPcBoxDrawing},
-    CodeRun{224, U"αßΓπΣσµτΦΘΩδ∞φε∩"},
-    CodeRun{240, kPcMaths},
-    CodeRun{252, U"ⁿ²■\u00A0"},
+    CodeRun{1, kPcSymbols},      CodeRun{32, kAscii},
+    CodeRun{127, kPcHouse},      CodeRun{128, U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"},
+    CodeRun{176, kPcBoxDrawing}, CodeRun{224, U"αßΓπΣσµτΦΘΩδ∞φε∩"},
+    CodeRun{240, kPcMaths},      CodeRun{252, U"ⁿ²■\u00A0"},
 };
 
 // The built-in 866 set keeps the 437 maths symbols at 240..251 and has Ё and ё
 // at 252 and 253, where the glyphs are.
 constexpr std::array kIbm866Runs{
-    CodeRun{1, kPcSymbols},
-    CodeRun{32, kAscii},
-    CodeRun{127, kPcHouse},
-    CodeRun{128, U"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмноп"},
-    CodeRun{176, kPcBoxDrawing},
-    CodeRun{224, U"рстуфхцчшщъыьэюя"},
-    CodeRun{240, kPcMaths},
-    CodeRun{252, U"Ёё■\u00A0"},
+    CodeRun{1, kPcSymbols},      CodeRun{32, kAscii},
+    CodeRun{127, kPcHouse},      CodeRun{128, U"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмноп"},
+    CodeRun{176, kPcBoxDrawing}, CodeRun{224, U"рстуфхцчшщъыьэюя"},
+    CodeRun{240, kPcMaths},      CodeRun{252, U"Ёё■\u00A0"},
 };
 
-// Both machines draw code 94 as an up arrow, which is where they put "^".
+// Both machines draw "^" at 94 as an up arrow; 96 is the pound sign, not the
+// backtick.
 constexpr std::array kSinclairRuns{
-    CodeRun{32, Ascii(U' ', U'_')},
-    CodeRun{94, U"↑"},
-    CodeRun{96, U"£"},
-    CodeRun{97, Ascii(U'a', U'~')},
-    CodeRun{127, U"©"},
+    CodeRun{32, Ascii(U' ', U'_')}, CodeRun{94, U"↑"},  CodeRun{96, U"£"},
+    CodeRun{97, Ascii(U'a', U'~')}, CodeRun{127, U"©"},
 };
 
+// The C64 draws "^" and "_" as the arrows at 30 and 31, as the Spectrum
+// draws "^" at 94.
 constexpr std::array kC64Runs{
     CodeRun{0, U"@ABCDEFGHIJKLMNOPQRSTUVWXYZ[£]↑←"},
+    CodeRun{30, U"^_"},
     CodeRun{32, Ascii(U' ', U'?')},
 };
 
-// Codes 64..95 and 123 on are graphics, except the bar at 124.
+// Codes 64..95 and 123 on are graphics, except the bar at 124; so is 96, a
+// diamond where ASCII has the backtick, which the machine lacks.
 constexpr std::array kAtariRuns{
     CodeRun{0, Ascii(U' ', U'_')},
-    CodeRun{96, Ascii(U'`', U'z')},
+    CodeRun{97, Ascii(U'a', U'z')},
     CodeRun{124, U"|"},
 };
 
@@ -102,8 +98,7 @@ constexpr bool RunsFitCodes(std::span<const CodeRun> runs) {
     return true;
 }
 static_assert(RunsFitCodes(kCp437Runs) && RunsFitCodes(kIbm866Runs) && RunsFitCodes(kSinclairRuns) &&
-              RunsFitCodes(kC64Runs) && RunsFitCodes(kAtariRuns) && RunsFitCodes(kZx80Runs) &&
-              RunsFitCodes(kKoi7Runs));
+              RunsFitCodes(kC64Runs) && RunsFitCodes(kAtariRuns) && RunsFitCodes(kZx80Runs) && RunsFitCodes(kKoi7Runs));
 
 MappingTable TableFor(TextMapping mapping) {
     switch (mapping) {

@@ -5,7 +5,7 @@
 #include "canvas.h"
 #include "dialogs.h"
 #include "edit_path.h"
-#include "font_file.h"
+#include "format_file.h"
 #include "glyph_editor_view.h"
 #include "glyph_ops.h"
 #include "main_window.h"
@@ -85,9 +85,8 @@ void OnButtonReleased(AppState& state, Views& views, QPoint pos, Qt::MouseButton
     // until the view is next drawn.
     const Cell target = PointerCell(pos);
     const char* name = state.dragMode == DragMode::Swap ? "Swap chars" : "Copy char";
-    PerformEdit(state, views, name, EditReach::GlyphsAndColors, [target](AppState& s) {
-        return MoveGlyph(s, s.drag.source, target.column, target.row, s.dragMode);
-    });
+    PerformEdit(state, views, name, EditReach::GlyphsAndColors,
+                [target](AppState& s) { return MoveGlyph(s, s.drag.source, target.column, target.row, s.dragMode); });
 }
 
 // The canvas reports clicks inside its drawing area only, so the cell is
@@ -140,7 +139,7 @@ void OnKeyUp(AppState& state, Views& views, int key, bool autoRepeat) {
 // names no file: the load then reports "No file".
 void OnFilesDropped(AppState& state, Views& views, const QString& paths) {
     PerformEdit(state, views, "Drop font", EditReach::GlyphsAndColors, [&views, &paths](AppState& s) {
-        LoadFontFile(s, *views.dialogs, paths);
+        LoadDroppedFile(s, *views.dialogs, paths);
         return true;
     });
 }

@@ -2,6 +2,7 @@
 
 #include "char_map_view.h"
 #include "shell.h"
+#include "views.h"
 
 namespace tilbex {
 
@@ -18,38 +19,57 @@ void CloseStep(AppState& state, Views& views) {
     if (CloseEdit(state)) ShowHistory(state, views);
 }
 
+// An edit whose change runs a modal loop (a message box about a file) may
+// see another edit arrive from that loop; it then becomes part of the
+// running one instead of splitting it.
+bool InsideRunningEdit(const AppState& state, const Views& views) {
+    return state.history.open && !views.strokeOpen;
+}
+
 }  // namespace
 
 void PerformEdit(AppState& state, Views& views, std::string_view name, EditReach reach, const EditChange& change) {
-    EndStroke(state, views);
-    OpenEdit(state, name);
+    const bool ownStep = !InsideRunningEdit(state, views);
+    if (ownStep) {
+        EndStroke(state, views);
+        OpenEdit(state, name);
+    }
     const bool draw = change(state);
-    CloseStep(state, views);
+    if (ownStep) CloseStep(state, views);
     if (draw) Redraw(state, views, reach);
 }
 
 void BeginStroke(AppState& state, Views& views, std::string_view name) {
     EndStroke(state, views);
+    if (InsideRunningEdit(state, views)) return;
     OpenEdit(state, name);
+    views.strokeOpen = true;
 }
 
 void StrokeEdit(AppState& state, Views& views, std::string_view name, EditReach reach, const EditChange& change) {
-    if (!state.history.open) OpenEdit(state, name);
+    if (!state.history.open) {
+        OpenEdit(state, name);
+        views.strokeOpen = true;
+    }
     if (change(state)) Redraw(state, views, reach);
 }
 
-void EndStroke(AppState& state, Views& views) { CloseStep(state, views); }
+void EndStroke(AppState& state, Views& views) {
+    if (!views.strokeOpen) return;
+    views.strokeOpen = false;
+    CloseStep(state, views);
+}
 
 void UndoEdit(AppState& state, Views& views) {
     EndStroke(state, views);
-    if (!UndoStep(state)) return;
+    if (state.history.open || !UndoStep(state)) return;
     ShowHistory(state, views);
     RedrawAll(state, views);
 }
 
 void RedoEdit(AppState& state, Views& views) {
     EndStroke(state, views);
-    if (!RedoStep(state)) return;
+    if (state.history.open || !RedoStep(state)) return;
     ShowHistory(state, views);
     RedrawAll(state, views);
 }

@@ -1,6 +1,8 @@
 #include "editor.h"
 
+#include <QKeyEvent>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -37,6 +39,38 @@ void AddShortcut(AppState& state, Views& views, const char* keys, CommandId comm
                      [&state, &views, command] { RunCommand(state, views, command); });
 }
 
+// The undo and redo keys, each with its command.
+struct HistoryKey {
+    const char* keys;
+    CommandId command;
+};
+constexpr HistoryKey kHistoryKeys[] = {
+    {"Ctrl+Z", CommandId::Undo},
+    {"Ctrl+Shift+Z", CommandId::Redo},
+    {"Ctrl+Y", CommandId::Redo},
+};
+
+// A text field claims the undo and redo keys for its own typing. The row
+// values field's typing is never read, so the keys go on to the window's
+// shortcuts and undo the editor's steps; its Cut, Copy and Paste keys stay
+// its own.
+class HistoryKeysToWindow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const HistoryKey& key : kHistoryKeys)
+            if (pressed == QKeySequence(QString::fromLatin1(key.keys))) {
+                event->ignore();
+                return true;
+            }
+        return false;
+    }
+};
+
 void BuildMenuAndShortcuts(AppState& state, Views& views) {
     QMenuBar& bar = *views.mainWindow->menuBar();
     BuildMenu(bar, [&state, &views](CommandId command) { RunCommand(state, views, command); });
@@ -47,9 +81,15 @@ void BuildMenuAndShortcuts(AppState& state, Views& views) {
     ShowHistory(state, views);
     AddShortcut(state, views, "Ctrl+I", CommandId::Invert);
     AddShortcut(state, views, "Ctrl+O", CommandId::Open);
-    AddShortcut(state, views, "Ctrl+Z", CommandId::Undo);
-    AddShortcut(state, views, "Ctrl+Shift+Z", CommandId::Redo);
-    AddShortcut(state, views, "Ctrl+Y", CommandId::Redo);
+    for (const HistoryKey& key : kHistoryKeys) AddShortcut(state, views, key.keys, key.command);
+    QPlainTextEdit* field = views.mainWindow->rowValuesField;
+    field->installEventFilter(new HistoryKeysToWindow(field));
+    // Only these keys: Shift+Ins and Shift+Del, which the platform's standard
+    // paste and cut also know, stay the character set view's Insert and
+    // Delete.
+    AddShortcut(state, views, "Ctrl+X", CommandId::Cut);
+    AddShortcut(state, views, "Ctrl+C", CommandId::Copy);
+    AddShortcut(state, views, "Ctrl+V", CommandId::Paste);
 }
 
 void ConnectRotateButtons(AppState& state, Views& views) {

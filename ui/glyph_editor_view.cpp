@@ -34,11 +34,12 @@ void EditPixelAt(AppState& state, Views& views, QPoint pos, bool on) {
     });
 }
 
-// Each press starts a stroke, named by the button that makes it.
-void OnButtonPressed(AppState& state, Views& views, QPoint pos, Qt::MouseButton button) {
+// The first button down starts a stroke, named by that button; a second
+// one pressed while it is held belongs to the same stroke.
+void OnButtonPressed(AppState& state, Views& views, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
     if (button != Qt::LeftButton && button != Qt::RightButton) return;
     const bool on = button == Qt::LeftButton;
-    BeginStroke(state, views, on ? kPaintStroke : kEraseStroke);
+    if (!(held & ~button & (Qt::LeftButton | Qt::RightButton))) BeginStroke(state, views, on ? kPaintStroke : kEraseStroke);
     EditPixelAt(state, views, pos, on);
 }
 
@@ -62,9 +63,8 @@ QString CodeWithCharacter(int code) {
     return text;
 }
 
-// Replaces only the part of the text that differs: a pixel stroke changes
-// one number, and laying out the whole text anew costs more than the
-// stroke's drawing.
+}  // namespace
+
 void ShowRowValues(QPlainTextEdit& field, const QString& text) {
     const QString shown = field.toPlainText();
     if (shown == text) return;
@@ -79,8 +79,6 @@ void ShowRowValues(QPlainTextEdit& field, const QString& text) {
     cursor.setPosition(int(shown.size() - tail), QTextCursor::KeepAnchor);
     cursor.insertText(text.mid(head, text.size() - head - tail));
 }
-
-}  // namespace
 
 void RenderGlyphEditor(const AppState& state, Views& views) {
     Canvas& canvas = *views.mainWindow->glyphCanvas;
@@ -102,8 +100,8 @@ void UpdateRangeLabels(const AppState& state, Views& views) {
 void ConnectGlyphEditor(AppState& state, Views& views) {
     Canvas* canvas = views.mainWindow->glyphCanvas;
     QObject::connect(canvas, &Canvas::buttonPressed, canvas,
-                     [&state, &views](QPoint pos, Qt::MouseButton button, Qt::MouseButtons) {
-                         OnButtonPressed(state, views, pos, button);
+                     [&state, &views](QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
+                         OnButtonPressed(state, views, pos, button, held);
                      });
     QObject::connect(canvas, &Canvas::pointerMoved, canvas,
                      [&state, &views](QPoint pos, Qt::MouseButtons held) { OnPointerMoved(state, views, pos, held); });

@@ -74,6 +74,8 @@ QPushButton* MakeButton(QWidget* area, ControlId id, const char* caption, const 
     return button;
 }
 
+}  // namespace
+
 QPlainTextEdit* MakeRowValuesField(QWidget* area) {
     auto* field = Place(new QPlainTextEdit(area), ControlId::RowValuesField);
     field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -87,8 +89,6 @@ QPlainTextEdit* MakeRowValuesField(QWidget* area) {
     field->setUndoRedoEnabled(false);
     return field;
 }
-
-}  // namespace
 
 MainWindow::MainWindow(const QString& title)
     : QMainWindow(nullptr, FixedFrameFlags()),

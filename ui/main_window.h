@@ -14,6 +14,10 @@ namespace tilbex {
 
 class Canvas;
 
+// The row values field at its place in area, wrapping anywhere, with its
+// tool tip; the benchmarks build its floor from the same field.
+QPlainTextEdit* MakeRowValuesField(QWidget* area);
+
 // The editor's main window: 640 x 480 including the menu bar, fixed size,
 // no maximise box, with every control at its place below the menu bar.
 // Closing it ends the program.

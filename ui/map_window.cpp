@@ -21,6 +21,11 @@ void MapWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) emit activationChanged();
 }
 
-void MapWindow::keyPressEvent(QKeyEvent* event) { emit keyDown(event->key(), event->text()); }
+// A key held with Ctrl, Alt or Meta is a command, whatever text the
+// platform gives it.
+void MapWindow::keyPressEvent(QKeyEvent* event) {
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    emit keyDown(event->key(), command ? QString() : event->text());
+}
 
 }  // namespace tilbex

@@ -19,7 +19,8 @@ signals:
     // The window became or stopped being the active window.
     void activationChanged();
     // A key went down, or repeated, while the window was active; text is
-    // what it types, empty for keys that type nothing.
+    // what it types, empty for keys that type nothing and for keys held with
+    // Ctrl, Alt or Meta.
     void keyDown(int qtKey, const QString& text);
 
 protected:

@@ -19,6 +19,8 @@ constexpr MenuEntry Item(int depth, const char* text, CommandId command, Check c
 }
 constexpr MenuEntry Separator(int depth) { return {Kind::Separator, depth, "", std::nullopt}; }
 
+// The indentation shows the nesting.
+// clang-format off
 constexpr auto kMenuTable = std::to_array<MenuEntry>({
     Menu(0, "File"),
         Item(1, "Open...\tCtrl+O", CommandId::Open),
@@ -28,10 +30,26 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
             Item(2, "IBM 256 chars(2048bytes)", CommandId::SaveIbm256),
             Separator(2),
             Item(2, "Character_map", CommandId::SaveCharacterMap),
+        Menu(1, "Export"),
+            Item(2, "PC Screen Font", CommandId::ExportPsf),
+            Item(2, "BDF font", CommandId::ExportBdf),
+            Item(2, "PNG sheet", CommandId::ExportPng),
+            Item(2, "C source", CommandId::ExportC),
+            Item(2, "ca65 assembler", CommandId::ExportCa65),
+            Item(2, "ACME assembler", CommandId::ExportAcme),
+            Item(2, "Z80 assembler", CommandId::ExportZ80),
+            Separator(2),
+            Item(2, "Character map as PNG", CommandId::ExportMapPng),
+            Item(2, "Character map as C source", CommandId::ExportMapC),
+            Item(2, "Character map as assembler", CommandId::ExportMapAssembler),
         Item(1, "Quit", CommandId::Quit),
     Menu(0, "Edit"),
         Item(1, "Undo\tCtrl+Z", CommandId::Undo),
         Item(1, "Redo\tCtrl+Shift+Z", CommandId::Redo),
+        Separator(1),
+        Item(1, "Cut\tCtrl+X", CommandId::Cut),
+        Item(1, "Copy\tCtrl+C", CommandId::Copy),
+        Item(1, "Paste\tCtrl+V", CommandId::Paste),
     Menu(0, "Char"),
         Menu(1, "Map"),
             Item(2, "ZX 32x24", CommandId::MapZx),
@@ -73,6 +91,7 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
         Item(1, "Char shift up", CommandId::ShiftUp),
         Item(1, "Char shift down", CommandId::ShiftDown),
 });
+// clang-format on
 
 }  // namespace
 

@@ -10,9 +10,12 @@
 #include "char_map_view.h"
 #include "charset_presets.h"
 #include "charset_view.h"
+#include "clipboard.h"
 #include "code_page.h"
 #include "edit_path.h"
+#include "export_command.h"
 #include "font_file.h"
+#include "format_file.h"
 #include "glyph_editor_view.h"
 #include "last_directory.h"
 #include "main_window.h"
@@ -85,8 +88,6 @@ std::string_view TransformName(GlyphOp op) {
     return {};
 }
 
-
-
 void ChoosePreset(AppState& state, Views& views, CommandId command) {
     const int id = static_cast<int>(command);
     PerformEdit(state, views, MenuItemName(command), EditReach::GlyphsAndColors, [id](AppState& s) {
@@ -112,15 +113,22 @@ QString ComposeTitle(const AppState& state, CharCode code) {
 }
 
 void OpenCommand(AppState& state, Views& views) {
+    // The other formats' filters follow the font and map filters.
+    const std::vector<const FontFormat*> formats = OpenFormats();
+    QString filters = QStringLiteral("Font (*.fnt)|*.fnt|Character map (*.map)|*.map");
+    for (const FontFormat* format : formats) filters += QLatin1Char('|') + FormatFilter(*format);
     const Dialogs::Choice choice =
-        views.dialogs->AskOpenPath(QStringLiteral("Please choose file to load"), LastDirectory(state),
-                                   QStringLiteral("Font (*.fnt)|*.fnt|Character map (*.map)|*.map"), 0);
+        views.dialogs->AskOpenPath(QStringLiteral("Please choose file to load"), LastDirectory(state), filters, 0);
     if (choice.path.isEmpty()) return;
     SetLastDirectory(state, DirectoryPart(choice.path));
     Dialogs& dialogs = *views.dialogs;
     if (choice.filter == 1) {
         PerformEdit(state, views, "Open map", EditReach::MapCells,
                     [&](AppState& s) { return LoadMapFile(s, dialogs, choice.path); });
+    } else if (choice.filter >= 2 && std::size_t(choice.filter - 2) < formats.size()) {
+        const FontFormat& format = *formats[std::size_t(choice.filter - 2)];
+        PerformEdit(state, views, "Open font", EditReach::GlyphsAndColors,
+                    [&](AppState& s) { return ImportFontFile(s, dialogs, choice.path, format); });
     } else {
         PerformEdit(state, views, "Open font", EditReach::GlyphsAndColors, [&](AppState& s) {
             LoadFontFile(s, dialogs, choice.path);
@@ -241,6 +249,27 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             break;
         case CommandId::Redo:
             RedoEdit(state, views);
+            break;
+        case CommandId::ExportPsf:
+        case CommandId::ExportBdf:
+        case CommandId::ExportPng:
+        case CommandId::ExportC:
+        case CommandId::ExportCa65:
+        case CommandId::ExportAcme:
+        case CommandId::ExportZ80:
+        case CommandId::ExportMapPng:
+        case CommandId::ExportMapC:
+        case CommandId::ExportMapAssembler:
+            ExportCommand(state, views, command);
+            break;
+        case CommandId::Cut:
+            CutCommand(state, views);
+            break;
+        case CommandId::Copy:
+            CopyCommand(state, views);
+            break;
+        case CommandId::Paste:
+            PasteCommand(state, views);
             break;
     }
 }

@@ -27,6 +27,7 @@ struct Views {
     PictureMemory overviewShown;   // what overviewImage last showed
     MapPictureMemory mapShown;     // what the map canvas last showed
     bool mapWindowPlaced = false;  // beside the main window, on its first showing
+    bool strokeOpen = false;       // a pointer stroke's undo step is open
     Dialogs* dialogs = nullptr;
 };
 

@@ -1,6 +1,6 @@
-#include <QtTest>
 #include <iconv.h>
 
+#include <QtTest>
 #include <optional>
 
 #include "charset_presets.h"
@@ -85,6 +85,8 @@ private slots:
         QTest::newRow("C64 pound") << C64ScreenCodes << "£" << 28;
         QTest::newRow("C64 ]") << C64ScreenCodes << "]" << 29;
         QTest::newRow("C64 left arrow") << C64ScreenCodes << "←" << 31;
+        QTest::newRow("C64 caret as up arrow") << C64ScreenCodes << "^" << 30;
+        QTest::newRow("C64 underscore as left arrow") << C64ScreenCodes << "_" << 31;
         QTest::newRow("C64 space") << C64ScreenCodes << " " << 32;
         QTest::newRow("C64 0") << C64ScreenCodes << "0" << 48;
         QTest::newRow("C64 ?") << C64ScreenCodes << "?" << 63;
@@ -98,6 +100,7 @@ private slots:
         QTest::newRow("Atari a") << AtariInternal << "a" << 97;
         QTest::newRow("Atari z") << AtariInternal << "z" << 122;
         QTest::newRow("Atari bar") << AtariInternal << "|" << 124;
+        QTest::newRow("Atari has no backtick") << AtariInternal << "`" << kNone;
         QTest::newRow("Atari has no ~") << AtariInternal << "~" << kNone;
         QTest::newRow("Atari has no pound") << AtariInternal << "£" << kNone;
         QTest::newRow("ZX80 space") << Zx80 << " " << 0;
@@ -137,9 +140,9 @@ private slots:
     }
 
     void nulAndControlCharactersGiveNothing() {
-        for (TextMapping m : {TextMapping::Cp437, TextMapping::Ibm866, TextMapping::SinclairAscii,
-                              TextMapping::C64ScreenCodes, TextMapping::AtariInternal, TextMapping::Zx80,
-                              TextMapping::Koi7})
+        for (TextMapping m :
+             {TextMapping::Cp437, TextMapping::Ibm866, TextMapping::SinclairAscii, TextMapping::C64ScreenCodes,
+              TextMapping::AtariInternal, TextMapping::Zx80, TextMapping::Koi7})
             for (char32_t c : {U'\0', U'\b', U'\n', U'\r', U'\x1b', U'\x7f'}) QCOMPARE(CodeOr(m, c), kNone);
     }
 

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QtTest>
 #include <memory>
 
@@ -71,6 +73,18 @@ inline void Release(Canvas& canvas, Qt::MouseButton button, QPoint pos) {
 inline void Move(Canvas& canvas, QPoint pos) { QTest::mouseMove(&canvas, WidgetPos(canvas, pos)); }
 inline void Click(Canvas& canvas, QPoint pos) {
     QTest::mouseClick(&canvas, Qt::LeftButton, {}, WidgetPos(canvas, pos));
+}
+
+// Files dragged from the desktop and dropped on the canvas at (100, 100).
+inline void SendDrop(Canvas& canvas, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF pos = WidgetPos(canvas, QPoint(100, 100));
+    QDragEnterEvent enter(pos.toPoint(), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(pos, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &drop);
 }
 
 // The middle of overview cell (column, row).

@@ -1,4 +1,3 @@
-#include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -26,17 +25,6 @@ bool CellShowsGlyph(const EditorFixture& f, const Canvas& canvas, int column, in
 bool MarkerAt(const Canvas& canvas, int column, int row) {
     return PixelAt(canvas, 16 * column + 1, 16 * row) == kMarker &&
            PixelAt(canvas, 16 * column + 15, 16 * row + 14) == kMarker;
-}
-
-void SendDrop(Canvas& canvas, const QList<QUrl>& urls) {
-    QMimeData data;
-    data.setUrls(urls);
-    const QPointF pos = WidgetPos(canvas, QPoint(100, 100));
-    QDragEnterEvent enter(pos.toPoint(), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&canvas, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(pos, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&canvas, &drop);
 }
 
 }  // namespace

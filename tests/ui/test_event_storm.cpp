@@ -2,10 +2,13 @@
 // moves and releases of all three buttons inside and far outside the three
 // canvases, clicks, keys with and without auto-repeat, typing and cursor keys
 // in the map window, slider steps, the range check box, the rotate buttons,
-// the map window's close box and every menu command but Quit, the zooms
-// included (the dialogs answer "cancel"). After every event the cursor, the
-// map and its text cursor stay consistent and no glyph changes outside what
-// the event may touch. A failure names the seed and the event index;
+// the map window's close box, every menu command but Quit, the zooms
+// included (the dialogs answer "cancel"), and the keys of the Edit menu.
+// After every event the cursor, the map and its text cursor stay consistent
+// and no glyph changes outside what the event may touch; after the whole
+// storm, undoing every step gives back the starting glyphs, colours and map
+// exactly, and redoing every step the final ones. A failure names the seed
+// and the event index;
 // TILBEX_STORM_SEED replays a seed, TILBEX_STORM_RANDOM_SEED gives the random
 // one (the test script prints it), TILBEX_STORM_EVENTS sets the length.
 
@@ -99,13 +102,14 @@ struct Storm {
     Reach KeyEvent() {
         static constexpr int kKeys[] = {Qt::Key_Left,   Qt::Key_Up,    Qt::Key_Right, Qt::Key_Down,   Qt::Key_Insert,
                                         Qt::Key_Delete, Qt::Key_A,     Qt::Key_Space, Qt::Key_Escape, Qt::Key_Tab,
-                                        Qt::Key_Home,   Qt::Key_Enter, Qt::Key_I};
+                                        Qt::Key_Home,   Qt::Key_Enter, Qt::Key_I,     Qt::Key_Z};
         const int key = kKeys[Uniform(0, int(std::size(kKeys)) - 1)];
         if (key == Qt::Key_I) {
             last = "Ctrl+I";
             QTest::keyClick(&f.mainWindow(), Qt::Key_I, Qt::ControlModifier);
             return Reach::Range;
         }
+        if (key == Qt::Key_Z) return EditKey();
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f.charsetCanvas();
         const QEvent::Type type = Chance(50) ? QEvent::KeyPress : QEvent::KeyRelease;
         const bool autoRepeat = Chance(30);
@@ -134,6 +138,30 @@ struct Storm {
         QTest::simulateEvent(f.mapWindow().windowHandle(), true, key, {}, text, autoRepeat);
         if (!autoRepeat) QTest::simulateEvent(f.mapWindow().windowHandle(), false, key, {}, text, false);
         return Reach::None;
+    }
+
+    // The Edit menu's keys, sent to whichever control has the focus: in the
+    // row values field Cut, Copy and Paste act on its text.
+    Reach EditKey() {
+        struct EditKeyReach {
+            const char* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            Reach reach;
+        };
+        static constexpr EditKeyReach kEditKeys[] = {
+            {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, Reach::Anything},
+            {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, Reach::Anything},
+            {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier, Reach::Anything},
+            {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, Reach::Range},
+            {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, Reach::None},
+            {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, Reach::FromCurrentCode},
+        };
+        const EditKeyReach& key = kEditKeys[Uniform(0, int(std::size(kEditKeys)) - 1)];
+        last = key.name;
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f.mainWindow();
+        QTest::keyClick(target, key.key, key.modifiers);
+        return key.reach;
     }
 
     Reach SliderEvent() {
@@ -170,12 +198,18 @@ struct Storm {
             case CommandId::ShiftDown:
                 return Reach::Range;
             case CommandId::ClearAllCharset:
+            case CommandId::Undo:
+            case CommandId::Redo:
                 return Reach::Anything;
             case CommandId::MapZoom1x:
             case CommandId::MapZoom2x:
             case CommandId::MapZoom3x:
             case CommandId::MapZoom4x:
                 return Reach::None;
+            case CommandId::Cut:
+                return Reach::Range;
+            case CommandId::Paste:
+                return Reach::FromCurrentCode;
             default:
                 return int(command) >= 23 ? Reach::Anything : Reach::None;
         }
@@ -187,7 +221,7 @@ struct Storm {
         static constexpr CommandId kZooms[] = {CommandId::MapZoom1x, CommandId::MapZoom1x, CommandId::MapZoom1x,
                                                CommandId::MapZoom2x, CommandId::MapZoom3x, CommandId::MapZoom4x};
         if (Chance(10)) return kZooms[Uniform(0, int(std::size(kZooms)) - 1)];
-        return static_cast<CommandId>(Uniform(0, 30));
+        return Chance(80) ? static_cast<CommandId>(Uniform(0, 30)) : static_cast<CommandId>(Uniform(100, 104));
     }
 
     Reach MenuCommand() {
@@ -275,6 +309,23 @@ QString StalePicture(EditorFixture& f) {
     return {};
 }
 
+struct Document {
+    GlyphTable glyphs;
+    ViewColors colors;
+    std::array<std::int32_t, kMapColumns * kMapRows> cells;
+    friend bool operator==(const Document&, const Document&) = default;
+};
+
+Document DocumentOf(const AppState& s) { return {s.glyphs, s.colors, s.map.cells}; }
+
+// Chooses the menu item as long as it is enabled; returns how often.
+std::size_t ChooseWhileEnabled(EditorFixture& f, CommandId command) {
+    QAction& item = *FindMenuAction(*f.mainWindow().menuBar(), command);
+    std::size_t count = 0;
+    for (; item.isEnabled(); ++count) item.trigger();
+    return count;
+}
+
 QString Invariant(EditorFixture& f) {
     const AppState& state = f.state;
     const GlyphCursor& cursor = state.cursor;
@@ -340,6 +391,8 @@ private slots:
         for (QPushButton* button : {f.mainWindow().rotateLeftButton, f.mainWindow().rotateUpButton,
                                     f.mainWindow().rotateDownButton, f.mainWindow().rotateRightButton})
             QObject::connect(button, &QPushButton::clicked, [&rotateButtonClicked] { rotateButtonClicked = true; });
+        // The start of the history; an open stroke would not be one yet.
+        const Document start = DocumentOf(f.state);
         Storm storm{f, std::mt19937(seed), {}};
         for (int i = 0; i < events; ++i) {
             dismissPopups();
@@ -361,6 +414,17 @@ private slots:
             if (!fault.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("seed %1, event %2 (%3): %4").arg(seed).arg(i).arg(storm.last, fault)));
         }
+        dismissPopups();
+        // A stroke still held at the end is closed by the first undo.
+        const Document end = DocumentOf(f.state);
+        const std::size_t undone = ChooseWhileEnabled(f, CommandId::Undo);
+        QVERIFY2(DocumentOf(f.state) == start, qPrintable(QStringLiteral("seed %1: undoing all %2 steps does not give "
+                                                                         "back the start").arg(seed).arg(undone)));
+        const std::size_t redone = ChooseWhileEnabled(f, CommandId::Redo);
+        QCOMPARE(redone, undone);
+        QVERIFY2(DocumentOf(f.state) == end, qPrintable(QStringLiteral("seed %1: redoing all %2 steps does not give "
+                                                                       "the end").arg(seed).arg(redone)));
+        qInfo("seed %u: %zu steps undone and redone", seed, undone);
     }
 };
 

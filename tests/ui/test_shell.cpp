@@ -52,10 +52,26 @@ const QStringList kExpectedMenu{
     "File/Save/IBM 256 chars(2048bytes) #4",
     "File/Save/—",
     "File/Save/Character_map #5",
+    "File/Export/",
+    "File/Export/PC Screen Font #120",
+    "File/Export/BDF font #121",
+    "File/Export/PNG sheet #122",
+    "File/Export/C source #123",
+    "File/Export/ca65 assembler #124",
+    "File/Export/ACME assembler #125",
+    "File/Export/Z80 assembler #126",
+    "File/Export/—",
+    "File/Export/Character map as PNG #127",
+    "File/Export/Character map as C source #128",
+    "File/Export/Character map as assembler #129",
     "File/Quit #1",
     "Edit/",
     "Edit/Undo\tCtrl+Z #100",
     "Edit/Redo\tCtrl+Shift+Z #101",
+    "Edit/—",
+    "Edit/Cut\tCtrl+X #102",
+    "Edit/Copy\tCtrl+C #103",
+    "Edit/Paste\tCtrl+V #104",
     "Char/",
     "Char/Map/",
     "Char/Map/ZX 32x24 #18",
@@ -295,7 +311,12 @@ private slots:
         f_->choose(CommandId::Open);
         const ScriptedDialogs::Request request{ScriptedDialogs::Kind::Open,
                                                QStringLiteral("Please choose file to load"), LastDirectory(f_->state),
-                                               QStringLiteral("Font (*.fnt)|*.fnt|Character map (*.map)|*.map"), 0};
+                                               QStringLiteral("Font (*.fnt)|*.fnt|Character map (*.map)|*.map|"
+                                                              "PC Screen Font (*.psf *.psfu *.psf.gz *.psfu.gz)|"
+                                                              "*.psf;*.psfu;*.psf.gz;*.psfu.gz|"
+                                                              "BDF font (*.bdf)|*.bdf|PNG sheet (*.png)|*.png|"
+                                                              "C64 font with load address (*.64c *.prg)|*.64c;*.prg"),
+                                               0};
         QCOMPARE(f_->dialogs.requests, QList<ScriptedDialogs::Request>{request});
         QCOMPARE(LastDirectory(f_->state), QDir::currentPath() + QLatin1Char('/'));
     }

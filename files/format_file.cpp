@@ -1,0 +1,150 @@
+#include "format_file.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <optional>
+
+#include "file_io.h"
+#include "font_file.h"
+#include "glyph_ops.h"
+#include "last_directory.h"
+
+namespace tilbex {
+
+namespace {
+
+// More than any 8x8 font takes in any of the formats, PNG sheets at large
+// scales included.
+constexpr qint64 kMaxImportBytes = qint64{64} << 20;
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
+}
+
+void ShowFormatError(Dialogs& dialogs, const FontFormat& format, const QString& what, const QString& path) {
+    dialogs.ShowMessage(Text(format.name), what + QLatin1Char('\n') + path);
+}
+
+// The whole file when it is a regular file no larger than an import may be.
+std::optional<QByteArray> ReadImportBytes(const QString& path) {
+    std::optional<QByteArray> bytes = ReadLeadingBytes(path, kMaxImportBytes + 1);
+    if (bytes && bytes->size() > kMaxImportBytes) return std::nullopt;
+    return bytes;
+}
+
+// The read is complete and checked before the table changes at all.
+bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, const QByteArray& bytes,
+                 const FontFormat& format) {
+    const ReadResult result = format.read(Bytes(bytes), ReadOptions{state.colors});
+    if (!result.ok()) {
+        ShowFormatError(dialogs, format, QString::fromStdString(result.error), path);
+        return false;
+    }
+    PlaceImportedGlyphs(state.glyphs, state.cursor.code, result.glyphs);
+    SetLastDirectory(state, DirectoryPart(path));
+    return true;
+}
+
+struct ExportTarget {
+    QString path;  // empty when the dialog was cancelled
+    const FontFormat* format = nullptr;
+};
+
+ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats) {
+    QStringList filters;
+    for (const FontFormat* format : formats) filters << FormatFilter(*format);
+    const Dialogs::Choice choice = dialogs.AskSavePath(QStringLiteral("Please choose file to save"),
+                                                       LastDirectory(state), filters.join(QLatin1Char('|')), 0);
+    if (choice.path.isEmpty()) return {};
+    SetLastDirectory(state, DirectoryPart(choice.path));
+    const FontFormat& format = *formats[std::size_t(std::clamp(choice.filter, 0, int(formats.size()) - 1))];
+    QString path = choice.path;
+    if (!MatchesFileName(format, path.toStdString())) path += Text(DefaultExtension(format));
+    return {path, &format};
+}
+
+WriteOptions OptionsFor(const AppState& state, const ExportTarget& target) {
+    WriteOptions options;
+    options.colors = state.colors;
+    ApplyFileName(options, *target.format, target.path.toStdString());
+    if (target.format->writesRun && state.range.enabled) {
+        const GlyphRange range = CurrentGlyphRange(state);
+        options.first = CharCode(range.from);
+        options.count = range.to - range.from + 1;
+    }
+    return options;
+}
+
+void WriteExport(Dialogs& dialogs, const ExportTarget& target, const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty()) {
+        ShowFormatError(dialogs, *target.format, QStringLiteral("The file could not be made."), target.path);
+        return;
+    }
+    WriteFileReplacing(dialogs, target.path, bytes);
+}
+
+std::vector<std::uint8_t> VisibleCodes(const CharMapGrid& map) {
+    std::vector<std::uint8_t> codes;
+    codes.reserve(std::size_t(map.cols) * std::size_t(map.rows));
+    for (int y = 0; y < map.rows; ++y)
+        for (int x = 0; x < map.cols; ++x) codes.push_back(std::uint8_t(CellAt(map, x, y)));
+    return codes;
+}
+
+}  // namespace
+
+std::vector<const FontFormat*> OpenFormats() {
+    std::vector<const FontFormat*> formats;
+    for (const FontFormat& format : FontFormats())
+        if (format.read && format.id != "raw") formats.push_back(&format);
+    return formats;
+}
+
+QString FormatFilter(const FontFormat& format) {
+    QStringList patterns;
+    for (const std::string_view pattern : format.patterns) patterns << Text(pattern);
+    return Text(format.name) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")|") +
+           patterns.join(QLatin1Char(';'));
+}
+
+bool ImportFontFile(AppState& state, Dialogs& dialogs, const QString& path, const FontFormat& format) {
+    const std::optional<QByteArray> bytes = ReadLeadingBytes(path, kMaxImportBytes + 1);
+    if (!bytes) {
+        ShowFormatError(dialogs, format, QStringLiteral("The file cannot be read."), path);
+        return false;
+    }
+    if (bytes->size() > kMaxImportBytes) {
+        ShowFormatError(dialogs, format, QStringLiteral("The file is larger than 64 MiB, more than any font takes."),
+                        path);
+        return false;
+    }
+    return ImportBytes(state, dialogs, path, *bytes, format);
+}
+
+// Several files arrive as one text of paths that names no file, which
+// loads as a raw font and so reports "No file" as it always did.
+bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths) {
+    if (const std::optional<QByteArray> bytes = ReadImportBytes(paths))
+        if (const FontFormat* format = DetectFontFormat(Bytes(*bytes)))
+            return ImportBytes(state, dialogs, paths, *bytes, *format);
+    return LoadFontFile(state, dialogs, paths);
+}
+
+void ExportFontFile(AppState& state, Dialogs& dialogs, const FontFormat& format) {
+    const FontFormat* const formats[] = {&format};
+    const ExportTarget target = AskExportTarget(state, dialogs, formats);
+    if (target.path.isEmpty()) return;
+    WriteExport(dialogs, target, target.format->write(state.glyphs, OptionsFor(state, target)));
+}
+
+void ExportMapFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats) {
+    const ExportTarget target = AskExportTarget(state, dialogs, formats);
+    if (target.path.isEmpty()) return;
+    const std::vector<std::uint8_t> codes = VisibleCodes(state.map);
+    const MapScreen screen{codes, state.map.cols, state.map.rows};
+    WriteExport(dialogs, target, target.format->writeMap(screen, state.glyphs, OptionsFor(state, target)));
+}
+
+}  // namespace tilbex

@@ -1,0 +1,297 @@
+#include "bdf_format.h"
+
+#include <array>
+#include <bitset>
+#include <charconv>
+#include <optional>
+
+namespace tilbex {
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+constexpr std::string_view kStartFont = "STARTFONT";
+
+// Width, height and the offsets of the lower left corner from the origin,
+// as FONTBOUNDINGBOX and BBX give them.
+struct Box {
+    long long width = 0;
+    long long height = 0;
+    long long x = 0;
+    long long y = 0;
+};
+
+// The file line by line, each split into its keyword and the rest.
+class Lines {
+public:
+    explicit Lines(Bytes file) : text_(reinterpret_cast<const char*>(file.data()), file.size()) {}
+
+    bool Next() {
+        if (at_ >= text_.size()) return false;
+        std::size_t end = text_.find('\n', at_);
+        if (end == std::string_view::npos) end = text_.size();
+        line_ = Trimmed(text_.substr(at_, end - at_));
+        at_ = end + 1;
+        ++number_;
+        const std::size_t space = line_.find_first_of(" \t");
+        keyword_ = line_.substr(0, space);
+        rest_ = space == std::string_view::npos ? std::string_view() : Trimmed(line_.substr(space));
+        return true;
+    }
+
+    std::string_view line() const { return line_; }
+    std::string_view keyword() const { return keyword_; }
+    std::string_view rest() const { return rest_; }
+    int number() const { return number_; }
+
+    // "Line 12: " before a message about the current line.
+    std::string At() const { return "Line " + std::to_string(number_) + ": "; }
+
+private:
+    static std::string_view Trimmed(std::string_view text) {
+        const std::size_t first = text.find_first_not_of(" \t\r");
+        if (first == std::string_view::npos) return {};
+        return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::string_view line_;
+    std::string_view keyword_;
+    std::string_view rest_;
+    int number_ = 0;
+};
+
+// The first count numbers of values; nothing when there are fewer or one
+// is no number.
+template <std::size_t Count>
+std::optional<std::array<long long, Count>> Numbers(std::string_view values) {
+    std::array<long long, Count> numbers{};
+    for (long long& number : numbers) {
+        const std::size_t first = values.find_first_not_of(" \t");
+        if (first == std::string_view::npos) return std::nullopt;
+        values.remove_prefix(first);
+        // Read as int, so that sums of two numbers cannot overflow.
+        int value = 0;
+        const auto [end, error] = std::from_chars(values.data(), values.data() + values.size(), value);
+        if (error != std::errc() || (end != values.data() + values.size() && *end != ' ' && *end != '\t'))
+            return std::nullopt;
+        number = value;
+        values.remove_prefix(std::size_t(end - values.data()));
+    }
+    return numbers;
+}
+
+std::optional<Box> ParseBox(std::string_view values) {
+    const auto numbers = Numbers<4>(values);
+    if (!numbers || (*numbers)[0] < 0 || (*numbers)[1] < 0) return std::nullopt;
+    return Box{(*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]};
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool AllHex(std::string_view text) {
+    for (const char c : text)
+        if (HexDigit(c) < 0) return false;
+    return true;
+}
+
+// The glyphs found so far, each at its code.
+struct FoundGlyphs {
+    std::array<std::array<std::uint8_t, kGlyphBytes>, kGlyphCount> rows{};
+    std::bitset<kGlyphCount> present;
+};
+
+class BdfReader {
+public:
+    explicit BdfReader(Bytes file) : lines_(file) {}
+
+    // Empty when the whole font was read.
+    std::string Read() {
+        if (!lines_.Next() || lines_.keyword() != kStartFont)
+            return "Not a BDF font: the file does not start with STARTFONT.";
+        while (lines_.Next()) {
+            const std::string_view keyword = lines_.keyword();
+            std::string error;
+            if (keyword == "ENDFONT") {
+                if (found_.present.none()) return "No glyph has a code from 0 to 255.";
+                return {};
+            }
+            if (keyword == "STARTPROPERTIES")
+                error = SkipProperties();
+            else if (keyword == "FONTBOUNDINGBOX")
+                error = ReadFontBox();
+            else if (keyword == "STARTCHAR")
+                error = ReadGlyph();
+            if (!error.empty()) return error;
+        }
+        return "The file ends before ENDFONT.";
+    }
+
+    ImportedGlyphs Glyphs() const {
+        ImportedGlyphs glyphs;
+        for (int code = 0; code < kGlyphCount; ++code) {
+            if (!found_.present[code]) continue;
+            glyphs.codes.push_back(CharCode(code));
+            glyphs.bytes.insert(glyphs.bytes.end(), found_.rows[code].begin(), found_.rows[code].end());
+        }
+        return glyphs;
+    }
+
+private:
+    // Property values are free text, so nothing inside the block counts as
+    // a keyword.
+    std::string SkipProperties() {
+        const int start = lines_.number();
+        while (lines_.Next())
+            if (lines_.keyword() == "ENDPROPERTIES") return {};
+        return "The properties from line " + std::to_string(start) + " have no ENDPROPERTIES.";
+    }
+
+    std::string ReadFontBox() {
+        fontBox_ = ParseBox(lines_.rest());
+        if (!fontBox_) return lines_.At() + "FONTBOUNDINGBOX needs a width and height of 0 or more and two offsets.";
+        return {};
+    }
+
+    std::string ReadGlyph() {
+        const int start = lines_.number();
+        if (!fontBox_) return lines_.At() + "STARTCHAR comes before FONTBOUNDINGBOX.";
+        std::optional<long long> code;
+        std::optional<Box> box;
+        while (lines_.Next()) {
+            const std::string_view keyword = lines_.keyword();
+            if (keyword == "ENCODING") {
+                const auto numbers = Numbers<1>(lines_.rest());
+                if (!numbers) return lines_.At() + "ENCODING needs a number.";
+                code = (*numbers)[0];
+            } else if (keyword == "BBX") {
+                box = ParseBox(lines_.rest());
+                if (!box) return lines_.At() + "BBX needs a width and height of 0 or more and two offsets.";
+            } else if (keyword == "BITMAP") {
+                if (!code) return lines_.At() + "the glyph from line " + std::to_string(start) + " has no ENCODING.";
+                if (!box) return lines_.At() + "the glyph from line " + std::to_string(start) + " has no BBX.";
+                if (*code < 0 || *code >= kGlyphCount) return SkipBitmap(start);
+                return ReadBitmap(CharCode(*code), *box);
+            } else if (keyword == "STARTCHAR" || keyword == "ENDCHAR" || keyword == "ENDFONT") {
+                return lines_.At() + "the glyph from line " + std::to_string(start) + " has no BITMAP.";
+            }
+        }
+        return "The file ends inside the glyph from line " + std::to_string(start) + ".";
+    }
+
+    // A glyph with a code outside 0..255 is left out whatever its size.
+    std::string SkipBitmap(int start) {
+        while (lines_.Next()) {
+            if (lines_.keyword() == "ENDCHAR") return {};
+            if (lines_.keyword() == "STARTCHAR" || lines_.keyword() == "ENDFONT") break;
+        }
+        return "The glyph from line " + std::to_string(start) + " has no ENDCHAR.";
+    }
+
+    // The glyph's box within the cell whose top left is the font box's:
+    // its rows start `top` rows down and `left` columns in.
+    std::string ReadBitmap(CharCode code, const Box& box) {
+        const long long left = box.x - fontBox_->x;
+        const long long top = (fontBox_->y + fontBox_->height) - (box.y + box.height);
+        const bool empty = box.width == 0 || box.height == 0;
+        if (!empty && (left < 0 || top < 0 || left + box.width > 8 || top + box.height > 8))
+            return lines_.At() + "glyph " + std::to_string(code) + " (BBX " + std::to_string(box.width) + " " +
+                   std::to_string(box.height) + " " + std::to_string(box.x) + " " + std::to_string(box.y) +
+                   ") does not fit the 8x8 cell at the font's bounding box.";
+        std::array<std::uint8_t, kGlyphBytes> rows{};
+        const auto widthMask = std::uint8_t(0xFF << (8 - std::min<long long>(box.width, 8)));
+        for (long long r = 0; r < box.height; ++r) {
+            if (!lines_.Next() || lines_.keyword() == "ENDCHAR")
+                return lines_.At() + "glyph " + std::to_string(code) + " has " + std::to_string(r) +
+                       " bitmap rows where its BBX gives " + std::to_string(box.height) + ".";
+            const std::string_view row = lines_.line();
+            if (box.width > 0 && (row.size() < 2 || !AllHex(row)))
+                return lines_.At() + "a bitmap row of glyph " + std::to_string(code) + " needs 2 hex digits.";
+            if (box.width > 0) {
+                const auto bits = std::uint8_t(HexDigit(row[0]) << 4 | HexDigit(row[1]));
+                rows[std::size_t(top + r)] = std::uint8_t((bits & widthMask) >> left);
+            }
+        }
+        if (!lines_.Next() || lines_.keyword() != "ENDCHAR")
+            return lines_.At() + "ENDCHAR expected after the " + std::to_string(box.height) + " rows of glyph " +
+                   std::to_string(code) + ".";
+        found_.rows[code] = rows;
+        found_.present.set(code);
+        return {};
+    }
+
+    Lines lines_;
+    std::optional<Box> fontBox_;
+    FoundGlyphs found_;
+};
+
+// An XLFD field holds no "-", "?", "*", "," or quote; a name made of
+// letters, digits and "_" is safe in the FONT name and the properties.
+std::string FamilyName(std::string_view name) {
+    std::string family;
+    for (const char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        // A UTF-8 character becomes one "_", from its lead byte.
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) family += plain ? c : '_';
+    }
+    return family.empty() ? std::string("tilbex") : family;
+}
+
+std::string Hex2(std::uint8_t byte) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[byte >> 4], kDigits[byte & 15]};
+}
+
+}  // namespace
+
+ReadResult ReadBdf(Bytes file, const ReadOptions&) {
+    BdfReader reader(file);
+    std::string error = reader.Read();
+    if (!error.empty()) return {{}, std::move(error)};
+    return {reader.Glyphs(), {}};
+}
+
+// An 8 x 8 cell with the baseline one row above its bottom: ascent 7,
+// descent 1, as the glyphs of 8-bit machines sit. AVERAGE_WIDTH is in
+// tenths of a pixel.
+std::vector<std::uint8_t> WriteBdf(const GlyphTable& glyphs, const WriteOptions& options) {
+    const std::string family = FamilyName(options.name);
+    std::string text = "STARTFONT 2.1\n";
+    text += "COMMENT 8x8 font written by tilbex\n";
+    text += "FONT -tilbex-" + family + "-Medium-R-Normal--8-80-75-75-C-80-ISO8859-1\n";
+    text += "SIZE 8 75 75\n";
+    text += "FONTBOUNDINGBOX 8 8 0 -1\n";
+    text += "STARTPROPERTIES 17\n";
+    text += "FOUNDRY \"tilbex\"\n";
+    text += "FAMILY_NAME \"" + family + "\"\n";
+    text += "WEIGHT_NAME \"Medium\"\nSLANT \"R\"\nSETWIDTH_NAME \"Normal\"\nADD_STYLE_NAME \"\"\n";
+    text += "PIXEL_SIZE 8\nPOINT_SIZE 80\nRESOLUTION_X 75\nRESOLUTION_Y 75\n";
+    text += "SPACING \"C\"\nAVERAGE_WIDTH 80\nCHARSET_REGISTRY \"ISO8859\"\nCHARSET_ENCODING \"1\"\n";
+    text += "FONT_ASCENT 7\nFONT_DESCENT 1\nDEFAULT_CHAR 0\n";
+    text += "ENDPROPERTIES\n";
+    text += "CHARS 256\n";
+    for (int code = 0; code < kGlyphCount; ++code) {
+        const std::string number = std::to_string(code);
+        text += "STARTCHAR char" + number + "\nENCODING " + number + "\n";
+        text += "SWIDTH 1000 0\nDWIDTH 8 0\nBBX 8 8 0 -1\nBITMAP\n";
+        for (int row = 0; row < kGlyphBytes; ++row) text += Hex2(glyphs[std::size_t(code * kGlyphBytes + row)]) + "\n";
+        text += "ENDCHAR\n";
+    }
+    text += "ENDFONT\n";
+    return {text.begin(), text.end()};
+}
+
+bool LooksLikeBdf(Bytes file) {
+    const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+    return text.starts_with(kStartFont) && text.size() > kStartFont.size() &&
+           (text[kStartFont.size()] == ' ' || text[kStartFont.size()] == '\t');
+}
+
+}  // namespace tilbex

@@ -1,0 +1,75 @@
+#include "png_format.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <algorithm>
+#include <array>
+
+#include "glyph_image.h"
+
+namespace tilbex {
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr int kSheetSide = 16 * 8;
+// A sheet at scale 32, and far more than the 256 cells any other image
+// gives; larger images are refused from their header, before decoding.
+constexpr qint64 kMaxPixels = qint64{4096} * 4096;
+
+std::vector<std::uint8_t> EncodePng(const QImage& image) {
+    if (image.isNull()) return {};
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) return {};
+    return {data.begin(), data.end()};
+}
+
+}  // namespace
+
+ReadResult ReadPng(Bytes file, const ReadOptions& options) {
+    if (!LooksLikePng(file)) return {{}, "Not a PNG image: the file does not start with the PNG signature."};
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setDecideFormatFromContent(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return {{}, "The PNG image has no readable size."};
+    if (qint64(size.width()) * size.height() > kMaxPixels)
+        return {{},
+                "The image is " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                    " pixels, more than the 4096x4096 that are read."};
+    const QImage image = reader.read();
+    if (image.isNull()) return {{}, "The PNG image is damaged and cannot be decoded."};
+    const bool sheet = image.width() == image.height() && image.width() % kSheetSide == 0;
+    const int scale = sheet ? image.width() / kSheetSide : 1;
+    return {{GlyphsFromImage(image, scale, options.colors, kGlyphCount), {}}, {}};
+}
+
+std::vector<std::uint8_t> WritePng(const GlyphTable& glyphs, const WriteOptions& options) {
+    return EncodePng(GlyphSheetImage(glyphs, 16, std::max(1, options.pngScale), options.colors));
+}
+
+std::vector<std::uint8_t> WriteMapPng(const MapScreen& map, const GlyphTable& glyphs, const WriteOptions& options) {
+    if (map.cols < 1 || map.rows < 1 || map.codes.size() < std::size_t(map.cols) * std::size_t(map.rows)) return {};
+    std::vector<std::uint8_t> cellGlyphs;
+    cellGlyphs.reserve(std::size_t(map.cols) * std::size_t(map.rows) * kGlyphBytes);
+    for (std::size_t cell = 0; cell < std::size_t(map.cols) * std::size_t(map.rows); ++cell) {
+        const auto glyph = glyphs.begin() + std::size_t(map.codes[cell]) * kGlyphBytes;
+        cellGlyphs.insert(cellGlyphs.end(), glyph, glyph + kGlyphBytes);
+    }
+    return EncodePng(GlyphSheetImage(cellGlyphs, map.cols, std::max(1, options.pngScale), options.colors));
+}
+
+bool LooksLikePng(Bytes file) {
+    return file.size() >= kPngSignature.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), file.begin());
+}
+
+}  // namespace tilbex

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "font_format.h"
+
+namespace tilbex {
+
+// Glyph sheets as PNG images, in the view's paper and ink.
+
+// A square image of 128 k pixels is a 16 x 16 sheet at scale k; any other
+// image is cut into 8 x 8 cells at one pixel per glyph pixel, left to right
+// and top to bottom, up to 256 of them. A pixel is ink when it is nearer to
+// the ink colour than to the paper colour.
+ReadResult ReadPng(std::span<const std::uint8_t> file, const ReadOptions& options);
+
+// The 256 glyphs in 16 x 16 cells in code order, pngScale image pixels per
+// glyph pixel.
+std::vector<std::uint8_t> WritePng(const GlyphTable& glyphs, const WriteOptions& options);
+
+// The map as its window draws it: cols x rows cells of 8 x 8 pixels, each
+// showing the glyph of its code.
+std::vector<std::uint8_t> WriteMapPng(const MapScreen& map, const GlyphTable& glyphs, const WriteOptions& options);
+
+bool LooksLikePng(std::span<const std::uint8_t> file);
+
+}  // namespace tilbex

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "font_format.h"
+
+namespace tilbex {
+
+// Raw glyph dumps, as 8-bit machines keep fonts in memory.
+
+// The bytes as they are, up to the 2048 a table takes.
+ReadResult ReadRaw(std::span<const std::uint8_t> file, const ReadOptions& options);
+
+// The run first .. first + count - 1 (cut at glyph 255).
+std::vector<std::uint8_t> WriteRaw(const GlyphTable& glyphs, const WriteOptions& options);
+
+// A C64 file: a two-byte load address, skipped, then a raw dump.
+ReadResult ReadWithLoadAddress(std::span<const std::uint8_t> file, const ReadOptions& options);
+
+}  // namespace tilbex

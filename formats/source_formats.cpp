@@ -1,0 +1,194 @@
+#include "source_formats.h"
+
+#include <QString>
+#include <algorithm>
+#include <array>
+
+#include "code_page.h"
+
+namespace tilbex {
+
+namespace {
+
+// Names the C99 compiler would not take for an array: its keywords, and
+// main, which gcc warns about as anything but a function.
+constexpr auto kCReserved = std::to_array<std::string_view>({
+    "auto",     "break",  "case",     "char",   "const",  "continue", "default",    "do",     "double",  "else",
+    "enum",     "extern", "float",    "for",    "goto",   "if",       "inline",     "int",    "long",    "register",
+    "restrict", "return", "short",    "signed", "sizeof", "static",   "struct",     "switch", "typedef", "union",
+    "unsigned", "void",   "volatile", "while",  "_Bool",  "_Complex", "_Imaginary", "main",
+});
+
+// The 6502's mnemonics (ACME would assemble a label named like one as the
+// instruction) and the register names ca65 reserves.
+constexpr auto k6502Reserved = std::to_array<std::string_view>({
+    "adc", "and", "asl", "bcc", "bcs", "beq", "bit", "bmi", "bne", "bpl", "brk", "bvc", "bvs", "clc", "cld",
+    "cli", "clv", "cmp", "cpx", "cpy", "dec", "dex", "dey", "eor", "inc", "inx", "iny", "jmp", "jsr", "lda",
+    "ldx", "ldy", "lsr", "nop", "ora", "pha", "php", "pla", "plp", "rol", "ror", "rti", "rts", "sbc", "sec",
+    "sed", "sei", "sta", "stx", "sty", "tax", "tay", "tsx", "txa", "txs", "tya", "a",   "x",   "y",   "z",
+});
+
+// What pasmo takes for an instruction, register, condition, operator or
+// directive rather than a label.
+constexpr auto kZ80Reserved = std::to_array<std::string_view>({
+    "adc",    "add",   "and",     "bit",    "call",  "ccf",  "cp",   "cpd",  "cpdr",  "cpi",   "cpir", "cpl",
+    "daa",    "dec",   "di",      "djnz",   "ei",    "ex",   "exx",  "halt", "im",    "in",    "inc",  "ind",
+    "indr",   "ini",   "inir",    "jp",     "jr",    "ld",   "ldd",  "lddr", "ldi",   "ldir",  "neg",  "nop",
+    "or",     "otdr",  "otir",    "out",    "outd",  "outi", "pop",  "push", "res",   "reti",  "retn", "rl",
+    "rla",    "rlc",   "rlca",    "rld",    "rr",    "rra",  "rrc",  "rrca", "rrd",   "rst",   "sbc",  "scf",
+    "set",    "sla",   "sll",     "sra",    "srl",   "sub",  "xor",  "a",    "b",     "c",     "d",    "e",
+    "h",      "l",     "i",       "r",      "af",    "bc",   "de",   "hl",   "ix",    "iy",    "sp",   "ixh",
+    "ixl",    "iyh",   "iyl",     "nz",     "z",     "nc",   "po",   "pe",   "p",     "m",     "high", "low",
+    "mod",    "not",   "shl",     "shr",    "eq",    "ne",   "lt",   "le",   "gt",    "ge",    "nul",  "defined",
+    "org",    "equ",   "defl",    "db",     "dw",    "ds",   "defb", "defw", "defs",  "defm",  "end",  "if",
+    "else",   "endif", "include", "incbin", "macro", "endm", "rept", "irp",  "exitm", "local", "proc", "endp",
+    "public",
+});
+
+bool IsPlainChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::string Lowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return lowered;
+}
+
+// C is case-sensitive; the assemblers read mnemonics in any case.
+bool IsReserved(SourceLanguage language, std::string_view symbol) {
+    const auto contains = [](const auto& words, std::string_view word) {
+        return std::find(words.begin(), words.end(), word) != words.end();
+    };
+    switch (language) {
+        case SourceLanguage::C:
+            return contains(kCReserved, symbol);
+        case SourceLanguage::Ca65:
+        case SourceLanguage::Acme:
+            return contains(k6502Reserved, Lowered(symbol));
+        case SourceLanguage::Z80:
+            return contains(kZ80Reserved, Lowered(symbol));
+    }
+    return false;
+}
+
+std::string ByteText(SourceLanguage language, std::uint8_t byte) {
+    constexpr std::string_view kUpper = "0123456789ABCDEF";
+    constexpr std::string_view kLower = "0123456789abcdef";
+    const std::string upper{kUpper[byte >> 4], kUpper[byte & 15]};
+    switch (language) {
+        case SourceLanguage::C:
+            return "0x" + upper;
+        case SourceLanguage::Ca65:
+            return "$" + upper;
+        case SourceLanguage::Acme:
+            return std::string("$") + kLower[byte >> 4] + kLower[byte & 15];
+        case SourceLanguage::Z80:
+            // A number must start with a digit, or it would read as a name.
+            return (byte >= 0xA0 ? "0" : "") + upper + "H";
+    }
+    return upper;
+}
+
+// One line of data and what its comment says.
+struct DataLine {
+    std::span<const std::uint8_t> bytes;
+    std::string comment;
+};
+
+std::string JoinedBytes(SourceLanguage language, std::span<const std::uint8_t> bytes) {
+    const std::string_view separator = language == SourceLanguage::C ? ", " : ",";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) text += separator;
+        text += ByteText(language, bytes[i]);
+    }
+    return text;
+}
+
+std::string SourceText(SourceLanguage language, const WriteOptions& options, std::string_view description,
+                       std::span<const DataLine> lines) {
+    const std::string symbol = SourceSymbol(language, options.name);
+    std::size_t total = 0;
+    for (const DataLine& line : lines) total += line.bytes.size();
+    std::string text;
+    switch (language) {
+        case SourceLanguage::C:
+            text += "/* " + std::string(description) + " */\n";
+            text += std::string(options.headerFile ? "static " : "") + "const unsigned char " + symbol + "[" +
+                    std::to_string(total) + "] = {\n";
+            for (const DataLine& line : lines)
+                text += "    " + JoinedBytes(language, line.bytes) + ", /* " + line.comment + " */\n";
+            text += "};\n";
+            return text;
+        case SourceLanguage::Ca65:
+            text += "; " + std::string(description) + "\n";
+            text += "        .export " + symbol + "\n" + symbol + ":\n";
+            for (const DataLine& line : lines)
+                text += "        .byte " + JoinedBytes(language, line.bytes) + " ; " + line.comment + "\n";
+            return text;
+        case SourceLanguage::Acme:
+            text += "; " + std::string(description) + "\n" + symbol + "\n";
+            for (const DataLine& line : lines)
+                text += "        !byte " + JoinedBytes(language, line.bytes) + " ; " + line.comment + "\n";
+            return text;
+        case SourceLanguage::Z80:
+            text += "; " + std::string(description) + "\n" + symbol + ":\n";
+            for (const DataLine& line : lines)
+                text += "        DEFB " + JoinedBytes(language, line.bytes) + " ; " + line.comment + "\n";
+            return text;
+    }
+    return text;
+}
+
+// "65 'A'"; codes the code page shows no character for (controls, the
+// unassigned ones, the soft hyphen) just "7".
+std::string GlyphComment(CharCode code) {
+    std::string comment = std::to_string(code);
+    const QChar character = CodePageChar(code);
+    if (code >= 32 && character.isPrint()) comment += " '" + QString(character).toStdString() + "'";
+    return comment;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+}  // namespace
+
+std::string SourceSymbol(SourceLanguage language, std::string_view name) {
+    std::string symbol;
+    for (const char c : name)
+        // A UTF-8 character becomes one "_", from its lead byte.
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) symbol += IsPlainChar(c) ? c : '_';
+    if (symbol.empty() || (symbol[0] >= '0' && symbol[0] <= '9')) symbol.insert(0, "data_");
+    if (IsReserved(language, symbol)) symbol += '_';
+    return symbol;
+}
+
+std::vector<std::uint8_t> WriteGlyphSource(SourceLanguage language, const GlyphTable& glyphs,
+                                           const WriteOptions& options) {
+    const int first = options.first;
+    const int count = std::min(options.count, kGlyphCount - first);
+    if (count < 1) return {};
+    std::vector<DataLine> lines;
+    for (int code = first; code < first + count; ++code)
+        lines.push_back(
+            {std::span(glyphs).subspan(std::size_t(code) * kGlyphBytes, kGlyphBytes), GlyphComment(CharCode(code))});
+    const std::string description = "tilbex font: glyphs " + std::to_string(first) + " to " +
+                                    std::to_string(first + count - 1) +
+                                    " of 8x8 pixels, 8 bytes each, row 0 first, bit 7 the leftmost pixel";
+    return Bytes(SourceText(language, options, description, lines));
+}
+
+std::vector<std::uint8_t> WriteMapSource(SourceLanguage language, const MapScreen& map, const WriteOptions& options) {
+    if (map.cols < 1 || map.rows < 1 || map.codes.size() < std::size_t(map.cols) * std::size_t(map.rows)) return {};
+    std::vector<DataLine> lines;
+    for (int row = 0; row < map.rows; ++row)
+        lines.push_back({map.codes.subspan(std::size_t(row) * std::size_t(map.cols), std::size_t(map.cols)),
+                         "row " + std::to_string(row)});
+    const std::string description = "tilbex character map: " + std::to_string(map.cols) + "x" +
+                                    std::to_string(map.rows) + " cells, one character code each, row by row";
+    return Bytes(SourceText(language, options, description, lines));
+}
+
+}  // namespace tilbex

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "font_format.h"
+
+namespace tilbex {
+
+// Glyphs and character maps as data in program source: a C array and the
+// byte lines of three assemblers, eight bytes a line with a comment naming
+// each glyph's code and character (a map: a line per row).
+
+enum class SourceLanguage { C, Ca65, Acme, Z80 };
+
+// A valid array or label name for the language made from any text:
+// characters other than ASCII letters, digits and "_" become "_", a name
+// that would start with a digit or be empty gets "data_" in front, and one
+// that the compiler or assembler reserves (a keyword, a mnemonic, a
+// register) gets a "_" after it.
+std::string SourceSymbol(SourceLanguage language, std::string_view name);
+
+// The run first .. first + count - 1 of the glyphs (cut at glyph 255).
+std::vector<std::uint8_t> WriteGlyphSource(SourceLanguage language, const GlyphTable& glyphs,
+                                           const WriteOptions& options);
+
+// One byte per visible cell.
+std::vector<std::uint8_t> WriteMapSource(SourceLanguage language, const MapScreen& map, const WriteOptions& options);
+
+}  // namespace tilbex

@@ -1,0 +1,292 @@
+#include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTextCursor>
+#include <QTemporaryDir>
+
+#include "clipboard.h"
+#include "glyph_image.h"
+#include "undo_fixture.h"
+
+using namespace tilbex;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes PatternBytes(int glyphs) {
+    Bytes bytes(std::size_t(glyphs) * 8);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 37 + i / 8);
+    return bytes;
+}
+
+constexpr ViewColors kC64{{46, 44, 155}, {112, 109, 235}};
+
+// A clipboard that holds only one of the three forms of a copy.
+std::unique_ptr<QMimeData> OnlyForm(const QMimeData& full, const QString& form) {
+    auto only = std::make_unique<QMimeData>();
+    if (form == kGlyphsMimeType) only->setData(form, full.data(form));
+    if (form == "image") only->setImageData(full.imageData());
+    if (form == "png") {
+        // What another program receives and hands back: PNG bytes.
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        qvariant_cast<QImage>(full.imageData()).save(&buffer, "PNG");
+        only->setImageData(QImage::fromData(png, "PNG"));
+    }
+    if (form == "text") only->setText(full.text());
+    return only;
+}
+
+QImage Filled(int width, int height, QRgb colour) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+using Clip = std::function<QMimeData*()>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Bytes)
+Q_DECLARE_METATYPE(Clip)
+
+class ClipboardTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<UndoFixture> f_;
+
+    void SetClipboard(QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data); }
+    QPlainTextEdit& Field() { return *f_->mainWindow().rowValuesField; }
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        const QString path = dir_.filePath("start.fnt");
+        QVERIFY(WriteBytes(path, PatternedFont()));
+        f_ = std::make_unique<UndoFixture>(path);
+    }
+    void cleanup() { f_.reset(); }
+
+    // Each form alone carries the glyphs back exactly.
+    void eachFormRoundTrips_data() {
+        QTest::addColumn<int>("glyphs");
+        QTest::addColumn<QString>("form");
+        for (const int glyphs : {1, 3, 256})
+            for (const QString& form : {kGlyphsMimeType, QString("image"), QString("png"), QString("text")})
+                QTest::addRow("%d glyphs, %s", glyphs, qPrintable(form)) << glyphs << form;
+    }
+    void eachFormRoundTrips() {
+        QFETCH(int, glyphs);
+        QFETCH(QString, form);
+        const Bytes bytes = PatternBytes(glyphs);
+        const std::unique_ptr<QMimeData> full(GlyphsMimeData(bytes, kC64));
+        QCOMPARE(GlyphsFromMimeData(*OnlyForm(*full, form), kC64, 256), bytes);
+    }
+
+    // The image shows the glyphs side by side in paper and ink; the text
+    // has one line of row values per glyph.
+    void copyOffersRawBytesImageAndText() {
+        const Bytes bytes{0, 60, 66, 66, 126, 66, 66, 0, 255, 1, 2, 3, 4, 5, 6, 7};
+        const std::unique_ptr<QMimeData> data(GlyphsMimeData(bytes, kC64));
+        QCOMPARE(data->data(kGlyphsMimeType), QByteArray(reinterpret_cast<const char*>(bytes.data()), 16));
+        QCOMPARE(data->text(), QStringLiteral("0,60,66,66,126,66,66,0\n255,1,2,3,4,5,6,7"));
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        QCOMPARE(image.size(), QSize(16, 8));
+        const QRgb paper = ToRgb(kC64.paper), ink = ToRgb(kC64.ink);
+        QCOMPARE(image.pixel(0, 1), paper);
+        QCOMPARE(image.pixel(2, 1), ink);
+        QCOMPARE(image.pixel(8, 0), ink);
+        QCOMPARE(image.pixel(15, 0), ink);
+        QCOMPARE(image.pixel(14, 1), paper);
+    }
+
+    // Images from other programs, against the C64 colours.
+    void foreignImages_data() {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<int>("maxGlyphs");
+        QTest::addColumn<Bytes>("glyphs");
+        {
+            // 10 x 3 of ink: a glyph and a part, padded with paper.
+            QTest::newRow("odd size") << Filled(10, 3, ToRgb(kC64.ink)) << 256
+                                      << Bytes{255, 255, 255, 0, 0, 0, 0, 0, 192, 192, 192, 0, 0, 0, 0, 0};
+        }
+        {
+            // Near ink counts as ink, near paper and nearer-paper grey as paper.
+            QImage image = Filled(8, 8, qRgb(46, 44, 155));
+            image.setPixel(0, 0, qRgb(100, 100, 240));
+            image.setPixel(1, 0, qRgb(60, 60, 160));
+            image.setPixel(2, 0, qRgb(255, 255, 255));
+            image.setPixel(3, 0, qRgb(0, 0, 0));
+            image.setPixel(7, 7, qRgba(112, 109, 235, 40));   // mostly see-through: paper shows
+            image.setPixel(6, 7, qRgba(112, 109, 235, 200));  // mostly ink
+            QTest::newRow("neither ink nor paper") << image << 256 << Bytes{0b10100000, 0, 0, 0, 0, 0, 0, 0b10};
+        }
+        QTest::newRow("empty") << QImage() << 256 << Bytes{};
+        QTest::newRow("huge, cut at the room") << Filled(4096, 4096, ToRgb(kC64.ink)) << 3 << Bytes(24, 255);
+    }
+    void foreignImages() {
+        QFETCH(QImage, image);
+        QFETCH(int, maxGlyphs);
+        QFETCH(Bytes, glyphs);
+        QMimeData data;
+        data.setImageData(image);
+        QCOMPARE(GlyphsFromMimeData(data, kC64, std::size_t(maxGlyphs)), glyphs);
+    }
+
+    // The first form that holds glyphs wins: tilbex glyphs, then an image,
+    // then text.
+    void pasteTakesTheFirstFormWithGlyphs_data() {
+        QTest::addColumn<Clip>("clip");
+        QTest::addColumn<Bytes>("glyph");
+        const auto raw = [](std::uint8_t b) { return QByteArray(8, char(b)); };
+        QTest::newRow("glyphs before image and text") << Clip([raw] {
+            auto* d = new QMimeData;
+            d->setData(kGlyphsMimeType, raw(7));
+            d->setImageData(Filled(8, 8, kWhite));
+            d->setText("1,1,1,1,1,1,1,1");
+            return d;
+        }) << Bytes(8, 7);
+        QTest::newRow("image before text") << Clip([] {
+            auto* d = new QMimeData;
+            d->setImageData(Filled(8, 8, kWhite));
+            d->setText("1,1,1,1,1,1,1,1");
+            return d;
+        }) << Bytes(8, 255);
+        QTest::newRow("short glyph data, then text") << Clip([] {
+            auto* d = new QMimeData;
+            d->setData(kGlyphsMimeType, QByteArray(5, 'x'));
+            d->setText(".byte %11110000, $f0, 0xF0, 240, 240,240 ,240\n\t240 ; row 7");
+            return d;
+        }) << Bytes(8, 240);
+        QTest::newRow("row values text") << Clip([] {
+            auto* d = new QMimeData;
+            d->setText("0,60,66,66,126,66,66,0");
+            return d;
+        }) << Bytes{0, 60, 66, 66, 126, 66, 66, 0};
+    }
+    void pasteTakesTheFirstFormWithGlyphs() {
+        QFETCH(Clip, clip);
+        QFETCH(Bytes, glyph);
+        SetClipboard(clip());
+        f_->key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f_->dialogs.messages.size(), 0);
+        const GlyphRows rows = GlyphBytes(f_->state.glyphs, 65);
+        QCOMPARE(Bytes(rows.begin(), rows.end()), glyph);
+        QCOMPARE(TableBytes(f_->state.glyphs, 66 * 8, kTableBytes - 66 * 8), PatternedFont().mid(66 * 8));
+        QVERIFY(f_->viewsShowTheState());
+    }
+
+    // Copy a range, paste it near the end: what does not fit past glyph 255
+    // is cut off, and the glyphs before the code are untouched.
+    void pasteIsCutAtGlyph255() {
+        f_->setRange(10, 29);
+        f_->key(Qt::Key_C, Qt::ControlModifier);
+        const QByteArray copied = PatternedFont().mid(80, 160);
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(kGlyphsMimeType), copied);
+        Click(f_->charsetCanvas(), CellCentre(10, 15));  // code 250
+        f_->key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(TableBytes(f_->state.glyphs, 250 * 8, 48), copied.left(48));
+        QCOMPARE(TableBytes(f_->state.glyphs, 0, 250 * 8), PatternedFont().left(250 * 8));
+        QCOMPARE(f_->state.history.steps.size(), std::size_t(1));
+    }
+
+    // Cut is a copy and a clear of the same glyphs in one step.
+    void cutCopiesAndClearsInOneStep() {
+        f_->setRange(64, 66);
+        f_->choose(CommandId::Cut);
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(kGlyphsMimeType), PatternedFont().mid(64 * 8, 24));
+        QCOMPARE(TableBytes(f_->state.glyphs, 64 * 8, 24), QByteArray(24, '\0'));
+        f_->undoKey();
+        QCOMPARE(TableBytes(f_->state.glyphs), PatternedFont());
+        QMimeData* clip = GlyphsMimeData(std::span(f_->state.glyphs).subspan(64 * 8, 24), f_->state.colors);
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->text(), clip->text());
+        delete clip;
+    }
+
+    // Nothing usable: a message, no change, no step.
+    void unusableContentSaysSo_data() {
+        QTest::addColumn<Clip>("clip");
+        QTest::newRow("empty clipboard") << Clip([] { return new QMimeData; });
+        QTest::newRow("words") << Clip([] {
+            auto* d = new QMimeData;
+            d->setText("hello world, 65: a[8] 0x $ % 256 -1 1000");
+            return d;
+        });
+        QTest::newRow("seven numbers") << Clip([] {
+            auto* d = new QMimeData;
+            d->setText("1 2 3 4 5 6 7");
+            return d;
+        });
+        QTest::newRow("empty image") << Clip([] {
+            auto* d = new QMimeData;
+            d->setImageData(QImage());
+            return d;
+        });
+        QTest::newRow("html only") << Clip([] {
+            auto* d = new QMimeData;
+            d->setHtml("<b>1,2,3,4,5,6,7,8</b>");
+            return d;
+        });
+    }
+    void unusableContentSaysSo() {
+        QFETCH(Clip, clip);
+        SetClipboard(clip());
+        f_->choose(CommandId::Paste);
+        QCOMPARE(f_->dialogs.messages.size(), 1);
+        QCOMPARE(f_->dialogs.messages.first().title, QStringLiteral("Paste"));
+        QCOMPARE(TableBytes(f_->state.glyphs), PatternedFont());
+        QVERIFY(f_->state.history.steps.empty());
+    }
+
+    // While the row values field has the focus, the three keys and the menu
+    // items act on its text as in any text field; elsewhere on glyphs.
+    void rowValuesFieldKeepsItsTextCommands() {
+        QPlainTextEdit& field = Field();
+        const QString values = field.toPlainText();
+        SetClipboard(new QMimeData);
+        field.setFocus();
+        field.selectAll();
+        f_->key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), values);
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat(kGlyphsMimeType));
+        field.moveCursor(QTextCursor::End);
+        f_->key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field.toPlainText(), values + values);
+        field.selectAll();
+        f_->key(Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(field.toPlainText(), QString());
+        QCOMPARE(QGuiApplication::clipboard()->text(), values + values);
+        f_->choose(CommandId::Paste);
+        QCOMPARE(field.toPlainText(), values + values);
+        QCOMPARE(TableBytes(f_->state.glyphs), PatternedFont());
+        QVERIFY(f_->state.history.steps.empty());
+        QVERIFY(f_->dialogs.messages.isEmpty());
+        // The glyphs again once another control has the focus.
+        f_->mainWindow().endSlider->setFocus();
+        f_->key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(kGlyphsMimeType), PatternedFont().mid(65 * 8, 8));
+    }
+
+    // Shift+Insert and Shift+Delete are no paste and cut here: released
+    // over the character set view they insert and delete a glyph.
+    void shiftInsertAndDeleteStayGlyphKeys() {
+        SetClipboard(GlyphsMimeData(Bytes(8, 0xff), f_->state.colors));
+        f_->charsetCanvas().setFocus();
+        f_->key(Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(GlyphBytes(f_->state.glyphs, 65), GlyphRows{});
+        QCOMPARE(TableBytes(f_->state.glyphs, 66 * 8, 8), PatternedFont().mid(65 * 8, 8));
+        QCOMPARE(f_->undoItem().text(), QStringLiteral("Undo Insert char\tCtrl+Z"));
+        f_->key(Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(TableBytes(f_->state.glyphs, 0, 255 * 8), PatternedFont().left(255 * 8));
+        QCOMPARE(f_->undoItem().text(), QStringLiteral("Undo Delete char\tCtrl+Z"));
+        QCOMPARE(f_->state.history.steps.size(), std::size_t(2));
+    }
+};
+
+QTEST_MAIN(ClipboardTest)
+#include "test_clipboard.moc"

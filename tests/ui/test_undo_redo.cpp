@@ -1,0 +1,360 @@
+#include <QCheckBox>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <functional>
+
+#include "clipboard.h"
+#include "undo_fixture.h"
+
+using namespace tilbex;
+
+namespace {
+
+using Action = std::function<void(UndoFixture&, const QTemporaryDir&)>;
+
+QPoint PixelCentre(int x, int y) { return {16 * x + 8, 16 * y + 8}; }
+
+void Stroke(Canvas& canvas, Qt::MouseButton button, std::initializer_list<QPoint> points) {
+    Press(canvas, button, *points.begin());
+    for (const QPoint p : points) QTest::mouseMove(&canvas, WidgetPos(canvas, p));
+    Release(canvas, button, *(points.end() - 1));
+}
+
+void Drag(Canvas& canvas, QPoint from, QPoint to) {
+    Press(canvas, Qt::LeftButton, from);
+    Move(canvas, to);
+    Release(canvas, Qt::LeftButton, to);
+}
+
+QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    if (!WriteBytes(path, bytes)) qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class UndoRedoTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<UndoFixture> f_;
+
+    std::size_t Steps() const { return f_->state.history.steps.size(); }
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        f_ = std::make_unique<UndoFixture>(WriteFile(dir_, "start.fnt", PatternedFont()));
+    }
+    void cleanup() { f_.reset(); }
+
+    // The command-line font is where the history starts.
+    void startUpLoadIsNoStep() {
+        QCOMPARE(GlyphBytes(f_->state.glyphs, 65)[0], 105);
+        QCOMPARE(f_->undoItem().text(), QStringLiteral("Undo\tCtrl+Z"));
+        QVERIFY(!f_->undoItem().isEnabled());
+        QCOMPARE(f_->redoItem().text(), QStringLiteral("Redo\tCtrl+Shift+Z"));
+        QVERIFY(!f_->redoItem().isEnabled());
+        f_->undoKey();
+        QCOMPARE(TableBytes(f_->state.glyphs), PatternedFont());
+    }
+
+    // Each kind of step through real events: one step named after what the
+    // user did; undo gives back every byte, colour and cell before it and
+    // redraws all views, redo the ones after it; the cursor stays.
+    void eachActionIsOneExactStep_data() {
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("paint stroke") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            Stroke(f.glyphCanvas(), Qt::LeftButton, {PixelCentre(0, 0), PixelCentre(3, 0), PixelCentre(4, 5)});
+        }) << "Paint pixels";
+        QTest::newRow("erase stroke") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            Stroke(f.glyphCanvas(), Qt::RightButton, {PixelCentre(1, 0), PixelCentre(2, 0), PixelCentre(7, 7)});
+        }) << "Erase pixels";
+        QTest::newRow("stroke with both buttons") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            Canvas& canvas = f.glyphCanvas();
+            Press(canvas, Qt::RightButton, PixelCentre(1, 0));
+            Press(canvas, Qt::LeftButton, PixelCentre(3, 3));
+            QCOMPARE(QGuiApplication::mouseButtons(), Qt::LeftButton | Qt::RightButton);
+            QTest::mouseMove(&canvas, WidgetPos(canvas, PixelCentre(0, 0)));
+            Release(canvas, Qt::RightButton, PixelCentre(0, 0));
+            Release(canvas, Qt::LeftButton, PixelCentre(0, 0));
+        }) << "Erase pixels";
+        QTest::newRow("map stroke") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            Stroke(f.mapCanvas(), Qt::LeftButton, {QPoint(4, 4), QPoint(12, 4), QPoint(300, 100)});
+            f.activateMain();
+        }) << "Paint map";
+        QTest::newRow("Invert over a range") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            f.setRange(70, 60);
+            f.choose(CommandId::Invert);
+        }) << "Invert";
+        QTest::newRow("Ctrl+I") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            f.key(Qt::Key_I, Qt::ControlModifier);
+        }) << "Invert";
+        QTest::newRow("button ^ over a range") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            f.setRange(0, 255);
+            QTest::mouseClick(f.mainWindow().rotateUpButton, Qt::LeftButton);
+        }) << "Char shift up";
+        QTest::newRow("Revert char") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            f.choose(CommandId::RevertChar);
+        }) << "Revert char";
+        QTest::newRow("Insert") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            QTest::keyClick(&f.charsetCanvas(), Qt::Key_Insert);
+        }) << "Insert char";
+        QTest::newRow("Delete") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            QTest::keyClick(&f.charsetCanvas(), Qt::Key_Delete);
+        }) << "Delete char";
+        QTest::newRow("drag swap") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            Drag(f.charsetCanvas(), CellCentre(3, 3), CellCentre(9, 12));
+            Click(f.charsetCanvas(), CellCentre(1, 4));
+        }) << "Swap chars";
+        QTest::newRow("drag copy") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            f.choose(CommandId::DragModeCopy);
+            Drag(f.charsetCanvas(), CellCentre(3, 3), CellCentre(9, 12));
+            Click(f.charsetCanvas(), CellCentre(1, 4));
+        }) << "Copy char";
+        QTest::newRow("Clear all charset") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            f.choose(CommandId::ClearAllCharset);
+        }) << "Clear all charset";
+        QTest::newRow("built-in set with colours") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            f.choose(CommandId::CharsetC64Caps);
+        }) << "C64 CAPS";
+        QTest::newRow("Open font") << Action([](UndoFixture& f, const QTemporaryDir& dir) {
+            f.dialogs.AnswerWith(WriteFile(dir, "other.fnt", QByteArray(20, '\x81')), 0);
+            f.choose(CommandId::Open);
+        }) << "Open font";
+        QTest::newRow("Open map") << Action([](UndoFixture& f, const QTemporaryDir& dir) {
+            f.dialogs.AnswerWith(WriteFile(dir, "screen.map", QByteArray(100, '\x07')), 1);
+            f.choose(CommandId::Open);
+        }) << "Open map";
+        QTest::newRow("drop font") << Action([](UndoFixture& f, const QTemporaryDir& dir) {
+            SendDrop(f.charsetCanvas(), {QUrl::fromLocalFile(WriteFile(dir, "dropped.fnt", QByteArray(900, '\x3c')))});
+            QTRY_COMPARE(f.state.history.steps.size(), std::size_t(1));
+        }) << "Drop font";
+        QTest::newRow("Fill map") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            f.choose(CommandId::FillMap);
+        }) << "Fill map with current char";
+        QTest::newRow("Cut over a range") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            f.setRange(64, 66);
+            f.key(Qt::Key_X, Qt::ControlModifier);
+        }) << "Cut";
+        QTest::newRow("Paste") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            const std::array<std::uint8_t, 16> two{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+            QGuiApplication::clipboard()->setMimeData(GlyphsMimeData(two, f.state.colors));
+            f.key(Qt::Key_V, Qt::ControlModifier);
+        }) << "Paste";
+    }
+    void eachActionIsOneExactStep() {
+        QFETCH(Action, action);
+        QFETCH(QString, name);
+        UndoFixture& f = *f_;
+        const Document before = DocumentOf(f.state);
+        action(f, dir_);
+        const Document after = DocumentOf(f.state);
+        QVERIFY(after != before);
+        QCOMPARE(Steps(), std::size_t(1));
+        QCOMPARE(f.undoItem().text(), "Undo " + name + "\tCtrl+Z");
+        QVERIFY(f.undoItem().isEnabled());
+        QVERIFY(!f.redoItem().isEnabled());
+        const GlyphCursor cursor = f.state.cursor;
+        QCOMPARE(cursor.code, 65);
+
+        f.undoKey();
+        QVERIFY(DocumentOf(f.state) == before);
+        QVERIFY(f.viewsShowTheState());
+        QCOMPARE(f.state.cursor.code, cursor.code);
+        QCOMPARE(f.undoItem().text(), QStringLiteral("Undo\tCtrl+Z"));
+        QVERIFY(!f.undoItem().isEnabled());
+        QCOMPARE(f.redoItem().text(), "Redo " + name + "\tCtrl+Shift+Z");
+        QVERIFY(f.redoItem().isEnabled());
+
+        f.redoKey();
+        QVERIFY(DocumentOf(f.state) == after);
+        QVERIFY(f.viewsShowTheState());
+        // Ctrl+Y redoes too, and the menu items do the same as the keys.
+        f.choose(CommandId::Undo);
+        QVERIFY(DocumentOf(f.state) == before);
+        f.key(Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(DocumentOf(f.state) == after);
+        f.choose(CommandId::Undo);
+        f.choose(CommandId::Redo);
+        QVERIFY(DocumentOf(f.state) == after);
+        QCOMPARE(Steps(), std::size_t(1));
+        QCOMPARE(f.state.cursor.code, cursor.code);
+    }
+
+    // None of these touch the document, so none adds a step or takes the
+    // step that could be redone.
+    void otherActionsAreNoSteps_data() {
+        QTest::addColumn<Action>("action");
+        QTest::newRow("click a cell") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            Click(f.charsetCanvas(), CellCentre(7, 7));
+        });
+        QTest::newRow("arrow key") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            QTest::keyClick(&f.charsetCanvas(), Qt::Key_Right);
+        });
+        QTest::newRow("sliders and range box") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            f.setRange(3, 9);
+            QTest::keyClick(f.mainWindow().endSlider, Qt::Key_Right);
+            f.choose(CommandId::SetBeginRange);
+        });
+        QTest::newRow("drag mode") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            f.choose(CommandId::DragModeCopy);
+        });
+        QTest::newRow("map size") << Action([](UndoFixture& f, const QTemporaryDir&) { f.choose(CommandId::MapPc); });
+        QTest::newRow("saves") << Action([](UndoFixture& f, const QTemporaryDir& dir) {
+            f.dialogs.AnswerWith(dir.filePath("saved"));
+            f.choose(CommandId::SaveZx96);
+            f.dialogs.AnswerWith(dir.filePath("saved"));
+            f.choose(CommandId::SaveCharacterMap);
+        });
+        QTest::newRow("Copy") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            f.key(Qt::Key_C, Qt::ControlModifier);
+        });
+        // Changing nothing is no step either.
+        QTest::newRow("painting a set pixel") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            Stroke(f.glyphCanvas(), Qt::LeftButton, {PixelCentre(1, 0), PixelCentre(2, 0)});
+        });
+        QTest::newRow("erasing outside the canvas") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            Stroke(f.glyphCanvas(), Qt::RightButton, {QPoint(-3, 5), QPoint(200, 5)});
+        });
+        QTest::newRow("drag onto itself") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            Drag(f.charsetCanvas(), CellCentre(1, 4), CellCentre(1, 4));
+        });
+        QTest::newRow("drag off the grid") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            Drag(f.charsetCanvas(), CellCentre(1, 4), QPoint(400, 40));
+        });
+        QTest::newRow("rejected load") << Action([](UndoFixture& f, const QTemporaryDir& dir) {
+            f.dialogs.AnswerWith(dir.filePath("missing.fnt"), 0);
+            f.choose(CommandId::Open);
+            QCOMPARE(f.dialogs.messages.size(), 1);
+        });
+        QTest::newRow("paste of the same glyph") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            f.key(Qt::Key_C, Qt::ControlModifier);
+            f.key(Qt::Key_V, Qt::ControlModifier);
+        });
+        QTest::newRow("map stroke with the code the cells hold") << Action([](UndoFixture& f, const QTemporaryDir&) {
+            Click(f.charsetCanvas(), CellCentre(0, 0));
+            Stroke(f.mapCanvas(), Qt::LeftButton, {QPoint(4, 4)});  // cell (0, 0) holds 0
+            f.activateMain();
+        });
+    }
+    void otherActionsAreNoSteps() {
+        QFETCH(Action, action);
+        UndoFixture& f = *f_;
+        f.key(Qt::Key_I, Qt::ControlModifier);
+        f.undoKey();
+        const Document before = DocumentOf(f.state);
+        action(f, dir_);
+        QVERIFY(DocumentOf(f.state) == before);
+        QCOMPARE(Steps(), std::size_t(1));
+        QCOMPARE(f.state.history.done, std::size_t(0));
+        QCOMPARE(f.redoItem().text(), QStringLiteral("Redo Invert\tCtrl+Shift+Z"));
+        QVERIFY(!f.undoItem().isEnabled());
+    }
+
+    void newStepDropsWhatCouldBeRedone() {
+        UndoFixture& f = *f_;
+        f.key(Qt::Key_I, Qt::ControlModifier);
+        f.choose(CommandId::ClearCharacter);
+        f.undoKey();
+        f.undoKey();
+        QCOMPARE(f.redoItem().text(), QStringLiteral("Redo Invert\tCtrl+Shift+Z"));
+        Stroke(f.glyphCanvas(), Qt::LeftButton, {PixelCentre(0, 0)});
+        QCOMPARE(Steps(), std::size_t(1));
+        QVERIFY(!f.redoItem().isEnabled());
+        QCOMPARE(f.redoItem().text(), QStringLiteral("Redo\tCtrl+Shift+Z"));
+        f.redoKey();
+        QCOMPARE(GlyphBytes(f.state.glyphs, 65)[0], 105 | 128);
+        f.undoKey();
+        QCOMPARE(TableBytes(f.state.glyphs), PatternedFont());
+    }
+
+    // Undo and redo are the window's: the row values field, a text field,
+    // would otherwise keep the keys for its own typing.
+    void undoKeysReachTheHistoryFromEveryControl_data() {
+        QTest::addColumn<int>("focus");
+        QTest::newRow("charset canvas") << int(ControlId::CharsetCanvas);
+        QTest::newRow("row values field") << int(ControlId::RowValuesField);
+        QTest::newRow("begin slider") << int(ControlId::BeginSlider);
+        QTest::newRow("range box") << int(ControlId::RangeCheckBox);
+        QTest::newRow("rotate button") << int(ControlId::RotateLeftButton);
+    }
+    void undoKeysReachTheHistoryFromEveryControl() {
+        QFETCH(int, focus);
+        UndoFixture& f = *f_;
+        f.choose(CommandId::Invert);
+        f.choose(CommandId::RevertChar);
+        const Document inverted = DocumentOf(f.state);
+        QWidget* control = f.mainWindow().control(ControlId(focus));
+        control->setFocus();
+        QCOMPARE(QApplication::focusWidget(), control);
+        f.undoKey();
+        f.undoKey();
+        QCOMPARE(TableBytes(f.state.glyphs), PatternedFont());
+        QCOMPARE(f.mainWindow().rowValuesField->toPlainText(), RowValuesText(f.state.glyphs, 65));
+        f.redoKey();
+        f.key(Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(DocumentOf(f.state) == inverted);
+        QCOMPARE(QApplication::focusWidget(), control);
+    }
+
+    // The map window's keys are its own: the history keys sleep there.
+    void undoKeysSleepWhileTheMapWindowIsActive() {
+        UndoFixture& f = *f_;
+        f.choose(CommandId::Invert);
+        f.mapWindow().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.mapWindow()));
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.state.history.done, std::size_t(1));
+    }
+
+    // Ctrl+Z while the button is still held closes the stroke and takes it
+    // back, so it can never mix with another step.
+    void undoDuringAStrokeTakesTheStrokeBack() {
+        UndoFixture& f = *f_;
+        Press(f.glyphCanvas(), Qt::LeftButton, PixelCentre(0, 0));
+        QTest::mouseMove(&f.glyphCanvas(), WidgetPos(f.glyphCanvas(), PixelCentre(4, 4)));
+        f.undoKey();
+        QCOMPARE(TableBytes(f.state.glyphs), PatternedFont());
+        QCOMPARE(f.redoItem().text(), QStringLiteral("Redo Paint pixels\tCtrl+Shift+Z"));
+        Release(f.glyphCanvas(), Qt::LeftButton, PixelCentre(4, 4));
+        QCOMPARE(Steps(), std::size_t(1));
+        QCOMPARE(TableBytes(f.state.glyphs), PatternedFont());
+    }
+
+    // Well over a thousand strokes, all undone back to the starting font and
+    // all redone.
+    void historyIsMoreThanAThousandStepsDeep() {
+        UndoFixture& f = *f_;
+        constexpr int kStrokes = 1100;
+        for (int i = 0; i < kStrokes; ++i) {
+            // Code 65 and its neighbour, each pixel set on one pass, cleared on the next.
+            const QPoint cell = i % 2 ? CellCentre(1, 4) : CellCentre(2, 4);
+            Click(f.charsetCanvas(), cell);
+            const int pixel = i / 2 % 64;
+            const bool paint = i / 128 % 2 == 0;
+            Press(f.glyphCanvas(), paint ? Qt::LeftButton : Qt::RightButton, PixelCentre(pixel % 8, pixel / 8));
+            Release(f.glyphCanvas(), paint ? Qt::LeftButton : Qt::RightButton, PixelCentre(pixel % 8, pixel / 8));
+        }
+        const Document end = DocumentOf(f.state);
+        const std::size_t steps = Steps();
+        QVERIFY(steps > 1000);
+        for (std::size_t i = 0; i < steps; ++i) f.undoKey();
+        QVERIFY(!f.undoItem().isEnabled());
+        QCOMPARE(TableBytes(f.state.glyphs), PatternedFont());
+        for (std::size_t i = 0; i < steps; ++i) f.redoKey();
+        QVERIFY(DocumentOf(f.state) == end);
+        QVERIFY(f.viewsShowTheState());
+    }
+};
+
+QTEST_MAIN(UndoRedoTest)
+#include "test_undo_redo.moc"
