@@ -5,6 +5,12 @@
 // The names the table shows and the headline ratios look up.
 inline std::string MapSizeName(int cols, int rows) { return std::to_string(cols) + "x" + std::to_string(rows); }
 inline std::string RenderCharMapName(int cols, int rows) { return "BM_RenderCharMap/" + MapSizeName(cols, rows); }
+inline std::string ZoomedMapName(int cols, int rows, int zoom) {
+    return MapSizeName(cols, rows) + "_zoom" + std::to_string(zoom);
+}
+inline std::string RenderZoomedCharMapName(int cols, int rows, int zoom) {
+    return "BM_RenderCharMap/" + ZoomedMapName(cols, rows, zoom);
+}
 inline std::string RedrawAllName(int cols, int rows) { return "BM_RedrawAll/" + MapSizeName(cols, rows); }
 inline std::string FillFloorName(const std::string& what) { return "BM_FillFloor/" + what; }
 inline const std::string kRenderOverviewName = "BM_RenderOverview";

@@ -39,6 +39,8 @@ std::string FormatFigure(const std::string& name, const std::string& counter, co
 std::string FormatRatios(const BenchTimes& times, const BenchCounters& counters) {
     const Ratio ratios[] = {
         {"render_char_map_80x50_vs_fill", RenderCharMapName(80, 50), 1, FillFloorName("char_map_80x50"), 1},
+        {"render_char_map_80x50_zoom4_vs_fill", RenderZoomedCharMapName(80, 50, 4), 1,
+         FillFloorName("char_map_" + ZoomedMapName(80, 50, 4)), 1},
         {"render_overview_vs_fill", kRenderOverviewName, 1, FillFloorName("overview"), 1},
         {"render_glyph_editor_vs_fill", kRenderGlyphEditorName, 1, FillFloorName("glyph_editor"), 1},
         {"redraw_all_80x50_vs_fill", RedrawAllName(80, 50), 1, FillFloorName("redraw_all_80x50"), 1},

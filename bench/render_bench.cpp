@@ -43,9 +43,11 @@ void RenderGlyphEditor(benchmark::State& bench) {
     CountPixels(bench, {kEditorSize});
 }
 
-void RenderCharMap(benchmark::State& bench, int cols, int rows) {
-    const AppState state = BenchState(cols, rows);
-    QImage picture = Picture(QSize(8 * cols, 8 * rows));
+// The whole map drawn afresh, each glyph pixel a zoom x zoom square.
+void RenderCharMap(benchmark::State& bench, int cols, int rows, int zoom) {
+    AppState state = BenchState(cols, rows);
+    state.mapZoom = zoom;
+    QImage picture = Picture(QSize(8 * zoom * cols, 8 * zoom * rows));
     for (auto _ : bench) {
         DrawCharMap(state, picture);
         KeepPixels(picture);
@@ -69,8 +71,14 @@ void RegisterRenderBenchmarks() {
     for (const MapPreset& preset : kMapPresets) {
         const int cols = preset.cols;
         const int rows = preset.rows;
-        benchmark::RegisterBenchmark(RenderCharMapName(cols, rows).c_str(), RenderCharMap, cols, rows);
+        benchmark::RegisterBenchmark(RenderCharMapName(cols, rows).c_str(), RenderCharMap, cols, rows, 1);
         benchmark::RegisterBenchmark(FillFloorName("char_map_" + MapSizeName(cols, rows)).c_str(), FillFloor,
                                      std::vector{QSize(8 * cols, 8 * rows)});
+    }
+    // 80 x 50 at every larger zoom, up to the largest picture the map window shows.
+    for (const int zoom : {2, 3, 4}) {
+        benchmark::RegisterBenchmark(RenderZoomedCharMapName(80, 50, zoom).c_str(), RenderCharMap, 80, 50, zoom);
+        benchmark::RegisterBenchmark(FillFloorName("char_map_" + ZoomedMapName(80, 50, zoom)).c_str(), FillFloor,
+                                     std::vector{QSize(8 * zoom * 80, 8 * zoom * 50)});
     }
 }

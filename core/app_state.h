@@ -6,6 +6,8 @@
 #include "edit_history.h"
 #include "glyph_ops.h"
 #include "glyph_table.h"
+#include "map_text_cursor.h"
+#include "text_codes.h"
 #include "tilbex_version.h"
 
 namespace tilbex {
@@ -16,6 +18,10 @@ struct RangeSetting {
     int begin = 0;  // 0..255, in either order
     int end = 0;
 };
+
+// The map window shows each glyph pixel as a zoom x zoom square.
+constexpr int kMinMapZoom = 1;
+constexpr int kMaxMapZoom = 4;
 
 struct DragState {
     bool dragging = false;
@@ -36,6 +42,9 @@ struct AppState {
     DragMode dragMode = DragMode::Swap;
     RangeSetting range;
     bool mapAvailable = false;
+    MapTextCursor mapCursor;
+    int mapZoom = kMinMapZoom;
+    TextMapping textMapping = kDefaultTextMapping;  // of the last built-in set chosen
     EditHistory history;
 };
 

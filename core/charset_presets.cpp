@@ -47,6 +47,7 @@ void LoadPreset(AppState& state, int id) {
     }
     state.colors.paper = preset->paper;
     state.colors.ink = preset->ink;
+    state.textMapping = TextMappingForPreset(id);
 }
 
 }  // namespace tilbex

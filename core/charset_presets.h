@@ -28,7 +28,8 @@ const CharsetPreset* FindPreset(int id);
 const CharsetPreset* FindPresetByName(std::string_view name);
 
 // Replaces the start of the table with a machine's character set and switches
-// the views to its colours; bytes past the set keep their contents.
+// the views to its colours and typed text to its machine's codes; bytes past
+// the set keep their contents.
 void LoadPreset(AppState& state, int id);
 
 }  // namespace tilbex

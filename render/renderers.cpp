@@ -77,6 +77,107 @@ void Remember(const AppState& state, const QImage& picture, PictureMemory* memor
     memory->colors = state.colors;
 }
 
+// Which cells of a map picture need drawing: every cell of an untrusted
+// picture; otherwise those whose code or glyph changed and, when the text
+// cursor's frame moved, the cells where it was and is to be.
+struct MapRedraw {
+    bool all;
+    GlyphFlags changedGlyphs;
+    const CharMapGrid* shown;
+    std::optional<MapTextCursor> oldFrame;
+    std::optional<MapTextCursor> newFrame;
+
+    bool needed(int x, int y, std::int32_t code) const {
+        const MapTextCursor cell{x, y};
+        return all || changedGlyphs[std::uint8_t(code)] || code != CellAt(*shown, x, y) ||
+               (oldFrame != newFrame && (cell == oldFrame || cell == newFrame));
+    }
+};
+
+int MapWidth(const AppState& state, const Pixels& pixels, int cellPixels) {
+    return std::min(pixels.width(), std::clamp(state.map.cols, 0, kMapColumns) * cellPixels);
+}
+
+int MapHeight(const AppState& state, const Pixels& pixels, int cellPixels) {
+    return std::min(pixels.height(), std::clamp(state.map.rows, 0, kMapRows) * cellPixels);
+}
+
+// Each glyph row of a band of cells is composed once into the first of its
+// Zoom lines and copied into the others, so a zoomed map costs hardly more
+// than filling its pixels.
+template <int Zoom>
+QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapRedraw& redraw) {
+    constexpr int kCell = 8 * Zoom;
+    const RowPixels<Zoom> rowPixels(ToQRgb(state.colors.paper), ToQRgb(state.colors.ink));
+    const int width = MapWidth(state, pixels, kCell);
+    const int height = MapHeight(state, pixels, kCell);
+    // Runs of neighbouring cells to draw in one band: each ends at a pixel
+    // column, the last one possibly inside a cell.
+    struct Run {
+        int from;  // first cell
+        int to;    // pixel column where the run ends
+    };
+    std::array<Run, kMapColumns / 2 + 1> runs;
+    QRect drawn;
+    for (int cellRow = 0; cellRow * kCell < height; ++cellRow) {
+        const std::int32_t* cells = state.map.cells.data() + cellRow * kMapColumns;
+        int runCount = 0;
+        if (redraw.all) runs[runCount++] = {0, width};
+        bool inRun = false;
+        for (int x = 0; !redraw.all && x * kCell < width; ++x) {
+            const bool needed = redraw.needed(x, cellRow, cells[x]);
+            if (needed && !inRun) runs[runCount++].from = x;
+            if (needed) runs[runCount - 1].to = std::min(width, x * kCell + kCell);
+            inRun = needed;
+        }
+        if (runCount > 0)
+            drawn |= QRect(QPoint(runs[0].from * kCell, cellRow * kCell),
+                           QPoint(runs[runCount - 1].to - 1, std::min(height, cellRow * kCell + kCell) - 1));
+        for (int glyphRowIndex = 0; runCount > 0 && glyphRowIndex < 8; ++glyphRowIndex) {
+            const int y = cellRow * kCell + glyphRowIndex * Zoom;
+            if (y >= height) break;
+            // Row glyphRowIndex of every glyph, indexed by code.
+            const std::uint8_t* glyphRow = state.glyphs.data() + glyphRowIndex;
+            const auto pixelsOf = [&](std::int32_t cell) {
+                return rowPixels[glyphRow[std::size_t(std::uint8_t(cell)) * kGlyphBytes]];
+            };
+            QRgb* line = pixels.line(y);
+            for (int r = 0; r < runCount; ++r) {
+                const int wholeCells = runs[r].to / kCell;
+#pragma GCC unroll 4
+                for (int x = runs[r].from; x < wholeCells; ++x)
+                    std::copy_n(pixelsOf(cells[x]), kCell, line + x * kCell);
+                if (runs[r].to % kCell > 0)
+                    std::copy_n(pixelsOf(cells[wholeCells]), runs[r].to % kCell, line + wholeCells * kCell);
+            }
+            for (int dy = 1; dy < Zoom && y + dy < height; ++dy)
+                for (int r = 0; r < runCount; ++r)
+                    std::copy(line + runs[r].from * kCell, line + runs[r].to,
+                              pixels.line(y + dy) + runs[r].from * kCell);
+        }
+    }
+    return drawn;
+}
+
+// Inverting keeps the alpha byte that Format_RGB32 wants at 0xff.
+void InvertPixel(QRgb& pixel) { pixel ^= 0x00ffffffu; }
+
+QRect InvertCellFrame(const AppState& state, const Pixels& pixels, MapTextCursor cell, int cellPixels) {
+    const int width = MapWidth(state, pixels, cellPixels);
+    const int height = MapHeight(state, pixels, cellPixels);
+    const int left = cell.x * cellPixels;
+    const int top = cell.y * cellPixels;
+    const int right = left + cellPixels - 1;
+    const int bottom = top + cellPixels - 1;
+    for (const int y : {top, bottom})
+        if (y < height)
+            for (int x = left; x <= std::min(right, width - 1); ++x) InvertPixel(pixels.line(y)[x]);
+    for (const int x : {left, right})
+        if (x < width)
+            for (int y = top + 1; y < std::min(bottom, height); ++y) InvertPixel(pixels.line(y)[x]);
+    return QRect(left, top, cellPixels, cellPixels) & QRect(0, 0, width, height);
+}
+
 }  // namespace
 
 void DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* memory) {
@@ -202,56 +303,43 @@ void DrawGlyphEditor(const AppState& state, QImage& picture) {
     }
 }
 
-void DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory) {
-    if (!Drawable(picture)) return;
+QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory, TextCursorFrame frame) {
+    if (!Drawable(picture)) return {};
+    const int zoom = std::clamp(state.mapZoom, kMinMapZoom, kMaxMapZoom);
     PictureMemory* shown = memory ? &memory->picture : nullptr;
-    const bool trusted =
-        Trusted(state, picture, shown) && memory->map.cols == state.map.cols && memory->map.rows == state.map.rows;
-    const GlyphFlags changed = ChangedGlyphs(state, trusted, shown);
-    const RowPixels<1> rowPixels(ToQRgb(state.colors.paper), ToQRgb(state.colors.ink));
+    const bool trusted = Trusted(state, picture, shown) && memory->zoom == zoom && memory->map.cols == state.map.cols &&
+                         memory->map.rows == state.map.rows;
+    const MapTextCursor cursor = state.mapCursor;
+    const bool framed = frame == TextCursorFrame::Shown && cursor.x >= 0 && cursor.x < state.map.cols &&
+                        cursor.y >= 0 && cursor.y < state.map.rows;
+    const MapRedraw redraw{!trusted, ChangedGlyphs(state, trusted, shown), trusted ? &memory->map : nullptr,
+                           trusted ? memory->frame : std::nullopt, framed ? std::optional(cursor) : std::nullopt};
     const Pixels pixels(picture);
-    const int cols = std::clamp(state.map.cols, 0, kMapColumns);
-    const int rows = std::clamp(state.map.rows, 0, kMapRows);
-    const int width = std::min(pixels.width(), cols * 8);
-    const int height = std::min(pixels.height(), rows * 8);
-    // Runs of neighbouring cells to draw in one band of 8 lines: each
-    // ends at a pixel column, the last one possibly inside a cell.
-    struct Run {
-        int from;  // first cell
-        int to;    // pixel column where the run ends
-    };
-    std::array<Run, kMapColumns / 2 + 1> runs;
-    for (int cellRow = 0; cellRow * 8 < height; ++cellRow) {
-        const std::int32_t* cells = state.map.cells.data() + cellRow * kMapColumns;
-        const std::int32_t* shownCells = trusted ? memory->map.cells.data() + cellRow * kMapColumns : cells;
-        // A cell is drawn when its code or its code's glyph changed; an
-        // untrusted picture is one run over the whole band.
-        int runCount = 0;
-        if (!trusted) runs[runCount++] = {0, width};
-        bool inRun = false;
-        for (int x = 0; trusted && x * 8 < width; ++x) {
-            const bool redraw = changed[std::uint8_t(cells[x])] || cells[x] != shownCells[x];
-            if (redraw && !inRun) runs[runCount++].from = x;
-            if (redraw) runs[runCount - 1].to = std::min(width, x * 8 + 8);
-            inRun = redraw;
-        }
-        for (int y = cellRow * 8; y < std::min(height, cellRow * 8 + 8); ++y) {
-            // Row y % 8 of every glyph, indexed by code.
-            const std::uint8_t* glyphRow = state.glyphs.data() + y % 8;
-            const auto pixelsOf = [&](std::int32_t cell) {
-                return rowPixels[glyphRow[std::size_t(std::uint8_t(cell)) * kGlyphBytes]];
-            };
-            QRgb* line = pixels.line(y);
-            for (int r = 0; r < runCount; ++r) {
-                const int wholeCells = runs[r].to / 8;
-#pragma GCC unroll 4
-                for (int x = runs[r].from; x < wholeCells; ++x) std::copy_n(pixelsOf(cells[x]), 8, line + x * 8);
-                if (runs[r].to % 8 > 0) std::copy_n(pixelsOf(cells[wholeCells]), runs[r].to % 8, line + wholeCells * 8);
-            }
-        }
+    QRect drawn;
+    switch (zoom) {
+        case 1:
+            drawn = DrawMapCells<1>(state, pixels, redraw);
+            break;
+        case 2:
+            drawn = DrawMapCells<2>(state, pixels, redraw);
+            break;
+        case 3:
+            drawn = DrawMapCells<3>(state, pixels, redraw);
+            break;
+        default:
+            drawn = DrawMapCells<4>(state, pixels, redraw);
+            break;
     }
+    // A frame that stays on an unchanged cell is still in the picture.
+    if (framed && redraw.needed(cursor.x, cursor.y, CellAt(state.map, cursor.x, cursor.y)))
+        drawn |= InvertCellFrame(state, pixels, cursor, 8 * zoom);
     Remember(state, picture, shown);
-    if (memory) memory->map = state.map;
+    if (memory) {
+        memory->map = state.map;
+        memory->zoom = zoom;
+        memory->frame = redraw.newFrame;
+    }
+    return drawn;
 }
 
 }  // namespace tilbex

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <optional>
 
 #include "app_state.h"
 
@@ -27,11 +28,16 @@ struct PictureMemory {
     ViewColors colors;
 };
 
-// The same for the map, which also redraws the cells whose code changed.
+// The same for the map, which also redraws the cells whose code changed,
+// and the cell that carried the text cursor's frame.
 struct MapPictureMemory {
     PictureMemory picture;
     CharMapGrid map;
+    int zoom = 0;
+    std::optional<MapTextCursor> frame;
 };
+
+enum class TextCursorFrame { Hidden, Shown };
 
 // The 16 x 16 overview of all glyphs into the top-left 256 x 256 pixels:
 // paper, and each ink pixel as a 2 x 2 block. Without a memory the whole
@@ -55,9 +61,13 @@ void DrawDragGhost(const QImage& overview, int source, QPoint pos, QImage& targe
 // pixel a 15 x 15 square in its 16 x 16 cell, with the dotted grid on top.
 void DrawGlyphEditor(const AppState& state, QImage& picture);
 
-// The visible part of the character map, one pixel per glyph pixel, into
-// the top-left 8 cols x 8 rows pixels of the picture (clipped when the
-// picture is smaller). A cell shows the glyph of its value modulo 256.
-void DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory = nullptr);
+// The visible part of the character map, each glyph pixel a zoom x zoom
+// square, into the top-left 8 zoom cols x 8 zoom rows pixels of the picture
+// (clipped when the picture is smaller). A cell shows the glyph of its value
+// modulo 256. A shown text cursor is a one-pixel frame around its cell in
+// inverted pixels, which stands out from any paper and ink. The result is
+// the part of the picture that was drawn, empty when nothing was.
+QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory = nullptr,
+                  TextCursorFrame frame = TextCursorFrame::Hidden);
 
 }  // namespace tilbex

@@ -36,6 +36,8 @@ Canvas::Canvas(QSize drawingSize, Border border, Keyboard keyboard, QWidget* par
 
 void Canvas::showPicture() { update(contentsRect()); }
 
+void Canvas::showPicture(const QRect& area) { update(area.translated(contentsRect().topLeft()) & contentsRect()); }
+
 void Canvas::setDrawingSize(QSize size) {
     if (size == picture_.size()) return;
     QImage resized(size, QImage::Format_RGB32);

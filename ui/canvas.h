@@ -23,6 +23,8 @@ public:
     QImage& picture() { return picture_; }
     const QImage& picture() const { return picture_; }
     void showPicture();
+    // Only an area of the picture changed (in drawing-area pixels).
+    void showPicture(const QRect& area);
 
     // Keeps the old picture at the top left and fills new area white.
     void setDrawingSize(QSize size);

@@ -55,6 +55,10 @@ enum class CommandId : int {
     ExportMapPng = 127,
     ExportMapC = 128,
     ExportMapAssembler = 129,
+    MapZoom1x = 140,
+    MapZoom2x = 141,
+    MapZoom3x = 142,
+    MapZoom4x = 143,
 };
 
 // The fixed numbers of the controls; all belong to the main window except

@@ -1,5 +1,8 @@
 #include "map_window.h"
 
+#include <QEvent>
+#include <QKeyEvent>
+
 #include "canvas.h"
 #include "window_frame.h"
 
@@ -11,6 +14,18 @@ MapWindow::MapWindow()
     setWindowTitle(QStringLiteral("Character map"));
     canvas->move(0, 0);
     setFixedSize(canvas->size());
+}
+
+void MapWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) emit activationChanged();
+}
+
+// A key held with Ctrl, Alt or Meta is a command, whatever text the
+// platform gives it.
+void MapWindow::keyPressEvent(QKeyEvent* event) {
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    emit keyDown(event->key(), command ? QString() : event->text());
 }
 
 }  // namespace tilbex

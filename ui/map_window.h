@@ -14,6 +14,20 @@ public:
     MapWindow();
 
     Canvas* const canvas;
+
+signals:
+    // The window became or stopped being the active window.
+    void activationChanged();
+    // A key went down, or repeated, while the window was active; text is
+    // what it types, empty for keys that type nothing and for keys held with
+    // Ctrl, Alt or Meta.
+    void keyDown(int qtKey, const QString& text);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    // No control of the window takes the keyboard focus, so its keys come
+    // to the window itself.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace tilbex

@@ -1,8 +1,11 @@
 #include "shell.h"
 
 #include <QAction>
+#include <QMenuBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <algorithm>
+#include <array>
 
 #include "char_map_view.h"
 #include "charset_presets.h"
@@ -39,6 +42,20 @@ void ChooseDragMode(AppState& state, Views& views, DragMode mode) {
 void ShowMapSize(AppState& state, Views& views, CommandId command) {
     const MapPreset& preset = *FindMapPreset(static_cast<int>(command));
     SetMapSize(state, views, preset.cols, preset.rows);
+}
+
+// Zoom 1x to 4x in order.
+constexpr std::array kZoomCommands{CommandId::MapZoom1x, CommandId::MapZoom2x, CommandId::MapZoom3x,
+                                   CommandId::MapZoom4x};
+static_assert(kZoomCommands.size() == kMaxMapZoom - kMinMapZoom + 1);
+
+// The check mark sits on the zoom in use.
+void ChooseMapZoom(AppState& state, Views& views, CommandId command) {
+    const auto chosen = std::find(kZoomCommands.begin(), kZoomCommands.end(), command);
+    SetMapZoom(state, views, kMinMapZoom + int(chosen - kZoomCommands.begin()));
+    for (int zoom = kMinMapZoom; zoom <= kMaxMapZoom; ++zoom)
+        if (QAction* item = FindMenuAction(*views.mainWindow->menuBar(), kZoomCommands[zoom - kMinMapZoom]))
+            item->setChecked(zoom == state.mapZoom);
 }
 
 // "Undo Invert", or the plain word when there is nothing to act on.
@@ -204,6 +221,12 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
         case CommandId::MapPc:
         case CommandId::MapUssr:
             ShowMapSize(state, views, command);
+            break;
+        case CommandId::MapZoom1x:
+        case CommandId::MapZoom2x:
+        case CommandId::MapZoom3x:
+        case CommandId::MapZoom4x:
+            ChooseMapZoom(state, views, command);
             break;
         case CommandId::FillMap:
             PerformEdit(state, views, MenuItemName(command), EditReach::MapCells, [](AppState& s) {

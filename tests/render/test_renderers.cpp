@@ -69,9 +69,19 @@ QRgb EditorPixel(const AppState& s, int x, int y) {
     return inSquare && Ink(s, s.cursor.code, y / 16, x / 16) ? Px(s.colors.ink) : Px(s.colors.paper);
 }
 
-QRgb MapPixel(const AppState& s, int x, int y) {
-    const int code = CellAt(s.map, x / 8, y / 8) & 255;
-    return Ink(s, code, y % 8, x % 8) ? Px(s.colors.ink) : Px(s.colors.paper);
+// At a zoom each glyph pixel is a zoom x zoom square.
+QRgb MapPixel(const AppState& s, int x, int y, int zoom = 1) {
+    const int code = CellAt(s.map, x / (8 * zoom), y / (8 * zoom)) & 255;
+    return Ink(s, code, (y / zoom) % 8, (x / zoom) % 8) ? Px(s.colors.ink) : Px(s.colors.paper);
+}
+
+// The text cursor's frame: the outermost screen pixels of its cell.
+bool OnTextCursorFrame(const AppState& s, int x, int y) {
+    const int cell = 8 * s.mapZoom;
+    const int left = cell * s.mapCursor.x;
+    const int top = cell * s.mapCursor.y;
+    const bool inCell = x >= left && x < left + cell && y >= top && y < top + cell;
+    return inCell && (x == left || x == left + cell - 1 || y == top || y == top + cell - 1);
 }
 
 bool InSquare(long long x, long long y, long long left, long long top) {
@@ -283,33 +293,74 @@ private slots:
     void charMap_data() {
         QTest::addColumn<int>("cols");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("zoom");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("32x24") << 32 << 24 << QSize(256, 192);
-        QTest::newRow("40x24") << 40 << 24 << QSize(320, 192);
-        QTest::newRow("80x50") << 80 << 50 << QSize(640, 400);
-        QTest::newRow("whole grid, codes up to 130") << 81 << 51 << QSize(648, 408);
-        QTest::newRow("picture smaller than the map") << 80 << 50 << QSize(301, 99);
-        QTest::newRow("picture larger than the map") << 32 << 24 << QSize(300, 200);
+        QTest::newRow("32x24") << 32 << 24 << 1 << QSize(256, 192);
+        QTest::newRow("40x24") << 40 << 24 << 1 << QSize(320, 192);
+        QTest::newRow("80x50") << 80 << 50 << 1 << QSize(640, 400);
+        QTest::newRow("whole grid, codes up to 130") << 81 << 51 << 1 << QSize(648, 408);
+        QTest::newRow("picture smaller than the map") << 80 << 50 << 1 << QSize(301, 99);
+        QTest::newRow("picture larger than the map") << 32 << 24 << 1 << QSize(300, 200);
+        QTest::newRow("32x24 at 2x") << 32 << 24 << 2 << QSize(512, 384);
+        QTest::newRow("64x30 at 3x") << 64 << 30 << 3 << QSize(1536, 720);
+        QTest::newRow("80x50 at 4x") << 80 << 50 << 4 << QSize(2560, 1600);
+        QTest::newRow("picture smaller than the map at 3x") << 40 << 24 << 3 << QSize(301, 100);
+        QTest::newRow("picture larger than the map at 2x") << 32 << 24 << 2 << QSize(520, 390);
     }
     void charMap() {
         QFETCH(int, cols);
         QFETCH(int, rows);
+        QFETCH(int, zoom);
         QFETCH(QSize, size);
         AppState s = CgaInC64Colours();
         InitMapPattern(s.map);
         SetVisibleSize(s.map, cols, rows);
+        s.mapZoom = zoom;
         SetCell(s.map, 1, 0, 256 + 65);  // cells hold any number; they show the glyph of its low byte
         SetCell(s.map, 2, 0, -1);
         QImage picture = Filled(size.width(), size.height());
-        DrawCharMap(s, picture);
+        const QRect drawn = DrawCharMap(s, picture);
+        const QRect visible = QRect(0, 0, 8 * zoom * cols, 8 * zoom * rows) & picture.rect();
+        QCOMPARE(drawn, visible);
         const QString diff = FirstDifference(
-            picture, [&](int x, int y) { return x < 8 * cols && y < 8 * rows ? MapPixel(s, x, y) : kUntouched; });
+            picture, [&](int x, int y) { return visible.contains(x, y) ? MapPixel(s, x, y, zoom) : kUntouched; });
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
         for (int k = 0; k < 8; ++k)
             for (int l = 0; l < 8; ++l) {
-                QCOMPARE(picture.pixel(8 + l, k), Ink(s, 65, k, l) ? Px(s.colors.ink) : Px(s.colors.paper));
-                QCOMPARE(picture.pixel(16 + l, k), Ink(s, 255, k, l) ? Px(s.colors.ink) : Px(s.colors.paper));
+                QCOMPARE(picture.pixel(zoom * (8 + l), zoom * k),
+                         Ink(s, 65, k, l) ? Px(s.colors.ink) : Px(s.colors.paper));
+                QCOMPARE(picture.pixel(zoom * (16 + l), zoom * k),
+                         Ink(s, 255, k, l) ? Px(s.colors.ink) : Px(s.colors.paper));
             }
+    }
+
+    // The frame inverts the outermost screen pixels of the cursor's cell,
+    // also where the picture cuts the cell.
+    void charMapTextCursorFrame_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QPoint>("cursor");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("first cell") << 1 << QPoint(0, 0) << QSize(320, 192);
+        QTest::newRow("last cell") << 1 << QPoint(39, 23) << QSize(320, 192);
+        QTest::newRow("4x") << 4 << QPoint(7, 5) << QSize(1280, 768);
+        QTest::newRow("cut by the picture") << 2 << QPoint(3, 2) << QSize(60, 40);
+        QTest::newRow("outside the picture") << 1 << QPoint(39, 23) << QSize(100, 100);
+    }
+    void charMapTextCursorFrame() {
+        QFETCH(int, zoom);
+        QFETCH(QPoint, cursor);
+        QFETCH(QSize, size);
+        AppState s = CgaInC64Colours();
+        InitMapPattern(s.map);
+        SetVisibleSize(s.map, 40, 24);
+        s.mapZoom = zoom;
+        s.mapCursor = {cursor.x(), cursor.y()};
+        QImage picture = Filled(size.width(), size.height());
+        DrawCharMap(s, picture, nullptr, TextCursorFrame::Shown);
+        const QString diff = FirstDifference(picture, [&](int x, int y) {
+            return MapPixel(s, x, y, zoom) ^ (OnTextCursorFrame(s, x, y) ? 0x00ffffffu : 0u);
+        });
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
     void glyphEditSeenInEveryCell() {
@@ -342,8 +393,10 @@ private slots:
     // cannot see (a picture written to from outside, a new picture).
     void drawingWithMemoryMatchesAFullDrawing_data() {
         QTest::addColumn<QString>("change");
-        for (const char* change : {"pixel", "glyph of a visible cell", "map cell", "hidden map cell", "colours",
-                                   "map size", "picture written outside", "picture replaced", "nothing"})
+        for (const char* change :
+             {"pixel", "glyph of a visible cell", "map cell", "hidden map cell", "colours", "map size",
+              "picture written outside", "picture replaced", "zoom", "text cursor moved", "text cursor hidden",
+              "text cursor on a changed cell", "nothing"})
             QTest::newRow(change) << QString(change);
     }
     void drawingWithMemoryMatchesAFullDrawing() {
@@ -355,8 +408,10 @@ private slots:
         QImage map = Filled(640, 400);
         PictureMemory overviewShown;
         MapPictureMemory mapShown;
+        s.mapCursor = {5, 5};
+        TextCursorFrame frame = TextCursorFrame::Shown;
         DrawOverviewImage(s, overview, &overviewShown);
-        DrawCharMap(s, map, &mapShown);
+        DrawCharMap(s, map, &mapShown, frame);
         if (change == "pixel") {
             SelectCell(s, 3, 4);
             SetGlyphPixel(s, 2, 5, !(GlyphRow(s, 67, 5) & 32));
@@ -376,20 +431,31 @@ private slots:
         } else if (change == "picture replaced") {
             overview = Filled(256, 256);
             map = Filled(640, 400);
+        } else if (change == "zoom") {
+            s.mapZoom = 2;
+        } else if (change == "text cursor moved") {
+            s.mapCursor = {6, 5};
+        } else if (change == "text cursor hidden") {
+            frame = TextCursorFrame::Hidden;
+        } else if (change == "text cursor on a changed cell") {
+            SetCell(s.map, 5, 5, 200);
         }
+        const QImage before = map.copy();
         DrawOverviewImage(s, overview, &overviewShown);
-        DrawCharMap(s, map, &mapShown);
+        const QRect drawn = DrawCharMap(s, map, &mapShown, frame);
         QImage fullOverview = Filled(256, 256);
         DrawOverviewImage(s, fullOverview);
         QImage fullMap = Filled(640, 400);
-        DrawCharMap(s, fullMap);
+        DrawCharMap(s, fullMap, nullptr, frame);
         QCOMPARE(overview, fullOverview);
-        if (change == "map size") {
-            QCOMPARE(map, fullMap);
-        } else {
-            // Outside the visible 320 x 192 the map picture keeps whatever it had.
-            QCOMPARE(map.copy(0, 0, 320, 192), fullMap.copy(0, 0, 320, 192));
-        }
+        // Beyond the visible cells the map picture keeps whatever it had.
+        const QRect visible(0, 0, 8 * s.mapZoom * s.map.cols, 8 * s.mapZoom * s.map.rows);
+        QCOMPARE(map.copy(visible), fullMap.copy(visible));
+        // The part reported as drawn holds every pixel that changed.
+        const QString diff = FirstDifference(
+            map, [&](int x, int y) { return drawn.contains(x, y) ? map.pixel(x, y) : before.pixel(x, y); });
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        if (change == "nothing") QVERIFY(drawn.isEmpty());
     }
 
     void otherFormatsAreLeftAlone() {

@@ -1,24 +1,93 @@
+#include <QTemporaryDir>
+
 #include "editor_fixture.h"
+#include "file_fixtures.h"
+#include "renderers.h"
+#include "shell.h"
 
 using namespace tilbex;
 
 namespace {
 
-// Cell (x, y) of the map as the canvas shows it, glyph pixel by pixel.
-bool CellShowsGlyph(EditorFixture& f, int x, int y, int code) {
+enum class Frame { None, TextCursor };
+
+// Cell (x, y) of the map as the canvas shows it at a zoom, screen pixel by
+// screen pixel; the text cursor's frame is its outermost pixels inverted.
+bool CellShowsGlyph(EditorFixture& f, int x, int y, int code, int zoom = 1, Frame frame = Frame::None) {
     const QRgb paper = ToRgb(f.state.colors.paper);
     const QRgb ink = ToRgb(f.state.colors.ink);
-    for (int k = 0; k < 8; ++k)
-        for (int l = 0; l < 8; ++l) {
-            const bool set = f.state.glyphs[8 * code + k] & (128 >> l);
-            if (PixelAt(f.mapCanvas(), 8 * x + l, 8 * y + k) != (set ? ink : paper)) return false;
+    const int size = 8 * zoom;
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            const bool set = f.state.glyphs[8 * code + py / zoom] & (128 >> (px / zoom));
+            const bool framed = frame == Frame::TextCursor && (px == 0 || py == 0 || px == size - 1 || py == size - 1);
+            const QRgb expected = (set ? ink : paper) ^ (framed ? 0x00ffffffu : 0u);
+            if (PixelAt(f.mapCanvas(), size * x + px, size * y + py) != expected) return false;
         }
     return true;
 }
 
 QPoint CellPos(int x, int y) { return {8 * x + 3, 8 * y + 3}; }
 
+// A cell's code as the map holds it.
+struct CellCode {
+    int x;
+    int y;
+    int code;
+};
+using CellCodes = QList<CellCode>;
+
+// A key with the text a keyboard reports for it: Latin-1 characters are
+// their own upper-case key codes, and Enter, Backspace, Tab and Escape
+// type control characters.
+struct KeyStroke {
+    Qt::Key key;
+    QString text;
+};
+
+KeyStroke NamedKey(const QString& name) {
+    static const QHash<QString, KeyStroke> kKeys{
+        {"Left", {Qt::Key_Left, {}}},      {"Right", {Qt::Key_Right, {}}},         {"Up", {Qt::Key_Up, {}}},
+        {"Down", {Qt::Key_Down, {}}},      {"Home", {Qt::Key_Home, {}}},           {"End", {Qt::Key_End, {}}},
+        {"Enter", {Qt::Key_Return, "\r"}}, {"KeypadEnter", {Qt::Key_Enter, "\r"}}, {"BS", {Qt::Key_Backspace, "\b"}},
+        {"Tab", {Qt::Key_Tab, "\t"}},      {"Esc", {Qt::Key_Escape, "\x1b"}},
+    };
+    return kKeys.value(name, {Qt::Key_unknown, {}});
+}
+
+KeyStroke TypedKey(const QString& text) {
+    const char16_t upper = text.front().toUpper().unicode();
+    return {upper >= 0x20 && upper <= 0xff ? Qt::Key(upper) : Qt::Key_unknown, text};
+}
+
+// Presses and releases through the map window as a platform delivers them
+// to the active window: "HELLO<Enter><BS>", where names in angle brackets
+// are keys and every other character is typed.
+void TypeKeys(MapWindow& window, const QString& keys) {
+    QWindow* handle = window.windowHandle();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        KeyStroke stroke;
+        if (keys[i] == QLatin1Char('<')) {
+            const qsizetype close = keys.indexOf(QLatin1Char('>'), i);
+            stroke = NamedKey(keys.mid(i + 1, close - i - 1));
+            QVERIFY2(stroke.key != Qt::Key_unknown, qPrintable(keys));
+            i = close;
+        } else {
+            const qsizetype length = keys[i].isHighSurrogate() ? 2 : 1;
+            stroke = TypedKey(keys.mid(i, length));
+            i += length - 1;
+        }
+        QTest::simulateEvent(handle, true, stroke.key, {}, stroke.text, false);
+        QTest::simulateEvent(handle, false, stroke.key, {}, stroke.text, false);
+    }
+}
+
+// The pattern x + y, but for the cell a left press put code 0 into.
+int UntouchedCode(int x, int y, QPoint pressed) { return QPoint(x, y) == pressed ? 0 : x + y; }
+
 }  // namespace
+
+Q_DECLARE_METATYPE(CellCodes)
 
 class CharMapViewTest : public QObject {
     Q_OBJECT
@@ -104,7 +173,7 @@ private slots:
         QCOMPARE(CellAt(f_->state.map, 0, 1), 1);
         QCOMPARE(CellAt(f_->state.map, 1, 0), 1);
         QCOMPARE(CellAt(f_->state.map, 32, 1), 33);  // hidden
-        QVERIFY(CellShowsGlyph(*f_, 1, 1, 65));
+        QVERIFY(CellShowsGlyph(*f_, 2, 1, 65));
         QVERIFY(CellShowsGlyph(*f_, 31, 23, 65));
         QVERIFY(CellShowsGlyph(*f_, 0, 1, 1));
         QCOMPARE(f_->state.cursor.code, 65);
@@ -125,7 +194,7 @@ private slots:
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 32; ++x) QCOMPARE(CellAt(f_->state.map, x, y), 219);
         QCOMPARE(CellAt(f_->state.map, 32, 0), 32);
-        QCOMPARE(PixelAt(f_->mapCanvas(), 0, 0), kWhite);
+        QCOMPARE(PixelAt(f_->mapCanvas(), 8, 0), kWhite);  // beside the text cursor's frame at (0, 0)
         QCOMPARE(PixelAt(f_->mapCanvas(), 255, 191), kWhite);
         f_->choose(CommandId::MapAtariC64);
         QVERIFY(CellShowsGlyph(*f_, 32, 0, 32));
@@ -146,6 +215,230 @@ private slots:
         QCOMPARE(f_->dialogs.messages,
                  (QList<ScriptedDialogs::Message>{{QStringLiteral("tilbex"), QStringLiteral("draw char map error!")}}));
         QCOMPARE(CellAt(f_->state.map, 5, 5), 0);
+    }
+
+    // A left press puts the text cursor on its cell (and paints it with the
+    // current code 0); the keys then type through the set's mapping.
+    void typingWritesAtTheTextCursor_data() {
+        QTest::addColumn<int>("preset");
+        QTest::addColumn<QPoint>("start");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<CellCodes>("cells");
+        QTest::addColumn<QPoint>("cursor");
+        const int cga = int(CommandId::CharsetIbmPcCga);
+        const int c64 = int(CommandId::CharsetC64Caps);
+        const int atari = int(CommandId::CharsetAtariXl);
+        QTest::newRow("C64 screen codes") << c64 << QPoint(2, 3) << "HELLO 64"
+                                          << CellCodes{{2, 3, 8},  {3, 3, 5},  {4, 3, 12}, {5, 3, 12}, {6, 3, 15},
+                                                       {7, 3, 32}, {8, 3, 54}, {9, 3, 52}, {10, 3, 13}}
+                                          << QPoint(10, 3);
+        QTest::newRow("C64 lower case as capitals")
+            << c64 << QPoint(0, 0) << "hi@" << CellCodes{{0, 0, 8}, {1, 0, 9}, {2, 0, 0}} << QPoint(3, 0);
+        QTest::newRow("Atari internal codes")
+            << atari << QPoint(0, 0) << "A a0" << CellCodes{{0, 0, 33}, {1, 0, 0}, {2, 0, 97}, {3, 0, 16}}
+            << QPoint(4, 0);
+        QTest::newRow("ZX80 order") << int(CommandId::CharsetZx80) << QPoint(0, 0) << "a9."
+                                    << CellCodes{{0, 0, 38}, {1, 0, 37}, {2, 0, 27}} << QPoint(3, 0);
+        QTest::newRow("Microsha KOI-7") << int(CommandId::CharsetMicrosha) << QPoint(0, 0) << "Жa"
+                                        << CellCodes{{0, 0, 118}, {1, 0, 65}} << QPoint(2, 0);
+        QTest::newRow("Spectrum pound and copyright") << int(CommandId::CharsetZxSpectrum) << QPoint(0, 0) << "£©"
+                                                      << CellCodes{{0, 0, 96}, {1, 0, 127}} << QPoint(2, 0);
+        QTest::newRow("866 Cyrillic") << int(CommandId::CharsetIbmPc866) << QPoint(0, 0) << "Яа"
+                                      << CellCodes{{0, 0, 159}, {1, 0, 160}} << QPoint(2, 0);
+        QTest::newRow("CP437 beyond ASCII")
+            << cga << QPoint(0, 0) << "é░😀" << CellCodes{{0, 0, 130}, {1, 0, 176}, {2, 0, 2}} << QPoint(2, 0);
+        QTest::newRow("unmapped and control characters write nothing")
+            << c64 << QPoint(4, 4) << "{é~<Tab><Esc>" << CellCodes{{4, 4, 0}, {5, 4, 9}} << QPoint(4, 4);
+        QTest::newRow("wrap at the row's end")
+            << cga << QPoint(38, 0) << "ABC" << CellCodes{{38, 0, 65}, {39, 0, 66}, {0, 1, 67}} << QPoint(1, 1);
+        QTest::newRow("the last cell keeps the cursor")
+            << cga << QPoint(38, 23) << "ABC" << CellCodes{{38, 23, 65}, {39, 23, 67}, {0, 23, 23}} << QPoint(39, 23);
+        QTest::newRow("Backspace erases behind")
+            << cga << QPoint(5, 2) << "AB<BS>" << CellCodes{{5, 2, 65}, {6, 2, 32}} << QPoint(6, 2);
+        QTest::newRow("Backspace from a row start")
+            << cga << QPoint(0, 2) << "<BS>" << CellCodes{{39, 1, 32}, {0, 2, 0}} << QPoint(39, 1);
+        QTest::newRow("Backspace at the first cell")
+            << cga << QPoint(0, 0) << "<BS>" << CellCodes{{0, 0, 0}, {1, 0, 1}} << QPoint(0, 0);
+        QTest::newRow("Backspace writes the machine's space")
+            << atari << QPoint(3, 3) << "AB<BS>" << CellCodes{{3, 3, 33}, {4, 3, 0}} << QPoint(4, 3);
+        QTest::newRow("Enter starts the next row")
+            << cga << QPoint(5, 2) << "A<Enter>B<KeypadEnter>C"
+            << CellCodes{{5, 2, 65}, {6, 2, 8}, {0, 3, 66}, {0, 4, 67}} << QPoint(1, 4);
+        QTest::newRow("Enter on the last row")
+            << cga << QPoint(5, 23) << "<Enter>A" << CellCodes{{0, 23, 65}} << QPoint(1, 23);
+        QTest::newRow("arrows stop at the edges") << cga << QPoint(0, 0) << "<Left><Up>A<Right><Right><Down>B"
+                                                  << CellCodes{{0, 0, 65}, {1, 0, 1}, {3, 1, 66}} << QPoint(4, 1);
+        QTest::newRow("arrows stop at the far edges")
+            << cga << QPoint(39, 23) << "<Right><Down>A" << CellCodes{{39, 23, 65}} << QPoint(39, 23);
+        QTest::newRow("Home and End") << cga << QPoint(5, 5) << "<Home>A<End><Left>B"
+                                      << CellCodes{{0, 5, 65}, {38, 5, 66}, {39, 5, 44}} << QPoint(39, 5);
+    }
+    void typingWritesAtTheTextCursor() {
+        QFETCH(int, preset);
+        QFETCH(QPoint, start);
+        QFETCH(QString, keys);
+        QFETCH(CellCodes, cells);
+        QFETCH(QPoint, cursor);
+        f_->choose(CommandId(preset));
+        f_->choose(CommandId::MapAtariC64);
+        Click(f_->mapCanvas(), CellPos(start.x(), start.y()));
+        TypeKeys(f_->mapWindow(), keys);
+        for (const CellCode& cell : cells) {
+            QCOMPARE(CellAt(f_->state.map, cell.x, cell.y), cell.code);
+            if (QPoint(cell.x, cell.y) != cursor) QVERIFY(CellShowsGlyph(*f_, cell.x, cell.y, cell.code));
+        }
+        QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), cursor);
+        QCOMPARE(f_->state.cursor.code, 0);  // the current character stays
+        // Nothing else of the visible map changed.
+        int changed = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x) changed += CellAt(f_->state.map, x, y) != UntouchedCode(x, y, start);
+        const auto expectedChanges = std::count_if(
+            cells.begin(), cells.end(), [&](const CellCode& c) { return c.code != UntouchedCode(c.x, c.y, start); });
+        QCOMPARE(changed, expectedChanges);
+    }
+
+    // Each key that writes is one step of the history.
+    void typedCharactersUndoOneByOne() {
+        f_->choose(CommandId::MapAtariC64);
+        Click(f_->mapCanvas(), CellPos(2, 2));
+        TypeKeys(f_->mapWindow(), QStringLiteral("AB<BS>"));
+        QCOMPARE(f_->views().undoItem->text(), QStringLiteral("Undo Backspace\tCtrl+Z"));
+        f_->choose(CommandId::Undo);
+        QCOMPARE(CellAt(f_->state.map, 3, 2), 66);
+        QCOMPARE(f_->views().undoItem->text(), QStringLiteral("Undo Typing\tCtrl+Z"));
+        f_->choose(CommandId::Undo);
+        QCOMPARE(CellAt(f_->state.map, 3, 2), 5);
+        QCOMPARE(CellAt(f_->state.map, 2, 2), 65);
+        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(CellShowsGlyph(*f_, 3, 2, 5, 1, Frame::TextCursor));
+        f_->choose(CommandId::Undo);
+        QCOMPARE(CellAt(f_->state.map, 2, 2), 0);
+        QCOMPARE(f_->views().undoItem->text(), QStringLiteral("Undo Paint map\tCtrl+Z"));
+    }
+
+    // The mapping is the last built-in set's, whatever font was loaded since;
+    // code page 437 before any set was chosen.
+    void typingFollowsTheLastChosenSet() {
+        EditorFixture fresh;
+        fresh.choose(CommandId::MapAtariC64);
+        Click(fresh.mapCanvas(), CellPos(0, 0));
+        TypeKeys(fresh.mapWindow(), QStringLiteral("é"));
+        QCOMPARE(CellAt(fresh.state.map, 0, 0), 130);
+        fresh.choose(CommandId::CharsetC64Caps);
+        QTemporaryDir dir;
+        const QString font = dir.filePath(QStringLiteral("any.fnt"));
+        QVERIFY(WriteBytes(font, QByteArray(2048, '\x55')));
+        fresh.dialogs.AnswerWith(font);
+        fresh.choose(CommandId::Open);
+        QCOMPARE(fresh.state.glyphs[0], 0x55);
+        TypeKeys(fresh.mapWindow(), QStringLiteral("é"));
+        TypeKeys(fresh.mapWindow(), QStringLiteral("A"));
+        QCOMPARE(CellAt(fresh.state.map, 1, 0), 1);
+        QCOMPARE(CellAt(fresh.state.map, 2, 0), 2);
+    }
+
+    void textCursorStaysOnAShrunkMap() {
+        f_->choose(CommandId::MapPc);
+        Click(f_->mapCanvas(), CellPos(70, 45));
+        f_->choose(CommandId::MapZx);
+        QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), QPoint(31, 23));
+        TypeKeys(f_->mapWindow(), QStringLiteral("A"));
+        QCOMPARE(CellAt(f_->state.map, 31, 23), 65);
+    }
+
+    // The frame shows while typing would reach the map: while its window is
+    // the active one.
+    void textCursorFrameShowsWhileTheMapWindowIsActive() {
+        f_->choose(CommandId::MapZx);
+        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(CellShowsGlyph(*f_, 0, 0, 0, 1, Frame::TextCursor));
+        Click(f_->charsetCanvas(), CellCentre(1, 4));
+        Click(f_->mapCanvas(), CellPos(3, 2));
+        QVERIFY(CellShowsGlyph(*f_, 0, 0, 0));
+        QVERIFY(CellShowsGlyph(*f_, 3, 2, 65, 1, Frame::TextCursor));
+        TypeKeys(f_->mapWindow(), QStringLiteral("<Down>"));
+        QVERIFY(CellShowsGlyph(*f_, 3, 2, 65));
+        QVERIFY(CellShowsGlyph(*f_, 3, 3, 6, 1, Frame::TextCursor));
+        f_->mainWindow().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f_->mainWindow()));
+        QVERIFY(CellShowsGlyph(*f_, 3, 3, 6));
+    }
+
+    void zoomScalesTheWindowAndThePointerCells_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QSize>("content");
+        QTest::newRow("ZX 1x") << int(CommandId::MapZx) << 1 << QSize(256, 192);
+        QTest::newRow("ZX 2x") << int(CommandId::MapZx) << 2 << QSize(512, 384);
+        QTest::newRow("Atari/C64 4x") << int(CommandId::MapAtariC64) << 4 << QSize(1280, 768);
+        QTest::newRow("PC 3x") << int(CommandId::MapPc) << 3 << QSize(1920, 1200);
+        QTest::newRow("USSR 2x") << int(CommandId::MapUssr) << 2 << QSize(1024, 480);
+    }
+    void zoomScalesTheWindowAndThePointerCells() {
+        QFETCH(int, size);
+        QFETCH(int, zoom);
+        QFETCH(QSize, content);
+        const auto zoomCommand = [](int z) { return CommandId(int(CommandId::MapZoom1x) + z - 1); };
+        MapWindow& window = f_->mapWindow();
+        window.close();
+        f_->choose(zoomCommand(zoom));  // shows the map as a size does
+        QVERIFY(window.isVisible());
+        f_->choose(CommandId(size));
+        QCOMPARE(window.size(), content);
+        QCOMPARE(f_->mapCanvas().picture().size(), content);
+        for (int z = 1; z <= 4; ++z)
+            QCOMPARE(FindMenuAction(*f_->mainWindow().menuBar(), zoomCommand(z))->isChecked(), z == zoom);
+        // A cell reaches from its first to its last screen pixel.
+        Click(f_->charsetCanvas(), CellCentre(1, 4));
+        const int cell = 8 * zoom;
+        Canvas& canvas = f_->mapCanvas();
+        Press(canvas, Qt::LeftButton, {2 * cell - 1, 3 * cell - 1});
+        Move(canvas, {2 * cell, 3 * cell});
+        Move(canvas, {content.width() - 1, content.height() - 1});
+        Move(canvas, {content.width(), 0});
+        Release(canvas, Qt::LeftButton, {content.width(), 0});
+        const int lastX = content.width() / cell - 1;
+        const int lastY = content.height() / cell - 1;
+        QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), QPoint(1, 2));
+        for (const QPoint painted : {QPoint(1, 2), QPoint(2, 3), QPoint(lastX, lastY)})
+            QCOMPARE(CellAt(f_->state.map, painted.x(), painted.y()), 65);
+        QCOMPARE(CellAt(f_->state.map, 0, 0), 0);
+        QCOMPARE(CellAt(f_->state.map, lastX, 0), lastX);
+        QVERIFY(CellShowsGlyph(*f_, 2, 3, 65, zoom));
+        QVERIFY(CellShowsGlyph(*f_, lastX, 0, lastX, zoom));
+        QVERIFY(CellShowsGlyph(*f_, lastX, lastY, 65, zoom));
+        // Typing follows the text cursor, whose frame is one screen pixel wide.
+        TypeKeys(window, QStringLiteral("<End>B"));
+        QCOMPARE(CellAt(f_->state.map, lastX, 2), 66);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(CellShowsGlyph(*f_, 0, 3, 3, zoom, Frame::TextCursor));
+        // Back at 1x the window is as the size alone makes it.
+        f_->choose(zoomCommand(1));
+        QCOMPARE(window.size(), content / zoom);
+        QVERIFY(CellShowsGlyph(*f_, 2, 3, 65));
+    }
+
+    // A middle click makes the cell's code the current character, as a
+    // click on its glyph in the overview does; it paints nothing.
+    void middleClickPicksTheCellsCode() {
+        f_->choose(CommandId::MapZx);
+        f_->choose(CommandId::MapZoom2x);
+        Canvas& canvas = f_->mapCanvas();
+        const QPoint cell30x20(16 * 30 + 15, 16 * 20);  // code 50, "2"
+        QTest::mouseClick(&canvas, Qt::MiddleButton, {}, WidgetPos(canvas, cell30x20));
+        QCOMPARE(f_->state.cursor.code, 50);
+        QCOMPARE(f_->mainWindow().windowTitle(), QStringLiteral("tilbex v2 0.9 50($32)'2'"));
+        QCOMPARE(PixelAt(f_->charsetCanvas(), 16 * 2 + 1, 16 * 3), kMarker);
+        QImage editor(f_->glyphCanvas().drawingSize(), QImage::Format_RGB32);
+        DrawGlyphEditor(f_->state, editor);
+        QCOMPARE(f_->glyphCanvas().picture(), editor);
+        QCOMPARE(CellAt(f_->state.map, 30, 20), 50);
+        QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), QPoint(0, 0));
+        // Beyond the visible map there is nothing to pick.
+        QTest::mouseClick(&canvas, Qt::MiddleButton, {}, WidgetPos(canvas, {-1, 5}));
+        QTest::mouseClick(&canvas, Qt::MiddleButton, {}, WidgetPos(canvas, {16 * 32, 5}));
+        QCOMPARE(f_->state.cursor.code, 50);
     }
 };
 

@@ -1,11 +1,12 @@
 // A seeded storm of random user events through the real windows: presses,
-// moves and releases of both buttons inside and far outside the three
-// canvases, clicks, keys with and without auto-repeat, slider steps, the
-// range check box, the rotate buttons, the map window's close box, every
-// menu command but Quit (the dialogs answer "cancel") and the keys of the
-// Edit menu. After every event the cursor and map stay consistent and no
-// glyph changes outside what the event may touch; after the whole storm,
-// undoing every step gives back the starting glyphs, colours and map
+// moves and releases of all three buttons inside and far outside the three
+// canvases, clicks, keys with and without auto-repeat, typing and cursor keys
+// in the map window, slider steps, the range check box, the rotate buttons,
+// the map window's close box, every menu command but Quit, the zooms
+// included (the dialogs answer "cancel"), and the keys of the Edit menu.
+// After every event the cursor, the map and its text cursor stay consistent
+// and no glyph changes outside what the event may touch; after the whole
+// storm, undoing every step gives back the starting glyphs, colours and map
 // exactly, and redoing every step the final ones. A failure names the seed
 // and the event index;
 // TILBEX_STORM_SEED replays a seed, TILBEX_STORM_RANDOM_SEED gives the random
@@ -71,7 +72,10 @@ struct Storm {
     Reach PointerEvent() {
         Canvas& canvas = AnyCanvas();
         const QPoint pos = Position(canvas);
-        const Qt::MouseButton button = Chance(70) ? Qt::LeftButton : Qt::RightButton;
+        const int buttonPick = Uniform(1, 100);
+        const Qt::MouseButton button = buttonPick <= 60   ? Qt::LeftButton
+                                       : buttonPick <= 85 ? Qt::RightButton
+                                                          : Qt::MiddleButton;
         const int kind = Uniform(0, 4);
         last = QStringLiteral("%1 %2 button %3 at (%4, %5)")
                    .arg(QStringList{"press", "release", "click", "move", "move"}[kind], CanvasName(canvas))
@@ -117,6 +121,23 @@ struct Storm {
         QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
         QApplication::sendEvent(target, &event);
         return (key == Qt::Key_Insert || key == Qt::Key_Delete) ? Reach::FromCurrentCode : Reach::None;
+    }
+
+    // What a user types into the map window: characters every set has, some
+    // sets have and none has, and the keys that move the text cursor.
+    Reach MapKeyEvent() {
+        static const std::pair<Qt::Key, QString> kKeys[] = {
+            {Qt::Key_A, "A"},         {Qt::Key_A, "a"},          {Qt::Key_4, "4"},       {Qt::Key_Space, " "},
+            {Qt::Key_BraceLeft, "{"}, {Qt::Key_Eacute, "é"},     {Qt::Key_unknown, "Ж"}, {Qt::Key_sterling, "£"},
+            {Qt::Key_unknown, "😀"},   {Qt::Key_Left, {}},        {Qt::Key_Right, {}},    {Qt::Key_Up, {}},
+            {Qt::Key_Down, {}},       {Qt::Key_Home, {}},        {Qt::Key_End, {}},      {Qt::Key_Return, "\r"},
+            {Qt::Key_Enter, "\r"},    {Qt::Key_Backspace, "\b"}, {Qt::Key_Tab, "\t"}};
+        const auto& [key, text] = kKeys[Uniform(0, int(std::size(kKeys)) - 1)];
+        const bool autoRepeat = Chance(20);
+        last = QStringLiteral("map key %1 '%2'%3").arg(key, 0, 16).arg(text, autoRepeat ? " (repeat)" : "");
+        QTest::simulateEvent(f.mapWindow().windowHandle(), true, key, {}, text, autoRepeat);
+        if (!autoRepeat) QTest::simulateEvent(f.mapWindow().windowHandle(), false, key, {}, text, false);
+        return Reach::None;
     }
 
     // The Edit menu's keys, sent to whichever control has the focus: in the
@@ -180,6 +201,11 @@ struct Storm {
             case CommandId::Undo:
             case CommandId::Redo:
                 return Reach::Anything;
+            case CommandId::MapZoom1x:
+            case CommandId::MapZoom2x:
+            case CommandId::MapZoom3x:
+            case CommandId::MapZoom4x:
+                return Reach::None;
             case CommandId::Cut:
                 return Reach::Range;
             case CommandId::Paste:
@@ -189,9 +215,18 @@ struct Storm {
         }
     }
 
+    // Half the zoom choices go back to 1x, so that the storm spends most of
+    // its events on pictures of the sizes users mostly see.
+    CommandId AnyCommand() {
+        static constexpr CommandId kZooms[] = {CommandId::MapZoom1x, CommandId::MapZoom1x, CommandId::MapZoom1x,
+                                               CommandId::MapZoom2x, CommandId::MapZoom3x, CommandId::MapZoom4x};
+        if (Chance(10)) return kZooms[Uniform(0, int(std::size(kZooms)) - 1)];
+        return Chance(80) ? static_cast<CommandId>(Uniform(0, 30)) : static_cast<CommandId>(Uniform(100, 104));
+    }
+
     Reach MenuCommand() {
         CommandId command;
-        do command = Chance(80) ? static_cast<CommandId>(Uniform(0, 30)) : static_cast<CommandId>(Uniform(100, 104));
+        do command = AnyCommand();
         while (command == CommandId::Quit);
         last = QStringLiteral("command %1").arg(int(command));
         f.choose(command);
@@ -201,7 +236,8 @@ struct Storm {
     Reach Next() {
         const int kind = Uniform(0, 99);
         if (kind < 55) return PointerEvent();
-        if (kind < 75) return KeyEvent();
+        if (kind < 68) return KeyEvent();
+        if (kind < 75) return f.mapWindow().isVisible() ? MapKeyEvent() : KeyEvent();
         if (kind < 83) return SliderEvent();
         if (kind < 86) {
             last = "range check box";
@@ -267,7 +303,8 @@ QString StalePicture(EditorFixture& f) {
     if (f.views().mapShown.picture.pictureKey == 0) return {};  // not drawn until the first redraw
     QImage map(f.mapCanvas().drawingSize(), QImage::Format_RGB32);
     map.fill(Qt::white);
-    DrawCharMap(f.state, map);
+    DrawCharMap(f.state, map, nullptr,
+                f.mapWindow().isActiveWindow() ? TextCursorFrame::Shown : TextCursorFrame::Hidden);
     if (map != f.mapCanvas().picture()) return QStringLiteral("the map differs from a full drawing");
     return {};
 }
@@ -289,7 +326,8 @@ std::size_t ChooseWhileEnabled(EditorFixture& f, CommandId command) {
     return count;
 }
 
-QString Invariant(const AppState& state) {
+QString Invariant(EditorFixture& f) {
+    const AppState& state = f.state;
     const GlyphCursor& cursor = state.cursor;
     if (cursor.column < 0 || cursor.column > 15 || cursor.row < 0 || cursor.row > 15)
         return QStringLiteral("cursor cell (%1, %2) left the grid").arg(cursor.column).arg(cursor.row);
@@ -299,6 +337,17 @@ QString Invariant(const AppState& state) {
         return p.cols == state.map.cols && p.rows == state.map.rows;
     });
     if (!presetSize) return QStringLiteral("map size %1 x %2").arg(state.map.cols).arg(state.map.rows);
+    const MapTextCursor text = state.mapCursor;
+    if (text.x < 0 || text.x >= state.map.cols || text.y < 0 || text.y >= state.map.rows)
+        return QStringLiteral("text cursor (%1, %2) off the map").arg(text.x).arg(text.y);
+    if (state.mapZoom < kMinMapZoom || state.mapZoom > kMaxMapZoom) return QStringLiteral("zoom %1").arg(state.mapZoom);
+    // From the first size or zoom choice on, the window fits the zoomed map.
+    const QSize zoomed(8 * state.mapZoom * state.map.cols, 8 * state.mapZoom * state.map.rows);
+    if (f.views().mapWindowPlaced && (f.mapCanvas().drawingSize() != zoomed || f.mapWindow().size() != zoomed))
+        return QStringLiteral("map window %1 x %2 at zoom %3")
+            .arg(f.mapWindow().width())
+            .arg(f.mapWindow().height())
+            .arg(state.mapZoom);
     return {};
 }
 
@@ -353,7 +402,7 @@ private slots:
             Reach reach = storm.Next();
             if (reach == Reach::Pointer && rotateButtonClicked) reach = Reach::PointerOnButton;
             const QList<int> changed = ChangedGlyphs(before, f.state.glyphs);
-            QString fault = Invariant(f.state);
+            QString fault = Invariant(f);
             if (fault.isEmpty() && i % 8 == 0) fault = StalePicture(f);
             if (fault.isEmpty() && !Allowed(reach, context, changed))
                 fault = QStringLiteral("%1 glyphs from %2 changed, beyond what it may touch (code %3, range %4-%5)")

@@ -1,0 +1,56 @@
+#include "map_text_cursor.h"
+
+#include <algorithm>
+
+#include "app_state.h"
+
+namespace tilbex {
+
+MapTextCursor MovedTextCursor(const CharMapGrid& map, MapTextCursor cursor, TextCursorMove move) {
+    const int lastX = map.cols - 1;
+    const int lastY = map.rows - 1;
+    switch (move) {
+        case TextCursorMove::Left:
+            return {std::max(cursor.x - 1, 0), cursor.y};
+        case TextCursorMove::Right:
+            return {std::min(cursor.x + 1, lastX), cursor.y};
+        case TextCursorMove::Up:
+            return {cursor.x, std::max(cursor.y - 1, 0)};
+        case TextCursorMove::Down:
+            return {cursor.x, std::min(cursor.y + 1, lastY)};
+        case TextCursorMove::RowStart:
+            return {0, cursor.y};
+        case TextCursorMove::RowEnd:
+            return {lastX, cursor.y};
+        case TextCursorMove::NextRow:
+            return {0, std::min(cursor.y + 1, lastY)};
+    }
+    return cursor;
+}
+
+MapTextCursor TextCursorOnMap(const CharMapGrid& map, MapTextCursor cursor) {
+    return {std::clamp(cursor.x, 0, map.cols - 1), std::clamp(cursor.y, 0, map.rows - 1)};
+}
+
+void TypeCode(AppState& state, CharCode code) {
+    MapTextCursor& cursor = state.mapCursor;
+    SetCell(state.map, cursor.x, cursor.y, code);
+    if (cursor.x + 1 < state.map.cols)
+        ++cursor.x;
+    else if (cursor.y + 1 < state.map.rows)
+        cursor = {0, cursor.y + 1};
+}
+
+bool EraseBack(AppState& state, CharCode space) {
+    MapTextCursor& cursor = state.mapCursor;
+    if (cursor.x > 0)
+        --cursor.x;
+    else if (cursor.y > 0)
+        cursor = {state.map.cols - 1, cursor.y - 1};
+    else
+        return false;
+    SetCell(state.map, cursor.x, cursor.y, space);
+    return true;
+}
+
+}  // namespace tilbex
