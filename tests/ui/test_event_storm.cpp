@@ -205,6 +205,16 @@ struct Storm {
             case CommandId::MapZoom2x:
             case CommandId::MapZoom3x:
             case CommandId::MapZoom4x:
+            case CommandId::ExportPsf:
+            case CommandId::ExportBdf:
+            case CommandId::ExportPng:
+            case CommandId::ExportC:
+            case CommandId::ExportCa65:
+            case CommandId::ExportAcme:
+            case CommandId::ExportZ80:
+            case CommandId::ExportMapPng:
+            case CommandId::ExportMapC:
+            case CommandId::ExportMapAssembler:
                 return Reach::None;
             case CommandId::Cut:
                 return Reach::Range;
@@ -221,6 +231,9 @@ struct Storm {
         static constexpr CommandId kZooms[] = {CommandId::MapZoom1x, CommandId::MapZoom1x, CommandId::MapZoom1x,
                                                CommandId::MapZoom2x, CommandId::MapZoom3x, CommandId::MapZoom4x};
         if (Chance(10)) return kZooms[Uniform(0, int(std::size(kZooms)) - 1)];
+        // The exports ask for a file name, which the script cancels.
+        if (Chance(5))
+            return static_cast<CommandId>(Uniform(int(CommandId::ExportPsf), int(CommandId::ExportMapAssembler)));
         return Chance(80) ? static_cast<CommandId>(Uniform(0, 30)) : static_cast<CommandId>(Uniform(100, 104));
     }
 
@@ -419,11 +432,15 @@ private slots:
         const Document end = DocumentOf(f.state);
         const std::size_t undone = ChooseWhileEnabled(f, CommandId::Undo);
         QVERIFY2(DocumentOf(f.state) == start, qPrintable(QStringLiteral("seed %1: undoing all %2 steps does not give "
-                                                                         "back the start").arg(seed).arg(undone)));
+                                                                         "back the start")
+                                                              .arg(seed)
+                                                              .arg(undone)));
         const std::size_t redone = ChooseWhileEnabled(f, CommandId::Redo);
         QCOMPARE(redone, undone);
         QVERIFY2(DocumentOf(f.state) == end, qPrintable(QStringLiteral("seed %1: redoing all %2 steps does not give "
-                                                                       "the end").arg(seed).arg(redone)));
+                                                                       "the end")
+                                                            .arg(seed)
+                                                            .arg(redone)));
         qInfo("seed %u: %zu steps undone and redone", seed, undone);
     }
 };
