@@ -69,14 +69,12 @@ bool WriteStandardOutput(std::span<const std::uint8_t> bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
 }
 
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
 // A writer gives no bytes only when it could not make the file; the
 // program's Export says so in the same words.
 bool WriteOutput(const ConvertJob& job, const FontFormat& format, std::span<const std::uint8_t> bytes,
                  Dialogs& messages) {
     if (bytes.empty()) {
-        messages.ShowMessage(Text(format.name), QStringLiteral("The file could not be made.\n") + job.output);
+        ShowUnmadeFile(messages, format, job.output);
         return false;
     }
     if (job.output != QLatin1String(kStandardOutput)) return WriteFileReplacing(messages, job.output, bytes);
@@ -89,16 +87,15 @@ bool WriteOutput(const ConvertJob& job, const FontFormat& format, std::span<cons
 
 QString ListText() {
     QString text = QStringLiteral("Built-in sets (input builtin:NAME):\n");
-    for (const CharsetPreset& preset : AllPresets()) text += QStringLiteral("  %1\n").arg(Text(preset.name));
+    for (const CharsetPreset& preset : AllPresets())
+        text += QStringLiteral("  %1\n").arg(QString::fromUtf8(preset.name));
     text += QStringLiteral("Formats:\n");
     for (const FontFormat& format : FontFormats()) {
-        QStringList patterns;
-        for (const std::string_view pattern : format.patterns) patterns << Text(pattern);
         text += QStringLiteral("  %1 %2 %3 %4 (%5)\n")
-                    .arg(Text(format.id), -5)
+                    .arg(QString::fromUtf8(format.id), -5)
                     .arg(format.read ? QStringLiteral("read") : QString(), -4)
                     .arg(format.write ? QStringLiteral("write") : QString(), -5)
-                    .arg(Text(format.name), patterns.join(QLatin1Char(' ')));
+                    .arg(QString::fromUtf8(format.name), FormatPatterns(format).join(QLatin1Char(' ')));
     }
     return text;
 }

@@ -30,8 +30,7 @@ std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 QString FormatNames() {
     QStringList names;
-    for (const FontFormat& format : FontFormats())
-        names << QString::fromUtf8(format.id.data(), qsizetype(format.id.size()));
+    for (const FontFormat& format : FontFormats()) names << QString::fromUtf8(format.id);
     return names.join(QStringLiteral(", "));
 }
 
@@ -102,7 +101,7 @@ const FontFormat* NamedFormat(const QString& id, QString& error) {
     return format;
 }
 
-QString FormatId(const FontFormat& format) { return QString::fromUtf8(format.id.data(), qsizetype(format.id.size())); }
+QString FormatId(const FontFormat& format) { return QString::fromUtf8(format.id); }
 
 // Checks that every input can be read: a built-in set that exists, a file
 // whose format (named or from its extension) has a reader. Inputs of no
@@ -263,7 +262,7 @@ QString InputStem(const QString& input) {
 
 QString BatchOutputPath(const QString& folder, const QString& input, const FontFormat& format) {
     const std::string_view extension = DefaultExtension(format);
-    return QDir(folder).filePath(InputStem(input) + QString::fromUtf8(extension.data(), qsizetype(extension.size())));
+    return QDir(folder).filePath(InputStem(input) + QString::fromUtf8(extension));
 }
 
 ParsedCommand ParseConvertCommand(const QStringList& arguments) {

@@ -131,7 +131,7 @@ std::vector<QString> StrokeRowValues() {
     std::vector<QString> texts;
     for (std::int64_t n = 0; n < 64; ++n) {
         glyphs[PixelY(n)] |= std::uint8_t(0x80 >> PixelX(n));
-        texts.push_back(RowValuesText(glyphs, 0));
+        texts.push_back(RowValuesText(GlyphBytesOf(glyphs, 0)));
     }
     return texts;
 }

@@ -37,4 +37,12 @@ std::int32_t CellAt(const CharMapGrid& map, int x, int y) { return map.cells[y *
 
 void SetCell(CharMapGrid& map, int x, int y, std::int32_t value) { map.cells[y * kMapColumns + x] = value; }
 
+std::vector<std::uint8_t> VisibleCellBytes(const CharMapGrid& map) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(map.cols) * static_cast<std::size_t>(map.rows));
+    for (int y = 0; y < map.rows; ++y)
+        for (int x = 0; x < map.cols; ++x) bytes.push_back(static_cast<std::uint8_t>(CellAt(map, x, y)));
+    return bytes;
+}
+
 }  // namespace tilbex

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace tilbex {
 
@@ -39,6 +40,10 @@ void FillMap(AppState& state);
 
 // Puts the current code into a visible cell; false (and no change) outside.
 bool PaintCell(AppState& state, int x, int y);
+
+// The visible cells row by row, one byte each (the code modulo 256), as a
+// map file and the map exports hold them.
+std::vector<std::uint8_t> VisibleCellBytes(const CharMapGrid& map);
 
 // x and y must lie within the 81 x 51 grid.
 std::int32_t CellAt(const CharMapGrid& map, int x, int y);

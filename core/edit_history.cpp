@@ -40,7 +40,8 @@ std::array<std::span<std::uint8_t>, 3> LiveParts(AppState& state) {
 
 std::array<Part, 3> PartsOf(AppState& state, EditDocument& document) {
     const auto live = LiveParts(state);
-    return {{{live[0], BytesOf(document.glyphs)}, {live[1], BytesOf(document.colors)}, {live[2], BytesOf(document.cells)}}};
+    return {
+        {{live[0], BytesOf(document.glyphs)}, {live[1], BytesOf(document.colors)}, {live[2], BytesOf(document.cells)}}};
 }
 
 bool DocumentChanged(const std::array<Part, 3>& parts) {
@@ -117,11 +118,13 @@ void DropOldestStep(EditHistory& history) {
 
 }  // namespace
 
+EditDocument DocumentOf(const AppState& state) { return {state.glyphs, state.colors, state.map.cells}; }
+
 void OpenEdit(AppState& state, std::string_view name) {
     EditHistory& history = state.history;
     history.open = true;
     history.openName = name;
-    for (const Part& part : PartsOf(state, history.before)) std::copy(part.live.begin(), part.live.end(), part.stored.begin());
+    history.before = DocumentOf(state);
 }
 
 bool CloseEdit(AppState& state) {

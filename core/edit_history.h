@@ -20,7 +20,11 @@ struct EditDocument {
     GlyphTable glyphs{};
     ViewColors colors;
     std::array<std::int32_t, kMapColumns * kMapRows> cells{};
+    friend bool operator==(const EditDocument&, const EditDocument&) = default;
 };
+
+// The document as the state holds it now.
+EditDocument DocumentOf(const AppState& state);
 
 // One user action. Its delta holds only the byte runs the action changed,
 // each as (offset, length, bytes before, bytes after), so a one-pixel
@@ -42,10 +46,10 @@ static_assert(kHistoryBudget >= 1000 * kLargestStepBytes);
 struct EditHistory {
     std::deque<EditStep> steps;
     std::deque<std::uint8_t> deltas;
-    std::size_t done = 0;       // steps[0, done) can be undone, the rest redone
-    std::size_t doneBytes = 0;  // the part of deltas that belongs to steps[0, done)
+    std::size_t done = 0;                   // steps[0, done) can be undone, the rest redone
+    std::size_t doneBytes = 0;              // the part of deltas that belongs to steps[0, done)
     std::size_t maxBytes = kHistoryBudget;  // of HistoryBytes
-    bool open = false;  // an edit is running (between OpenEdit and CloseEdit)
+    bool open = false;                      // an edit is running (between OpenEdit and CloseEdit)
     std::string_view openName;
     EditDocument before;  // the document when the open edit began
 };

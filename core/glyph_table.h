@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace tilbex {
 
@@ -45,6 +47,11 @@ CharCode CharCodeAt(int column, int row);
 bool InGrid(int column, int row);  // a cell of the 16 x 16 overview
 void SelectCell(AppState& state, int column, int row);
 void MoveCursor(AppState& state, int dx, int dy);
+
+// The eight row bytes of one glyph, top row first.
+inline std::span<const std::uint8_t, kGlyphBytes> GlyphBytesOf(const GlyphTable& glyphs, CharCode code) {
+    return std::span(glyphs).subspan(std::size_t{kGlyphBytes} * code).first<kGlyphBytes>();
+}
 
 // row is 0 (top) to 7.
 std::uint8_t GlyphRow(const AppState& state, CharCode code, int row);

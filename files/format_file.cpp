@@ -17,14 +17,12 @@ namespace {
 // scales included.
 constexpr qint64 kMaxImportBytes = qint64{64} << 20;
 
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
 std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
     return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
 }
 
 void ShowFormatError(Dialogs& dialogs, const FontFormat& format, const QString& what, const QString& path) {
-    dialogs.ShowMessage(Text(format.name), what + QLatin1Char('\n') + path);
+    dialogs.ShowMessage(QString::fromUtf8(format.name), what + QLatin1Char('\n') + path);
 }
 
 // The whole file when it is a regular file no larger than an import may be.
@@ -61,7 +59,7 @@ ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const 
     SetLastDirectory(state, DirectoryPart(choice.path));
     const FontFormat& format = *formats[std::size_t(std::clamp(choice.filter, 0, int(formats.size()) - 1))];
     QString path = choice.path;
-    if (!MatchesFileName(format, path.toStdString())) path += Text(DefaultExtension(format));
+    if (!MatchesFileName(format, path.toStdString())) path += QString::fromUtf8(DefaultExtension(format));
     return {path, &format};
 }
 
@@ -79,21 +77,17 @@ WriteOptions OptionsFor(const AppState& state, const ExportTarget& target) {
 
 void WriteExport(Dialogs& dialogs, const ExportTarget& target, const std::vector<std::uint8_t>& bytes) {
     if (bytes.empty()) {
-        ShowFormatError(dialogs, *target.format, QStringLiteral("The file could not be made."), target.path);
+        ShowUnmadeFile(dialogs, *target.format, target.path);
         return;
     }
     WriteFileReplacing(dialogs, target.path, bytes);
 }
 
-std::vector<std::uint8_t> VisibleCodes(const CharMapGrid& map) {
-    std::vector<std::uint8_t> codes;
-    codes.reserve(std::size_t(map.cols) * std::size_t(map.rows));
-    for (int y = 0; y < map.rows; ++y)
-        for (int x = 0; x < map.cols; ++x) codes.push_back(std::uint8_t(CellAt(map, x, y)));
-    return codes;
-}
-
 }  // namespace
+
+void ShowUnmadeFile(Dialogs& dialogs, const FontFormat& format, const QString& path) {
+    ShowFormatError(dialogs, format, QStringLiteral("The file could not be made."), path);
+}
 
 std::vector<const FontFormat*> OpenFormats() {
     std::vector<const FontFormat*> formats;
@@ -102,11 +96,16 @@ std::vector<const FontFormat*> OpenFormats() {
     return formats;
 }
 
-QString FormatFilter(const FontFormat& format) {
+QStringList FormatPatterns(const FontFormat& format) {
     QStringList patterns;
-    for (const std::string_view pattern : format.patterns) patterns << Text(pattern);
-    return Text(format.name) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")|") +
-           patterns.join(QLatin1Char(';'));
+    for (const std::string_view pattern : format.patterns) patterns << QString::fromUtf8(pattern);
+    return patterns;
+}
+
+QString FormatFilter(const FontFormat& format) {
+    const QStringList patterns = FormatPatterns(format);
+    return QString::fromUtf8(format.name) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+           QStringLiteral(")|") + patterns.join(QLatin1Char(';'));
 }
 
 bool ImportFontFile(AppState& state, Dialogs& dialogs, const QString& path, const FontFormat& format) {
@@ -142,7 +141,7 @@ void ExportFontFile(AppState& state, Dialogs& dialogs, const FontFormat& format)
 void ExportMapFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats) {
     const ExportTarget target = AskExportTarget(state, dialogs, formats);
     if (target.path.isEmpty()) return;
-    const std::vector<std::uint8_t> codes = VisibleCodes(state.map);
+    const std::vector<std::uint8_t> codes = VisibleCellBytes(state.map);
     const MapScreen screen{codes, state.map.cols, state.map.rows};
     WriteExport(dialogs, target, target.format->writeMap(screen, state.glyphs, OptionsFor(state, target)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <span>
 #include <vector>
 
@@ -18,9 +19,16 @@ namespace tilbex {
 // table order: every readable one but the raw font.
 std::vector<const FontFormat*> OpenFormats();
 
+// "*.psf", "*.psfu", ...
+QStringList FormatPatterns(const FontFormat& format);
+
 // "PC Screen Font (*.psf *.psfu ...)|*.psf;*.psfu;...": a display text and
 // its patterns, for the dialogs.
 QString FormatFilter(const FontFormat& format);
+
+// A writer that gave no bytes could not make the file: a message titled
+// with the format's name says so, then the path.
+void ShowUnmadeFile(Dialogs& dialogs, const FontFormat& format, const QString& path);
 
 // Reads the file as the format: its glyphs go to the current code and on
 // (cut at glyph 255), or to their own codes. A file that cannot be read

@@ -1,7 +1,6 @@
 #include "map_file.h"
 
 #include <QByteArray>
-#include <vector>
 
 #include "file_io.h"
 
@@ -26,12 +25,7 @@ void SaveMapFile(AppState& state, Dialogs& dialogs) {
     const QString path =
         AskSaveFileName(state, dialogs, QStringLiteral("Character map (*.map)|*.map"), QStringLiteral(".map"));
     if (path.isEmpty()) return;
-    const CharMapGrid& map = state.map;
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(map.cols) * map.rows);
-    for (int y = 0; y < map.rows; ++y)
-        for (int x = 0; x < map.cols; ++x) bytes.push_back(static_cast<std::uint8_t>(CellAt(map, x, y)));
-    WriteFileReplacing(dialogs, path, bytes);
+    WriteFileReplacing(dialogs, path, VisibleCellBytes(state.map));
 }
 
 }  // namespace tilbex

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <span>
 
 #include "glyph_table.h"
 
@@ -8,6 +10,6 @@ namespace tilbex {
 
 // A glyph's eight row bytes in decimal, top row first: "0,60,66,66,126,66,66,0".
 // The glyph editor's field and the clipboard's text both show glyphs so.
-QString RowValuesText(const GlyphTable& glyphs, CharCode code);
+QString RowValuesText(std::span<const std::uint8_t, kGlyphBytes> rows);
 
 }  // namespace tilbex

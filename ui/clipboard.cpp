@@ -25,17 +25,14 @@ namespace {
 
 std::span<const std::uint8_t> RangeBytes(const AppState& state) {
     const GlyphRange range = CurrentGlyphRange(state);
-    return std::span(state.glyphs).subspan(std::size_t(kGlyphBytes) * range.from,
-                                           std::size_t(kGlyphBytes) * (range.to - range.from + 1));
+    return std::span(state.glyphs)
+        .subspan(std::size_t(kGlyphBytes) * range.from, std::size_t(kGlyphBytes) * (range.to - range.from + 1));
 }
 
 QString RowValueLines(std::span<const std::uint8_t> glyphBytes) {
-    GlyphTable one{};
     QStringList lines;
-    for (std::size_t at = 0; at + kGlyphBytes <= glyphBytes.size(); at += kGlyphBytes) {
-        std::copy_n(glyphBytes.begin() + at, kGlyphBytes, one.begin());
-        lines << RowValuesText(one, 0);
-    }
+    for (std::size_t at = 0; at + kGlyphBytes <= glyphBytes.size(); at += kGlyphBytes)
+        lines << RowValuesText(glyphBytes.subspan(at).first<kGlyphBytes>());
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -59,7 +56,8 @@ void CopyToClipboard(const AppState& state) {
 
 QMimeData* GlyphsMimeData(std::span<const std::uint8_t> glyphBytes, ViewColors colors) {
     auto* data = new QMimeData;
-    data->setData(kGlyphsMimeType, QByteArray(reinterpret_cast<const char*>(glyphBytes.data()), qsizetype(glyphBytes.size())));
+    data->setData(kGlyphsMimeType,
+                  QByteArray(reinterpret_cast<const char*>(glyphBytes.data()), qsizetype(glyphBytes.size())));
     const int glyphs = std::max(1, int(glyphBytes.size() / kGlyphBytes));
     data->setImageData(GlyphSheetImage(glyphBytes, glyphs, 1, colors));
     data->setText(RowValueLines(glyphBytes));
@@ -105,7 +103,8 @@ void PasteCommand(AppState& state, Views& views) {
     }
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     const std::size_t room = RoomFromCode(state.cursor.code) / kGlyphBytes;
-    const std::vector<std::uint8_t> bytes = data ? GlyphsFromMimeData(*data, state.colors, room) : std::vector<std::uint8_t>();
+    const std::vector<std::uint8_t> bytes =
+        data ? GlyphsFromMimeData(*data, state.colors, room) : std::vector<std::uint8_t>();
     if (bytes.empty()) {
         views.dialogs->ShowMessage(QStringLiteral("Paste"),
                                    QStringLiteral("The clipboard holds no glyphs: no tilbex glyphs, no image and no "

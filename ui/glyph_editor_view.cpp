@@ -39,7 +39,8 @@ void EditPixelAt(AppState& state, Views& views, QPoint pos, bool on) {
 void OnButtonPressed(AppState& state, Views& views, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
     if (button != Qt::LeftButton && button != Qt::RightButton) return;
     const bool on = button == Qt::LeftButton;
-    if (!(held & ~button & (Qt::LeftButton | Qt::RightButton))) BeginStroke(state, views, on ? kPaintStroke : kEraseStroke);
+    if (!(held & ~button & (Qt::LeftButton | Qt::RightButton)))
+        BeginStroke(state, views, on ? kPaintStroke : kEraseStroke);
     EditPixelAt(state, views, pos, on);
 }
 
@@ -87,7 +88,7 @@ void RenderGlyphEditor(const AppState& state, Views& views) {
         return;
     }
     DrawGlyphEditor(state, canvas.picture());
-    ShowRowValues(*views.mainWindow->rowValuesField, RowValuesText(state.glyphs, state.cursor.code));
+    ShowRowValues(*views.mainWindow->rowValuesField, RowValuesText(GlyphBytesOf(state.glyphs, state.cursor.code)));
     canvas.showPicture();
 }
 

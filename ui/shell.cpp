@@ -62,7 +62,7 @@ void ChooseMapZoom(AppState& state, Views& views, CommandId command) {
 void ShowHistoryItem(QAction& item, const char* word, std::string_view stepName) {
     const QString hint = item.text().section(QLatin1Char('\t'), 1);
     QString text = QString::fromLatin1(word);
-    if (!stepName.empty()) text += QLatin1Char(' ') + QString::fromUtf8(stepName.data(), qsizetype(stepName.size()));
+    if (!stepName.empty()) text += QLatin1Char(' ') + QString::fromUtf8(stepName);
     item.setText(text + QLatin1Char('\t') + hint);
     item.setEnabled(!stepName.empty());
 }

@@ -12,14 +12,7 @@ using namespace tilbex;
 namespace {
 
 // The part of the state that undo covers, for comparing whole documents.
-struct Document {
-    GlyphTable glyphs;
-    ViewColors colors;
-    std::array<std::int32_t, kMapColumns * kMapRows> cells;
-    friend bool operator==(const Document&, const Document&) = default;
-};
-
-Document DocumentOf(const AppState& s) { return {s.glyphs, s.colors, s.map.cells}; }
+using Document = EditDocument;
 
 AppState PatternedState() {
     AppState s;

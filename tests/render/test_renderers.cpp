@@ -279,7 +279,7 @@ private slots:
         AppState s;
         SelectCell(s, 5, 2);
         SetGlyph(s, s.cursor.code, rows);
-        QCOMPARE(RowValuesText(s.glyphs, s.cursor.code), text);
+        QCOMPARE(RowValuesText(GlyphBytesOf(s.glyphs, s.cursor.code)), text);
     }
 
     void rowValuesOfTheSpectrumA() {
@@ -287,7 +287,7 @@ private slots:
         LoadPreset(s, kZxSpectrum);
         SelectCell(s, 1, 4);
         QCOMPARE(int(s.cursor.code), 65);
-        QCOMPARE(RowValuesText(s.glyphs, s.cursor.code), QString("0,60,66,66,126,66,66,0"));
+        QCOMPARE(RowValuesText(GlyphBytesOf(s.glyphs, s.cursor.code)), QString("0,60,66,66,126,66,66,0"));
     }
 
     void charMap_data() {

@@ -322,14 +322,8 @@ QString StalePicture(EditorFixture& f) {
     return {};
 }
 
-struct Document {
-    GlyphTable glyphs;
-    ViewColors colors;
-    std::array<std::int32_t, kMapColumns * kMapRows> cells;
-    friend bool operator==(const Document&, const Document&) = default;
-};
-
-Document DocumentOf(const AppState& s) { return {s.glyphs, s.colors, s.map.cells}; }
+// The part of the state that undo covers, for comparing whole documents.
+using Document = EditDocument;
 
 // Chooses the menu item as long as it is enabled; returns how often.
 std::size_t ChooseWhileEnabled(EditorFixture& f, CommandId command) {

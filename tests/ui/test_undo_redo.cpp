@@ -299,7 +299,7 @@ private slots:
         f.undoKey();
         f.undoKey();
         QCOMPARE(TableBytes(f.state.glyphs), PatternedFont());
-        QCOMPARE(f.mainWindow().rowValuesField->toPlainText(), RowValuesText(f.state.glyphs, 65));
+        QCOMPARE(f.mainWindow().rowValuesField->toPlainText(), RowValuesText(GlyphBytesOf(f.state.glyphs, 65)));
         f.redoKey();
         f.key(Qt::Key_Y, Qt::ControlModifier);
         QVERIFY(DocumentOf(f.state) == inverted);

@@ -13,14 +13,7 @@
 using namespace tilbex;
 
 // The part of the state that undo covers, for comparing whole documents.
-struct Document {
-    GlyphTable glyphs;
-    ViewColors colors;
-    std::array<std::int32_t, kMapColumns * kMapRows> cells;
-    friend bool operator==(const Document&, const Document&) = default;
-};
-
-inline Document DocumentOf(const AppState& s) { return {s.glyphs, s.colors, s.map.cells}; }
+using Document = EditDocument;
 
 // Every byte different from its neighbours, so a misplaced byte shows; glyph
 // 65 starts 105 = .xx.x..x
@@ -71,6 +64,6 @@ struct UndoFixture : EditorFixture {
         QImage map(mapCanvas().drawingSize(), QImage::Format_RGB32);
         DrawCharMap(state, map);
         return overview == views().overviewImage && map == mapCanvas().picture() &&
-               mainWindow().rowValuesField->toPlainText() == RowValuesText(state.glyphs, state.cursor.code);
+               mainWindow().rowValuesField->toPlainText() == RowValuesText(GlyphBytesOf(state.glyphs, state.cursor.code));
     }
 };
