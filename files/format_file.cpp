@@ -66,6 +66,7 @@ ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const 
 WriteOptions OptionsFor(const AppState& state, const ExportTarget& target) {
     WriteOptions options;
     options.colors = state.colors;
+    options.mapping = state.textMapping;
     ApplyFileName(options, *target.format, target.path.toStdString());
     if (target.format->writesRun && state.range.enabled) {
         const GlyphRange range = CurrentGlyphRange(state);
