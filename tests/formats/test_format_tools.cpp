@@ -64,8 +64,8 @@ QByteArray ReadFile(const QString& path) {
 
 GlyphTable C64Glyphs() {
     AppState state;
-    LoadPreset(state, 24);
-    return state.glyphs;
+    LoadPreset(state.doc, *FindPresetByName("c64-caps"));
+    return state.doc.glyphs;
 }
 
 // A random screen of codes.
@@ -89,11 +89,11 @@ struct Machine {
     WriteOptions options;
 };
 
-Machine MachineOf(int presetId) {
-    AppState state;
-    LoadPreset(state, presetId);
-    Machine machine{state.glyphs, {}};
-    machine.options.mapping = state.textMapping;
+Machine MachineOf(const QString& name) {
+    Document document;
+    LoadPreset(document, *FindPresetByName(name.toStdString()));
+    Machine machine{document.glyphs, {}};
+    machine.options.mapping = MappingOf(document.machine);
     return machine;
 }
 
@@ -303,17 +303,21 @@ private slots:
     // comments, the BDF code page and the PSF table name are the ones the
     // machine shows, as typing in the map takes them.
     void machineExports_data() {
-        QTest::addColumn<int>("preset");
+        QTest::addColumn<QString>("preset");
         QTest::addColumn<QString>("registry");
         QTest::addColumn<QString>("encoding");
         QTest::addColumn<QStringList>("comments");
-        QTest::newRow("IBM PC CGA") << 23 << "IBM"
+        QTest::newRow("IBM PC CGA") << "ibm-pc-cga"
+                                    << "IBM"
                                     << "CP437" << QStringList{"/* 1 '☺' */", "/* 65 'A' */", "/* 179 '│' */"};
-        QTest::newRow("C64 CAPS") << 24 << "Commodore"
+        QTest::newRow("C64 CAPS") << "c64-caps"
+                                  << "Commodore"
                                   << "FontSpecific" << QStringList{"/* 1 'A' */", "/* 65 */", "/* 28 '£' */"};
-        QTest::newRow("ZX Spectrum") << 27 << "Sinclair"
+        QTest::newRow("ZX Spectrum") << "zx-spectrum"
+                                     << "Sinclair"
                                      << "FontSpecific" << QStringList{"/* 65 'A' */", "/* 96 '£' */", "/* 127 '©' */"};
-        QTest::newRow("IBM PC 866") << 26 << "IBM"
+        QTest::newRow("IBM PC 866") << "ibm-pc-866"
+                                    << "IBM"
                                     << "CP866" << QStringList{"/* 128 'А' */", "/* 252 'Ё' */"};
     }
 
@@ -322,11 +326,11 @@ private slots:
     void machineExportsCompileWithGcc_data() { machineExports_data(); }
     void machineExportsCompileWithGcc() {
         REQUIRE_TOOLS("gcc", "objcopy");
-        QFETCH(int, preset);
+        QFETCH(QString, preset);
         QFETCH(QStringList, comments);
         const Machine machine = MachineOf(preset);
         const QByteArray source = ToBytes(Format("c").write(machine.glyphs, machine.options));
-        const QString folder = Path(QStringLiteral("gcc%1").arg(preset));
+        const QString folder = Path("gcc-" + preset);
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(WriteFile(folder + "/font.c", source));
         RUN_SILENTLY(folder, "gcc", "-std=c99", "-Wall", "-Wextra", "-pedantic", "-c", "font.c");
@@ -343,11 +347,11 @@ private slots:
     void machineExportsNameTheirCodePageInBdf_data() { machineExports_data(); }
     void machineExportsNameTheirCodePageInBdf() {
         REQUIRE_TOOLS("bdftopcf", "pcf2bdf");
-        QFETCH(int, preset);
+        QFETCH(QString, preset);
         QFETCH(QString, registry);
         QFETCH(QString, encoding);
         const Machine machine = MachineOf(preset);
-        const QString folder = Path(QStringLiteral("bdf%1").arg(preset));
+        const QString folder = Path("bdf-" + preset);
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(WriteFile(folder + "/font.bdf", ToBytes(Format("bdf").write(machine.glyphs, machine.options))));
         RUN_SILENTLY(folder, "bdftopcf", "-o", "font.pcf", "font.bdf");
@@ -369,7 +373,7 @@ private slots:
             // 240..247 and has Ё and ё at 252 and 253, where code page 866
             // has them at 240 and 241.
             const QList<int> ownGlyphs =
-                preset == 26 ? QList<int>{240, 241, 242, 243, 244, 245, 246, 247, 252, 253} : QList<int>{};
+                preset == "ibm-pc-866" ? QList<int>{240, 241, 242, 243, 244, 245, 246, 247, 252, 253} : QList<int>{};
             for (int code = 32; code < 256; ++code)
                 if (code != 127 && !ownGlyphs.contains(code))
                     QCOMPARE(quint32(ShownChar(machine.options.mapping, code)),
@@ -396,9 +400,9 @@ private slots:
     void machineExportsCarryTheirUnicodeTableInPsf_data() { machineExports_data(); }
     void machineExportsCarryTheirUnicodeTableInPsf() {
         REQUIRE_TOOLS("psfgettable");
-        QFETCH(int, preset);
+        QFETCH(QString, preset);
         const Machine machine = MachineOf(preset);
-        const QString folder = Path(QStringLiteral("psf%1").arg(preset));
+        const QString folder = Path("psf-" + preset);
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(WriteFile(folder + "/font.psf", ToBytes(Format("psf").write(machine.glyphs, machine.options))));
         RUN_SILENTLY(folder, "psfgettable", "font.psf", "table.txt");
