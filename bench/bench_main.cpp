@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     RegisterEventBenchmarks();
     RegisterHistoryBenchmarks();
     RegisterConvertBenchmarks();
+    RegisterPictureBenchmarks();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -30,3 +30,9 @@ inline std::string RealTimeName(const std::string& name) { return name + "/real_
 inline const std::string kConvertEachFontName = "BM_ConvertBdfToPsf/tilbex_convert";
 inline const std::string kConvertBatchName = "BM_ConvertBdfToPsf/tilbex_convert_batch";
 inline const std::string kBdf2PsfEachFontName = "BM_ConvertBdfToPsf/bdf2psf";
+// Pictures into characters beside decoding them from PNG: a C64 screen
+// onto its set, a photograph to a budget of 256 glyphs.
+inline const std::string kDecodeScreenPngName = "BM_DecodePng/screen_320x200";
+inline const std::string kPictureOntoSetName = "BM_PictureOntoSet/320x200";
+inline const std::string kDecodePhotographPngName = "BM_DecodePng/photograph_640x400";
+inline const std::string kPictureBudgetName = "BM_PictureBudget/640x400_to_256";

@@ -12,6 +12,7 @@ void RegisterRenderBenchmarks();
 void RegisterEventBenchmarks();
 void RegisterHistoryBenchmarks();
 void RegisterConvertBenchmarks();
+void RegisterPictureBenchmarks();
 
 // The memory floor: std::fill of 32-bit pixels into buffers of these sizes,
 // the pictures a renderer (or a whole redraw) writes.

@@ -51,6 +51,8 @@ std::string FormatRatios(const BenchTimes& times, const BenchCounters& counters)
         {"convert_bdf_to_psf_vs_bdf2psf", RealTimeName(kConvertEachFontName), 1, RealTimeName(kBdf2PsfEachFontName), 1},
         {"convert_batch_vs_one_process_per_font", RealTimeName(kConvertBatchName), 1,
          RealTimeName(kConvertEachFontName), 1},
+        {"picture_onto_set_320x200_vs_decode", kPictureOntoSetName, 1, kDecodeScreenPngName, 1},
+        {"picture_budget_640x400_to_256_vs_decode", kPictureBudgetName, 1, kDecodePhotographPngName, 1},
     };
     std::string text;
     for (const Ratio& r : ratios) text += FormatRatio(r, times);

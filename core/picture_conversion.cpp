@@ -590,6 +590,8 @@ bool ConvertPatterns(std::span<const CellTarget> cells, const PictureOptions& op
 
 }  // namespace
 
+std::vector<Rgb> CellPalette(const CharsetPreset* machine) { return PaletteFor(machine).colours; }
+
 PictureCells ConvertPicture(const RgbPicture& picture, const PictureOptions& options,
                             const PictureProgress& progress) {
     PictureCells result;
@@ -600,7 +602,8 @@ PictureCells ConvertPicture(const RgbPicture& picture, const PictureOptions& opt
     }
     ProgressReport report(progress);
     const bool onto = options.way == PictureWay::Onto && options.set;
-    const Palette palette = PaletteFor(onto ? options.set : options.machine);
+    result.machine = onto ? options.set : options.machine;
+    const Palette palette = PaletteFor(result.machine);
     MappedCells mapped;
     if (!MapPixels(picture, palette, mapped, report)) {
         result.outcome = PictureOutcome::Cancelled;

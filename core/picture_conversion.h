@@ -46,6 +46,7 @@ enum class PictureOutcome {
 // The picture as characters: ceil(w/8) x ceil(h/8) cells, row by row.
 struct PictureCells {
     PictureOutcome outcome = PictureOutcome::Converted;
+    const CharsetPreset* machine = nullptr;  // whose palette numbers the colours are
     GlyphTable glyphs{};  // codes past glyphCount are clear (onto: the set's glyphs)
     int glyphCount = 0;   // glyphs the cells use
     int patterns = 0;     // distinct cell patterns of the picture (exact and budget)
@@ -59,6 +60,10 @@ struct PictureCells {
     int background = -1;  // the C64 screen's palette number, else -1
     std::int64_t wrongPixels = 0;
 };
+
+// The colours the cells' palette numbers stand for: the machine's palette,
+// or its paper and ink (black and white for none).
+std::vector<Rgb> CellPalette(const CharsetPreset* machine);
 
 // Called now and then with the share done so far (0..1); returning false
 // cancels the conversion.
