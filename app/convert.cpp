@@ -9,6 +9,8 @@
 #include "file_io.h"
 #include "font_file.h"
 #include "format_file.h"
+#include "picture_file.h"
+#include "picture_image.h"
 #include "tilbex_version.h"
 
 namespace tilbex {
@@ -113,6 +115,32 @@ int ConvertAll(const ConvertCommand& command) {
     return allWritten ? 0 : 1;
 }
 
+// The glyphs as a raw font of 256 and the codes a byte a cell, or nothing
+// when the picture cannot be read or converted or has too many wrong pixels.
+int ConvertPictureFile(const PictureCommand& command) {
+    ConsoleMessages messages;
+    const PictureFile file = ReadPictureFile(command.input);
+    if (file.image.isNull()) {
+        messages.ShowMessage(command.input, file.error);
+        return 1;
+    }
+    const PictureCells cells = ConvertImage(file.image, command.options);
+    if (const QString refusal = PictureRefusal(cells); !refusal.isEmpty()) {
+        messages.ShowMessage(command.input, refusal);
+        return 1;
+    }
+    if (command.maxError && cells.wrongPixels > *command.maxError) {
+        messages.ShowMessage(command.input, PictureSummary(cells) +
+                                                QStringLiteral(", more than --max-error %1; nothing written")
+                                                    .arg(*command.maxError));
+        return 1;
+    }
+    messages.ShowMessage(command.input, PictureSummary(cells));
+    const bool fontWritten = command.fontPath.isEmpty() || WriteFileReplacing(messages, command.fontPath, cells.glyphs);
+    const bool mapWritten = command.mapPath.isEmpty() || WriteFileReplacing(messages, command.mapPath, cells.codes);
+    return fontWritten && mapWritten ? 0 : 1;
+}
+
 }  // namespace
 
 bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dialogs& messages) {
@@ -138,6 +166,8 @@ int RunConverter(const QStringList& arguments) {
         case ConvertAction::List:
             Print(stdout, ListText());
             return 0;
+        case ConvertAction::Picture:
+            return ConvertPictureFile(parsed.command.picture);
         case ConvertAction::Convert:
             break;
     }

@@ -22,6 +22,14 @@ const QString kName = QStringLiteral("name");
 const QString kList = QStringLiteral("list");
 const QString kPaper = QStringLiteral("paper");
 const QString kInk = QStringLiteral("ink");
+const QString kPicture = QStringLiteral("picture");
+const QString kExact = QStringLiteral("exact");
+const QString kBudget = QStringLiteral("budget");
+const QString kOnto = QStringLiteral("onto");
+const QString kMachine = QStringLiteral("machine");
+const QString kFont = QStringLiteral("font");
+const QString kMap = QStringLiteral("map");
+const QString kMaxError = QStringLiteral("max-error");
 
 // A PNG sheet of 128 * 32 pixels a side is already 16 megapixels.
 constexpr int kMaxScale = 32;
@@ -37,6 +45,8 @@ QString FormatNames() {
 const QString kUsage = QStringLiteral(
     "Usage: tilbex-convert [options] INPUT OUTPUT\n"
     "       tilbex-convert [options] --to FORMAT -o DIR INPUT...\n"
+    "       tilbex-convert --picture [--exact | --budget N | --onto SET] [--machine NAME]\n"
+    "                      [--max-error N] --font FONT.fnt --map SCREEN.map PICTURE\n"
     "       tilbex-convert --list\n"
     "Try 'tilbex-convert --help' for more information.\n");
 
@@ -61,6 +71,17 @@ void DescribeOptions(QCommandLineParser& parser) {
         {kPaper, QStringLiteral("The paper colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
         {kInk, QStringLiteral("The ink colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
         {kList, QStringLiteral("List the built-in sets and the formats.")},
+        {kPicture, QStringLiteral("Convert a picture (PNG, JPEG, BMP, GIF) into characters.")},
+        {kExact, QStringLiteral("Picture: every distinct 8x8 cell a glyph, at most 256 (the default).")},
+        {kBudget, QStringLiteral("Picture: merge the cells into at most <n> glyphs (1..256)."), QStringLiteral("n")},
+        {kOnto, QStringLiteral("Picture: draw the cells with the built-in set <set>."), QStringLiteral("set")},
+        {kMachine, QStringLiteral("Picture: the machine whose colours the cells take (see --list)."),
+         QStringLiteral("name")},
+        {kFont, QStringLiteral("Picture: write the glyphs as a raw 2048-byte font to <file>."), QStringLiteral("file")},
+        {kMap, QStringLiteral("Picture: write the codes, one byte per cell row by row, to <file>."),
+         QStringLiteral("file")},
+        {kMaxError, QStringLiteral("Picture: fail, writing nothing, when more than <n> pixels are wrong."),
+         QStringLiteral("n")},
     });
     parser.addHelpOption();
     parser.addVersionOption();
@@ -239,7 +260,87 @@ ConvertAction RequestedAction(const QCommandLineParser& parser) {
     if (parser.isSet(QStringLiteral("help"))) return ConvertAction::Help;
     if (parser.isSet(QStringLiteral("version"))) return ConvertAction::Version;
     if (parser.isSet(kList)) return ConvertAction::List;
+    if (parser.isSet(kPicture)) return ConvertAction::Picture;
     return ConvertAction::Convert;
+}
+
+const CharsetPreset* NamedSet(const QString& option, const QString& name, QString& error) {
+    const CharsetPreset* set = FindPresetByName(Utf8(name));
+    if (!set) error = QStringLiteral("--%1: no built-in set '%2' (see --list)").arg(option, name);
+    return set;
+}
+
+// The way a picture is converted: one of --exact, --budget N, --onto SET.
+bool TakePictureWay(const QCommandLineParser& parser, PictureOptions& options, QString& error) {
+    const int ways = int(parser.isSet(kExact)) + int(parser.isSet(kBudget)) + int(parser.isSet(kOnto));
+    if (ways > 1) {
+        error = QStringLiteral("give one of --exact, --budget and --onto");
+        return false;
+    }
+    if (parser.isSet(kBudget)) {
+        options.way = PictureWay::Budget;
+        return TakeNumber(parser, kBudget, 1, kMaxPictureBudget, options.budget, error);
+    }
+    if (parser.isSet(kOnto)) {
+        options.way = PictureWay::Onto;
+        options.set = NamedSet(kOnto, parser.value(kOnto), error);
+        return options.set != nullptr;
+    }
+    return true;
+}
+
+bool TakePictureMachine(const QCommandLineParser& parser, PictureOptions& options, QString& error) {
+    if (!parser.isSet(kMachine)) return true;
+    options.machine = NamedSet(kMachine, parser.value(kMachine), error);
+    if (!options.machine) return false;
+    if (options.set && options.set != options.machine) {
+        error = QStringLiteral("--onto draws in its own set's machine, not --machine %1").arg(parser.value(kMachine));
+        return false;
+    }
+    return true;
+}
+
+// The options of font conversion have no meaning for a picture.
+bool RefuseFontOptions(const QCommandLineParser& parser, QString& error) {
+    for (const QString& option : {kFrom, kTo, kFolder, kAt, kFirst, kCount, kScale, kName, kPaper, kInk})
+        if (parser.isSet(option)) {
+            error = QStringLiteral("--%1 does not go with --picture").arg(option);
+            return false;
+        }
+    return true;
+}
+
+bool RefusePictureOptions(const QCommandLineParser& parser, QString& error) {
+    for (const QString& option : {kExact, kBudget, kOnto, kMachine, kFont, kMap, kMaxError})
+        if (parser.isSet(option)) {
+            error = QStringLiteral("--%1 needs --picture").arg(option);
+            return false;
+        }
+    return true;
+}
+
+bool TakePicture(const QCommandLineParser& parser, PictureCommand& picture, QString& error) {
+    if (!RefuseFontOptions(parser, error) || !TakePictureWay(parser, picture.options, error) ||
+        !TakePictureMachine(parser, picture.options, error))
+        return false;
+    if (parser.isSet(kMaxError)) {
+        int maxError = 0;
+        if (!TakeNumber(parser, kMaxError, 0, kMaxPictureSide * kMaxPictureSide, maxError, error)) return false;
+        picture.maxError = maxError;
+    }
+    picture.fontPath = parser.value(kFont);
+    picture.mapPath = parser.value(kMap);
+    if (picture.fontPath.isEmpty() && picture.mapPath.isEmpty()) {
+        error = QStringLiteral("--picture writes --font FILE and --map FILE; give at least one");
+        return false;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1) {
+        error = QStringLiteral("--picture converts one picture");
+        return false;
+    }
+    picture.input = files.front();
+    return true;
 }
 
 }  // namespace
@@ -277,10 +378,14 @@ ParsedCommand ParseConvertCommand(const QStringList& arguments) {
     }
     ConvertCommand& command = parsed.command;
     command.action = RequestedAction(parser);
+    QString& error = parsed.error;
+    if (command.action == ConvertAction::Picture) {
+        TakePicture(parser, command.picture, error);
+        return parsed;
+    }
     if (command.action != ConvertAction::Convert) return parsed;
     command.settings.name = parser.isSet(kName) ? std::optional(Utf8(parser.value(kName))) : std::nullopt;
-    QString& error = parsed.error;
-    if (!TakeFormats(parser, command.settings, error) || !TakeNumbers(parser, command.settings, error) ||
+    if (!RefusePictureOptions(parser, error) || !TakeFormats(parser, command.settings, error) || !TakeNumbers(parser, command.settings, error) ||
         !TakeJobs(parser, command, error) || !CheckInputs(command, error))
         return parsed;
     const FontFormat* to = OutputFormat(command, error);

@@ -8,6 +8,7 @@
 
 #include "font_format.h"
 #include "glyph_table.h"
+#include "picture_conversion.h"
 
 namespace tilbex {
 
@@ -34,13 +35,23 @@ struct ConvertJob {
     QString output;
 };
 
-enum class ConvertAction { Convert, Help, Version, List };
+// --picture: one picture into a raw font and a map of one code byte per cell.
+struct PictureCommand {
+    PictureOptions options;
+    QString input;
+    QString fontPath;  // empty: no font written
+    QString mapPath;   // empty: no map written
+    std::optional<std::int64_t> maxError;
+};
+
+enum class ConvertAction { Convert, Picture, Help, Version, List };
 
 struct ConvertCommand {
     ConvertAction action = ConvertAction::Convert;
     ConvertSettings settings;
     std::vector<ConvertJob> jobs;
     QString outputFolder;  // the batch form's -o, empty in the single form
+    PictureCommand picture;
 };
 
 struct ParsedCommand {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "picture_conversion.h"
+
+namespace tilbex {
+
+// A picture file (PNG, JPEG, BMP, GIF, whatever Qt reads) for conversion
+// into characters.
+struct PictureFile {
+    QImage image;   // null when it could not be read
+    QString error;  // why not, for a message
+};
+
+// Reads the picture, refusing one larger than 4096 x 4096 before decoding it.
+PictureFile ReadPictureFile(const QString& path);
+
+// "1234 wrong pixels, 128 glyphs".
+QString PictureSummary(const PictureCells& cells);
+
+// Why a conversion gave no result, for a message; empty when it gave one.
+QString PictureRefusal(const PictureCells& cells);
+
+}  // namespace tilbex
