@@ -45,8 +45,6 @@ QString FormatNames() {
 const QString kUsage = QStringLiteral(
     "Usage: tilbex-convert [options] INPUT OUTPUT\n"
     "       tilbex-convert [options] --to FORMAT -o DIR INPUT...\n"
-    "       tilbex-convert --picture [--exact | --budget N | --onto SET] [--machine NAME]\n"
-    "                      [--max-error N] --font FONT.fnt --map SCREEN.map PICTURE\n"
     "       tilbex-convert --list\n"
     "Try 'tilbex-convert --help' for more information.\n");
 
@@ -55,7 +53,9 @@ void DescribeOptions(QCommandLineParser& parser) {
         QStringLiteral("Converts 8x8 character sets between file formats.\n"
                        "The batch form, with --to FORMAT -o DIR INPUT..., writes one output per input.\n"
                        "INPUT may be builtin:NAME for a built-in set (see --list); an OUTPUT of -\n"
-                       "writes a text format to standard output. Formats: ") +
+                       "writes a text format to standard output. With --picture [--exact | --budget N |\n"
+                       "--onto SET] [--machine NAME] --font F.fnt --map M.map PICTURE it converts a picture\n"
+                       "into characters. Formats: ") +
         FormatNames() + QStringLiteral("."));
     parser.addOptions({
         {kFrom, QStringLiteral("Read every input as <format>."), QStringLiteral("format")},

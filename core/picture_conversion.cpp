@@ -7,7 +7,9 @@
 #include <span>
 #include <unordered_map>
 
+#include "char_map_grid.h"
 #include "charset_presets.h"
+#include "document.h"
 #include "machine_colours.h"
 
 namespace tilbex {
@@ -469,10 +471,10 @@ std::vector<Pattern> MajorityGlyphs(std::span<const CellTarget> cells, const Ass
 // The greedy groups' glyphs, then the cells moved to whichever glyph draws
 // them best and the glyphs made the majority of their cells, while that
 // lowers the wrong pixels.
-Assignment RefineGlyphs(std::span<const CellTarget> cells, std::vector<Pattern>& glyphs) {
+Assignment RefineGlyphs(std::span<const CellTarget> cells, std::vector<Pattern>& glyphs, ProgressReport& progress) {
     constexpr int kRounds = 8;
     Assignment best = AssignCells(cells, glyphs);
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kRounds && progress.Report(0.8 + 0.2 * round / kRounds); ++round) {
         std::vector<Pattern> next = MajorityGlyphs(cells, best, glyphs.size());
         Assignment assignment = AssignCells(cells, next);
         if (assignment.wrong >= best.wrong) break;
@@ -582,8 +584,8 @@ bool ConvertPatterns(std::span<const CellTarget> cells, const PictureOptions& op
     GreedyMerge merge(list);
     if (!merge.Run(budget, progress)) return false;
     std::vector<Pattern> glyphs = merge.Glyphs();
-    if (!progress.Report(0.9)) return false;
-    const Assignment assignment = RefineGlyphs(cells, glyphs);
+    const Assignment assignment = RefineGlyphs(cells, glyphs, progress);
+    if (progress.Cancelled()) return false;
     StoreCells(cells, assignment.cells, glyphs, true, result);
     return true;
 }
@@ -619,6 +621,40 @@ PictureCells ConvertPicture(const RgbPicture& picture, const PictureOptions& opt
     if (!finished || report.Cancelled()) result.outcome = PictureOutcome::Cancelled;
     if (result.outcome == PictureOutcome::Converted) report.Report(1.0);
     return result;
+}
+
+}  // namespace tilbex
+
+namespace tilbex {
+
+namespace {
+
+// The palette number that most cells give.
+int MostCommonNumber(std::span<const std::uint8_t> numbers, int fallback) {
+    std::array<std::int64_t, kPaletteMax> counts{};
+    for (std::uint8_t n : numbers) ++counts[n & 15];
+    const int most = MostCommon(counts);
+    return most >= 0 ? most : fallback;
+}
+
+}  // namespace
+
+bool PictureFitsMap(const PictureCells& cells) { return cells.cols <= kMapColumns && cells.rows <= kMapRows; }
+
+void PutPictureInto(Document& document, const PictureCells& cells, const CharsetPreset* set) {
+    if (set) {
+        LoadPreset(document, *set);
+    } else {
+        document.glyphs = cells.glyphs;
+        const std::vector<Rgb> palette = CellPalette(cells.machine);
+        document.colors = {palette[std::size_t(MostCommonNumber(cells.papers, 0))],
+                           palette[std::size_t(MostCommonNumber(cells.inks, 1))]};
+        if (cells.machine) document.machine = cells.machine;
+    }
+    SetVisibleSize(document.map, cells.cols, cells.rows);
+    for (int y = 0; y < cells.rows; ++y)
+        for (int x = 0; x < cells.cols; ++x)
+            SetCell(document.map, x, y, cells.codes[std::size_t(y) * std::size_t(cells.cols) + std::size_t(x)]);
 }
 
 }  // namespace tilbex

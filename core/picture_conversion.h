@@ -9,6 +9,7 @@
 namespace tilbex {
 
 struct CharsetPreset;
+struct Document;
 
 // Pictures of at most 4096 x 4096 pixels are converted.
 constexpr int kMaxPictureSide = 4096;
@@ -75,5 +76,17 @@ using PictureProgress = std::function<bool(double done)>;
 // number) and is wrong when the cell draws it in another colour.
 PictureCells ConvertPicture(const RgbPicture& picture, const PictureOptions& options,
                             const PictureProgress& progress = {});
+
+}  // namespace tilbex
+
+namespace tilbex {
+
+// Whether the map grid holds the picture's cells.
+bool PictureFitsMap(const PictureCells& cells);
+
+// The converted picture becomes the document: its glyphs (onto a set: the
+// set as choosing it loads it), the map's size and cells, the machine, and
+// the colours its cells show most.
+void PutPictureInto(Document& document, const PictureCells& cells, const CharsetPreset* set);
 
 }  // namespace tilbex

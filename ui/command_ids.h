@@ -39,7 +39,7 @@ enum class CommandId : int {
 
     // Commands beyond the original menu, numbered from 100 in blocks so that
     // each feature's numbers stay apart: 100 the Edit menu, 120 Export,
-    // 140 the map window's zoom.
+    // 140 the map window's zoom, 160 pictures.
     Undo = 100,
     Redo = 101,
     Cut = 102,
@@ -59,6 +59,7 @@ enum class CommandId : int {
     MapZoom2x = 141,
     MapZoom3x = 142,
     MapZoom4x = 143,
+    ImportPicture = 160,
 };
 
 // The fixed numbers of the controls; all belong to the main window except

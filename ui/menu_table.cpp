@@ -44,6 +44,7 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
             Item(2, "Character map as PNG", CommandId::ExportMapPng),
             Item(2, "Character map as C source", CommandId::ExportMapC),
             Item(2, "Character map as assembler", CommandId::ExportMapAssembler),
+        Item(1, "Import picture...", CommandId::ImportPicture),
         Item(1, "Quit", CommandId::Quit),
     Menu(0, "Edit"),
         Item(1, "Undo\tCtrl+Z", CommandId::Undo),

@@ -16,6 +16,7 @@
 #include "main_window.h"
 #include "map_file.h"
 #include "menu_table.h"
+#include "picture_import.h"
 #include "redraw.h"
 #include "views.h"
 
@@ -228,6 +229,9 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             break;
         case CommandId::Paste:
             PasteCommand(state, views);
+            break;
+        case CommandId::ImportPicture:
+            ImportPictureCommand(state, views);
             break;
     }
 }

@@ -65,6 +65,7 @@ const QStringList kExpectedMenu{
     "File/Export/Character map as PNG #127",
     "File/Export/Character map as C source #128",
     "File/Export/Character map as assembler #129",
+    "File/Import picture... #160",
     "File/Quit #1",
     "Edit/",
     "Edit/Undo\tCtrl+Z #100",

@@ -1,0 +1,221 @@
+#include "picture_import.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "char_map_view.h"
+#include "charset_presets.h"
+#include "dialogs.h"
+#include "edit_path.h"
+#include "last_directory.h"
+#include "menu_table.h"
+#include "picture_file.h"
+#include "picture_image.h"
+#include "views.h"
+
+namespace tilbex {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Import picture");
+
+// The built-in sets in the order and with the names of the Charset menu.
+std::vector<std::pair<QString, const CharsetPreset*>> SetChoices() {
+    std::vector<std::pair<QString, const CharsetPreset*>> choices;
+    for (const MenuEntry& entry : MenuTable())
+        if (entry.command)
+            if (const CharsetPreset* preset = PresetForCommand(*entry.command))
+                choices.emplace_back(QString::fromUtf8(entry.text), preset);
+    return choices;
+}
+
+const CharsetPreset* ChosenPreset(const QComboBox& box) {
+    return static_cast<const CharsetPreset*>(box.currentData().value<const void*>());
+}
+
+// One swatch per palette colour, numbered as the machine numbers them.
+QPixmap PaletteStrip(const std::vector<Rgb>& palette) {
+    constexpr int kSwatch = 16;
+    QPixmap strip(kSwatch * int(palette.size()), kSwatch);
+    QPainter painter(&strip);
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        painter.fillRect(QRect(int(i) * kSwatch, 0, kSwatch, kSwatch),
+                         QColor(palette[i].red, palette[i].green, palette[i].blue));
+    return strip;
+}
+
+}  // namespace
+
+PictureCells ConvertWithProgress(QWidget* parent, const QImage& image, const PictureOptions& options) {
+    constexpr int kSteps = 1000;
+    QProgressDialog progress(QStringLiteral("Converting the picture..."), QStringLiteral("Cancel"), 0, kSteps, parent);
+    progress.setWindowTitle(kTitle);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(400);
+    return ConvertImage(image, options, [&progress](double done) {
+        progress.setValue(int(done * kSteps));
+        return !progress.wasCanceled();
+    });
+}
+
+PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidget* parent)
+    : QDialog(parent), picture_(picture), zoom_(zoom) {
+    setWindowTitle(kTitle);
+    exact_ = new QRadioButton(QStringLiteral("Exact"), this);
+    budget_ = new QRadioButton(QStringLiteral("Budget"), this);
+    onto_ = new QRadioButton(QStringLiteral("Onto a built-in set"), this);
+    budgetCount_ = new QSpinBox(this);
+    budgetCount_->setRange(1, kMaxPictureBudget);
+    budgetCount_->setValue(128);
+    budgetCount_->setSuffix(QStringLiteral(" glyphs"));
+    budgetCount_->setKeyboardTracking(false);
+    set_ = new QComboBox(this);
+    machine_ = new QComboBox(this);
+    machine_->addItem(QStringLiteral("None"), QVariant::fromValue<const void*>(nullptr));
+    for (const auto& [name, preset] : SetChoices()) {
+        set_->addItem(name, QVariant::fromValue<const void*>(preset));
+        machine_->addItem(name, QVariant::fromValue<const void*>(preset));
+    }
+    exact_->setChecked(true);
+    palette_ = new QLabel(this);
+    preview_ = new QLabel(this);
+    count_ = new QLabel(this);
+    exact_->setObjectName(QStringLiteral("pictureExact"));
+    budget_->setObjectName(QStringLiteral("pictureBudget"));
+    onto_->setObjectName(QStringLiteral("pictureOnto"));
+    budgetCount_->setObjectName(QStringLiteral("pictureBudgetCount"));
+    set_->setObjectName(QStringLiteral("pictureSet"));
+    machine_->setObjectName(QStringLiteral("pictureMachine"));
+    preview_->setObjectName(QStringLiteral("picturePreview"));
+    count_->setObjectName(QStringLiteral("pictureCount"));
+
+    auto* way = new QGridLayout;
+    way->addWidget(exact_, 0, 0);
+    way->addWidget(budget_, 1, 0);
+    way->addWidget(budgetCount_, 1, 1);
+    way->addWidget(onto_, 2, 0);
+    way->addWidget(set_, 2, 1);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Way:"), way);
+    form->addRow(QStringLiteral("Machine:"), machine_);
+    form->addRow(QStringLiteral("Palette:"), palette_);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(preview_);
+    scroll->setMinimumSize(340, 220);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(count_);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    for (QRadioButton* button : {exact_, budget_, onto_})
+        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) Convert();
+        });
+    connect(budgetCount_, &QSpinBox::valueChanged, this, [this] {
+        if (budget_->isChecked()) Convert();
+    });
+    connect(set_, &QComboBox::currentIndexChanged, this, [this] {
+        if (onto_->isChecked()) Convert();
+    });
+    connect(machine_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!onto_->isChecked()) Convert();
+    });
+    resize(720, 560);
+    Convert();
+}
+
+PictureOptions PictureImportDialog::Options() const {
+    PictureOptions options;
+    options.way = onto_->isChecked() ? PictureWay::Onto : budget_->isChecked() ? PictureWay::Budget : PictureWay::Exact;
+    options.budget = budgetCount_->value();
+    options.set = options.way == PictureWay::Onto ? ChosenPreset(*set_) : nullptr;
+    options.machine = options.set ? options.set : ChosenPreset(*machine_);
+    return options;
+}
+
+void PictureImportDialog::ShowPalette() {
+    const PictureOptions options = Options();
+    machine_->setEnabled(options.way != PictureWay::Onto);
+    palette_->setPixmap(PaletteStrip(CellPalette(options.machine)));
+}
+
+void PictureImportDialog::Convert() {
+    ShowPalette();
+    const PictureCells cells = ConvertWithProgress(this, picture_, Options());
+    QString refusal = PictureRefusal(cells);
+    if (refusal.isEmpty() && !PictureFitsMap(cells))
+        refusal = QStringLiteral("The picture needs %1 x %2 cells; the map holds at most %3 x %4.")
+                      .arg(cells.cols)
+                      .arg(cells.rows)
+                      .arg(kMapColumns)
+                      .arg(kMapRows);
+    if (refusal.isEmpty()) {
+        result_ = cells;
+        preview_->setPixmap(QPixmap::fromImage(DrawPictureCells(cells, zoom_)));
+        count_->setText(PictureSummary(cells));
+    } else {
+        result_.reset();
+        preview_->setPixmap(QPixmap());
+        count_->setText(refusal);
+    }
+    preview_->adjustSize();
+    ok_->setEnabled(result_.has_value());
+}
+
+void ImportPictureCommand(AppState& state, Views& views) {
+    Dialogs& dialogs = *views.dialogs;
+    const Dialogs::Choice choice = dialogs.AskOpenPath(
+        kTitle, LastDirectory(state),
+        QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)|*.png;*.jpg;*.jpeg;*.bmp;*.gif|All files (*)|*"), 0);
+    if (choice.path.isEmpty()) return;
+    SetLastDirectory(state, DirectoryPart(choice.path));
+    const PictureFile file = ReadPictureFile(choice.path);
+    if (file.image.isNull()) {
+        dialogs.ShowMessage(kTitle, file.error + QLatin1Char('\n') + choice.path);
+        return;
+    }
+    const QSize cells((file.image.width() + 7) / 8, (file.image.height() + 7) / 8);
+    if (cells.width() > kMapColumns || cells.height() > kMapRows) {
+        dialogs.ShowMessage(kTitle, QStringLiteral("The picture is %1 x %2 pixels, %3 x %4 cells; the map holds at "
+                                                   "most %5 x %6 cells (%7 x %8 pixels).\n%9")
+                                        .arg(file.image.width())
+                                        .arg(file.image.height())
+                                        .arg(cells.width())
+                                        .arg(cells.height())
+                                        .arg(kMapColumns)
+                                        .arg(kMapRows)
+                                        .arg(kMapColumns * 8)
+                                        .arg(kMapRows * 8)
+                                        .arg(choice.path));
+        return;
+    }
+    PictureImportDialog dialog(file.image, state.mapZoom, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted || !dialog.Result()) return;
+    const PictureCells& result = *dialog.Result();
+    const CharsetPreset* set = dialog.Options().set;
+    views.textCursorShown = false;
+    PerformEdit(state, views, kTitle.toStdString(), EditReach::GlyphsAndColors, [&](AppState& s) {
+        PutPictureInto(s.doc, result, set);
+        return true;
+    });
+    SetMapSize(state, views, result.cols, result.rows);
+}
+
+}  // namespace tilbex
