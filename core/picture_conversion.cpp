@@ -347,10 +347,13 @@ public:
 
     bool Run(int budget, ProgressReport& progress) {
         std::size_t groups = pattern_.size();
-        for (std::size_t g = 0; g < pattern_.size(); ++g) FindNearest(g);
+        for (std::size_t g = 0; g < groups; ++g) {
+            if (g % 256 == 0 && !progress.Report(0.2 + 0.2 * double(g) / double(groups))) return false;
+            FindNearest(g);
+        }
         const std::size_t merges = groups - std::size_t(budget);
         for (std::size_t done = 0; groups > std::size_t(budget); ++done, --groups) {
-            if (done % 64 == 0 && !progress.Report(0.2 + 0.6 * double(done) / double(merges))) return false;
+            if (done % 64 == 0 && !progress.Report(0.4 + 0.4 * double(done) / double(merges))) return false;
             MergeCheapest();
         }
         return true;

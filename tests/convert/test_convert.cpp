@@ -247,6 +247,23 @@ private slots:
             {"locked.fnt", Bytes(kFont)},
         };
         for (const auto& [name, bytes] : fixtures) QVERIFY(WriteFile(Path(name), bytes));
+        // Three cells: the left half lit, blank, the left half lit.
+        QImage two(24, 8, QImage::Format_RGB32);
+        two.fill(Qt::black);
+        for (int x : {0, 16})
+            for (int y = 0; y < 8; ++y)
+                for (int i = 0; i < 4; ++i) two.setPixel(x + i, y, qRgb(255, 255, 255));
+        QVERIFY(two.save(Path("two.png")));
+        // 20 x 20 cells, each showing its own number in its first pixels.
+        QImage noise(160, 160, QImage::Format_RGB32);
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const int cell = y / 8 * 20 + x / 8;
+                const int bit = y % 8 * 8 + x % 8;
+                noise.setPixel(x, y, bit < 9 && (cell >> bit & 1) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+            }
+        QVERIFY(noise.save(Path("noise.png")));
+        QVERIFY(QImage(4097, 1, QImage::Format_RGB32).save(Path("wide.png")));
         QVERIFY(QDir().mkpath(Path("folder.fnt")));
         QCOMPARE(mkfifo(qPrintable(Path("fifo.fnt")), 0600), 0);
         QCOMPARE(chmod(qPrintable(Path("locked.fnt")), 0), 0);
@@ -463,6 +480,65 @@ private slots:
         row("-o without --to", {"-o", "out", "font.fnt"}, "-o needs --to");
         row("-o without inputs", {"--to", "psf", "-o", "out"}, "give the inputs to convert");
         row("unknown built-in set", {"builtin:vic-20", "out/f.psf"}, "no built-in set 'vic-20' (see --list)");
+        row("two ways of a picture", {"--picture", "--exact", "--budget", "4", "--map", "out/m.map", "two.png"},
+            "give one of --exact, --budget and --onto");
+        row("a budget past 256", {"--picture", "--budget", "257", "--map", "out/m.map", "two.png"},
+            "--budget takes a number from 1 to 256, not '257'");
+        row("an unknown set to draw onto", {"--picture", "--onto", "vic-20", "--map", "out/m.map", "two.png"},
+            "--onto: no built-in set 'vic-20' (see --list)");
+        row("an unknown machine", {"--picture", "--machine", "vic-20", "--map", "out/m.map", "two.png"},
+            "--machine: no built-in set 'vic-20' (see --list)");
+        row("a picture written nowhere", {"--picture", "two.png"},
+            "--picture writes --font FILE and --map FILE; give at least one");
+        row("a picture's option without --picture", {"--budget", "4", "font.fnt", "out/f.psf"},
+            "--budget needs --picture");
+        row("a font option with --picture", {"--picture", "--to", "psf", "--map", "out/m.map", "two.png"},
+            "--to does not go with --picture");
+    }
+
+    // A picture into a raw font and a map: the line on standard error, and
+    // nothing written when it is refused.
+    void convertsPictures_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("map");
+        const auto row = [](const char* name, const QStringList& arguments, int status, const QString& message,
+                            const QByteArray& map = {}) { QTest::newRow(name) << arguments << status << message << map; };
+        row("exact", {"--picture", "two.png"}, 0, "two.png: 0 wrong pixels, 2 glyphs", QByteArray("\0\1\0", 3));
+        row("a budget of one", {"--picture", "--budget", "1", "two.png"}, 0, "two.png: 32 wrong pixels, 1 glyphs",
+            QByteArray(3, '\0'));
+        row("more wrong pixels than allowed", {"--picture", "--budget", "1", "--max-error", "31", "two.png"}, 1,
+            "two.png: 32 wrong pixels, 1 glyphs, more than --max-error 31; nothing written");
+        // The ZX80 draws black ink on white paper: the blank cell is the
+        // inverse space, the white half the inverse of the left-half block.
+        row("onto a set", {"--picture", "--onto", "zx80", "two.png"}, 0, "two.png: 0 wrong pixels, 2 glyphs",
+            QByteArray("\x42\x40\x42", 3));
+        row("more than 256 patterns", {"--picture", "--exact", "noise.png"}, 1,
+            "noise.png: The picture has 400 different character cells; a character set holds 256. "
+            "Convert it with a budget of glyphs or onto a built-in set.");
+        row("too large", {"--picture", "wide.png"}, 1,
+            "wide.png: The picture is 4097 x 1 pixels; at most 4096 x 4096 are converted.");
+        row("not a picture", {"--picture", "text.png"}, 1,
+            "text.png: Cannot read the picture: Unsupported image format.");
+    }
+    void convertsPictures() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, map);
+        const Run run = Convert(arguments + QStringList{"--font", "out/f.fnt", "--map", "out/m.map"});
+        QCOMPARE(QString::fromUtf8(run.err), Line(message));
+        QCOMPARE(run.status, status);
+        if (status != 0) {
+            QCOMPARE(FilesBelow(Path("out")), QStringList());
+            return;
+        }
+        QCOMPARE(ReadFile(Path("out/m.map")), map);
+        const QByteArray font = ReadFile(Path("out/f.fnt"));
+        QCOMPARE(font.size(), 2048);
+        // Exact: glyph 0 is the cell of the left half lit, glyph 1 the blank one.
+        if (arguments.size() == 2) QCOMPARE(font.left(16), QByteArray(8, '\xF0') + QByteArray(8, '\0'));
     }
     void refusesUnusableCommandLines() {
         QFETCH(QStringList, arguments);
