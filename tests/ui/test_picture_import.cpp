@@ -1,0 +1,182 @@
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "charset_presets.h"
+#include "editor_fixture.h"
+#include "picture_import.h"
+
+namespace {
+
+// A photograph that Debian ships (scripts/setup installs it).
+const QString kPhotograph = QStringLiteral("/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg");
+
+// Runs `answer` on the import dialog once it is open.
+void WhenDialogOpens(const std::function<void(PictureImportDialog&)>& answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = dynamic_cast<PictureImportDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        answer(*dialog);
+    });
+}
+
+template <typename W>
+W& Control(QWidget& dialog, const char* name) {
+    W* widget = dialog.findChild<W*>(QString::fromLatin1(name));
+    if (!widget) qFatal("no control %s", name);
+    return *widget;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class PictureImportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        const QImage photograph(kPhotograph);
+        QVERIFY2(!photograph.isNull(), "the photograph is not installed (scripts/setup installs it)");
+        // The map grid holds 81 x 51 cells: the photograph's middle 512 x 400 pixels.
+        QVERIFY(photograph.copy(0, 60, 512, 400).save(dir_.filePath("hopper.png")));
+    }
+
+    // The dialog with a budget of 128 gives what the converter gives, and
+    // undo restores the whole document.
+    void photographAsTheConverterGivesIt() {
+        EditorFixture f;
+        const QString picture = dir_.filePath("hopper.png");
+        QProcess convert;
+        convert.start(TILBEX_CONVERT, {"--picture", "--budget", "128", "--font", dir_.filePath("h.fnt"), "--map",
+                                       dir_.filePath("h.map"), picture});
+        QVERIFY(convert.waitForFinished(60000));
+        QCOMPARE(convert.exitCode(), 0);
+        const QString line = QString::fromUtf8(convert.readAllStandardError()).trimmed();
+        QVERIFY2(line.startsWith("tilbex-convert: " + picture + ": ") && line.endsWith(" wrong pixels, 128 glyphs"),
+                 qPrintable(line));
+
+        const Document before = f.state.doc;
+        QString shown;
+        f.dialogs.AnswerWith(picture);
+        WhenDialogOpens([&](PictureImportDialog& dialog) {
+            Control<QRadioButton>(dialog, "pictureBudget").click();
+            Control<QSpinBox>(dialog, "pictureBudgetCount").setValue(128);
+            shown = Control<QLabel>(dialog, "pictureCount").text();
+            QCOMPARE(Control<QLabel>(dialog, "picturePreview").pixmap().size(), QSize(512, 400));
+            dialog.accept();
+        });
+        f.choose(CommandId::ImportPicture);
+        QCOMPARE("tilbex-convert: " + picture + ": " + shown, line);
+        const QByteArray font = ReadAll(dir_.filePath("h.fnt"));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(f.state.doc.glyphs.data()), kTableBytes), font);
+        QCOMPARE(f.state.doc.map.cols, 64);
+        QCOMPARE(f.state.doc.map.rows, 50);
+        const std::vector<std::uint8_t> cells = VisibleCellBytes(f.state.doc.map);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(cells.data()), qsizetype(cells.size())),
+                 ReadAll(dir_.filePath("h.map")));
+        QCOMPARE(f.mapWindow().size(), QSize(512, 400));
+        QCOMPARE(f.views().undoItem->text(), QStringLiteral("Undo Import picture\tCtrl+Z"));
+
+        f.choose(CommandId::Undo);
+        QVERIFY(f.state.doc == before);
+        QCOMPARE(f.mapWindow().size(), QSize(8 * before.map.cols, 8 * before.map.rows));
+    }
+
+    // Onto a built-in set: the set's glyphs and colours come with the codes.
+    void ontoASet() {
+        EditorFixture f;
+        f.dialogs.AnswerWith(dir_.filePath("hopper.png"));
+        WhenDialogOpens([&](PictureImportDialog& dialog) {
+            auto& sets = Control<QComboBox>(dialog, "pictureSet");
+            sets.setCurrentIndex(sets.findText("C64 CAPS"));
+            Control<QRadioButton>(dialog, "pictureOnto").click();
+            QVERIFY(!Control<QComboBox>(dialog, "pictureMachine").isEnabled());
+            dialog.accept();
+        });
+        f.choose(CommandId::ImportPicture);
+        const CharsetPreset& c64 = *FindPresetByName("c64-caps");
+        QCOMPARE(f.state.doc.machine, &c64);
+        QCOMPARE(f.state.doc.colors.paper, c64.paper);
+        QVERIFY(std::equal(c64.glyphData.begin(), c64.glyphData.end(), f.state.doc.glyphs.begin()));
+    }
+
+    // Cancelling the dialog, a picture larger than the map, and a file that
+    // is no picture change nothing.
+    void refusalsChangeNothing() {
+        EditorFixture f;
+        const Document before = f.state.doc;
+        f.dialogs.AnswerWith(dir_.filePath("hopper.png"));
+        WhenDialogOpens([](PictureImportDialog& dialog) { dialog.reject(); });
+        f.choose(CommandId::ImportPicture);
+        f.dialogs.AnswerWith(kPhotograph);
+        f.choose(CommandId::ImportPicture);
+        const QString notPicture = dir_.filePath("h.map");
+        f.dialogs.AnswerWith(notPicture);
+        f.choose(CommandId::ImportPicture);
+        QVERIFY(f.state.doc == before);
+        QCOMPARE(f.dialogs.messages.size(), 2);
+        QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("Import picture"));
+        QCOMPARE(f.dialogs.messages[0].text,
+                 "The picture is 512 x 600 pixels, 64 x 75 cells; the map holds at most 81 x 51 cells "
+                 "(648 x 408 pixels).\n" + kPhotograph);
+        QVERIFY(f.dialogs.messages[1].text.startsWith("Cannot read the picture: "));
+        QVERIFY(f.dialogs.messages[1].text.endsWith(notPicture));
+    }
+
+    // The exact way refuses a photograph of too many patterns: no OK.
+    void exactRefusalOffersNoOk() {
+        const QImage picture(dir_.filePath("hopper.png"));
+        PictureImportDialog dialog(picture, 1, nullptr);
+        QVERIFY(!dialog.Result());
+        QVERIFY(Control<QLabel>(dialog, "pictureCount").text().startsWith("The picture has "));
+        auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QVERIFY(!ok->isEnabled());
+        Control<QRadioButton>(dialog, "pictureBudget").click();
+        QVERIFY(dialog.Result());
+        QVERIFY(ok->isEnabled());
+    }
+
+    // A long conversion shows its progress, and Cancel stops it.
+    void longConversionCancels() {
+        QImage noise(2048, 2048, QImage::Format_RGB32);
+        std::uint32_t seed = 1;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                noise.setPixel(x, y, seed >> 31 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+            }
+        QWidget parent;
+        parent.show();
+        bool shown = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* progress = parent.findChild<QProgressDialog*>(); progress && progress->isVisible()) {
+                shown = true;
+                progress->cancel();
+            }
+        });
+        poll.start(50);
+        PictureOptions options;
+        options.way = PictureWay::Budget;
+        const PictureCells cells = ConvertWithProgress(&parent, noise, options);
+        QVERIFY(shown);
+        QCOMPARE(cells.outcome, PictureOutcome::Cancelled);
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QTEST_MAIN(PictureImportTest)
+#include "test_picture_import.moc"
