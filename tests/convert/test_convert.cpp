@@ -112,7 +112,7 @@ QByteArray WrittenPsf2Header() {
 QString ReaderErrorLine(const char* format, const QByteArray& file, const QString& path) {
     const FontFormat& f = Format(format);
     return QStringLiteral("tilbex-convert: %1: %2 %3\n")
-        .arg(QString::fromUtf8(f.name.data(), f.name.size()), QString::fromStdString(f.read(Span(file), {}).error),
+        .arg(QString::fromUtf8(f.name.data(), f.name.size()), QString::fromStdString(ReadFont(f, Span(file), {}).error),
              path);
 }
 
@@ -427,12 +427,12 @@ private slots:
         row("unknown option", {"--frobnicate", "font.fnt", "out/f.psf"}, "Unknown option 'frobnicate'.");
         row("option without its value", {"font.fnt", "out/f.psf", "--to"}, "Missing value after '--to'.");
         row("unknown format", {"--to", "woff", "font.fnt", "out/f.psf"},
-            "unknown format 'woff' (formats: psf, bdf, png, c, ca65, acme, z80, raw, 64c)");
+            "unknown format 'woff' (formats: psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf)");
         row("a format that is not read", {"--from", "c", "font.fnt", "out/f.psf"}, "c files are not read: font.fnt");
         row("an input that is not read", {"out/x.s", "out/f.psf"}, "ca65 files are not read: out/x.s");
         row("an output of no format", {"font.fnt", "out/f.xyz"},
             "no format has the extension of 'out/f.xyz'; name one with --to");
-        row("a format that is not written", {"font.fnt", "out/f.64c"}, "64c files are not written");
+        row("a format that is not written", {"font.fnt", "out/f.pcf"}, "pcf files are not written");
         row("standard output without --to", {"font.fnt", "-"}, "writing to standard output needs --to");
         row("binary to standard output", {"--to", "psf", "font.fnt", "-"},
             "psf is not text and does not go to standard output");
@@ -477,7 +477,8 @@ private slots:
             QVERIFY(list.out.contains("  " + QByteArray(preset.name.data(), preset.name.size()) + "\n"));
         QVERIFY(list.out.contains("  psf   read write PC Screen Font"));
         QVERIFY(list.out.contains("  c          write C source"));
-        QVERIFY(list.out.contains("  64c   read       C64 font"));
+        QVERIFY(list.out.contains("  64c   read write C64 font"));
+        QVERIFY(list.out.contains("  pcf   read       PCF font (*.pcf *.pcf.gz)"));
     }
 };
 

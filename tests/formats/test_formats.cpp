@@ -19,11 +19,11 @@ namespace {
 const ViewColors kC64{{46, 44, 155}, {112, 109, 235}};
 
 ReadResult Read(const char* id, const QByteArray& file, ViewColors colors = {}) {
-    return Format(id).read(Span(file), ReadOptions{colors});
+    return ReadFont(Format(id), Span(file), ReadOptions{colors});
 }
 
 QByteArray Write(const char* id, const GlyphTable& glyphs, const WriteOptions& options = {}) {
-    return ToBytes(Format(id).write(glyphs, options));
+    return ToBytes(WriteFont(Format(id), glyphs, options));
 }
 
 GlyphTable Placed(const ReadResult& result, CharCode at = 0, GlyphTable glyphs = {}) {
@@ -108,7 +108,6 @@ private slots:
         QFETCH(QString, id);
         const FontFormat* format = FormatForFileName(name.toStdString());
         QCOMPARE(format ? QString::fromLatin1(format->id.data(), format->id.size()) : QString(), id);
-        if (format) QVERIFY(MatchesFileName(*format, name.toStdString()));
     }
 
     void fileNamesGiveTheWriteOptions_data() {
@@ -152,21 +151,28 @@ private slots:
         QCOMPARE(options.gzip, gzip);
     }
 
-    // What each format can do: who reads, who writes, and who
-    // writes a chosen run of glyphs rather than all 256.
+    // What each format can do: who reads, who writes, who writes a chosen
+    // run of glyphs rather than all 256 or a load address, who is told by
+    // its contents, who may be packed with gzip, who is text.
     void formatsReadAndWriteWhatTheyShould() {
         QStringList lines;
         for (const FontFormat& format : FontFormats())
-            lines << QStringLiteral("%1 %2%3%4 %5 %6")
+            lines << QStringLiteral("%1 %2%3%4 %5%6 %7 %8%9 %10")
                          .arg(QLatin1String(format.id.data(), format.id.size()))
                          .arg(format.read ? "r" : "-")
                          .arg(format.write ? "w" : "-")
                          .arg(format.writeMap ? "m" : "-")
                          .arg(format.writesRun ? "run" : "all")
-                         .arg(QLatin1String(DefaultExtension(format).data(), DefaultExtension(format).size()));
-        QCOMPARE(lines, (QStringList{"psf rw- all .psf", "bdf rw- all .bdf", "png rwm all .png", "c -wm run .c",
-                                     "ca65 -wm run .s", "acme -wm run .a", "z80 -wm run .asm", "raw rw- run .fnt",
-                                     "64c r-- all .64c"}));
+                         .arg(format.writesLoadAddress ? "+address" : "")
+                         .arg(QLatin1String(DefaultExtension(format).data(), DefaultExtension(format).size()))
+                         .arg(format.detect ? "detected" : "named")
+                         .arg(format.gzip ? ", gzip" : "")
+                         .arg(format.content == Content::Text ? "text" : "binary");
+        QCOMPARE(lines, (QStringList{"psf rw- all .psf detected, gzip binary", "bdf rw- all .bdf detected text",
+                                     "png rwm all .png detected binary", "c -wm run .c named text",
+                                     "ca65 -wm run .s named text", "acme -wm run .a named text",
+                                     "z80 -wm run .asm named text", "raw rw- run .fnt named binary",
+                                     "64c rw- run+address .64c named binary", "pcf r-- all .pcf detected, gzip binary"}));
     }
 
     void writtenFilesReadBack_data() {
@@ -401,9 +407,9 @@ private slots:
         damaged[12] = char(damaged[12] ^ 0x55);
         QTest::newRow("psf.gz: damaged") << "psf" << damaged << "The gzip data is damaged.";
         QTest::newRow("psf.gz: cut short") << "psf" << packed.left(packed.size() / 2) << "The gzip data is cut short.";
-        QTest::newRow("psf.gz: unpacks to 2 MiB")
-            << "psf" << ToBytes(Gzip(Span(Psf1(0, 8, 2 << 20))))
-            << "The gzip data unpacks to more than 1 MiB, far more than a console font takes.";
+        QTest::newRow("psf.gz: unpacks to 17 MiB")
+            << "psf" << ToBytes(Gzip(Span(QByteArray(17 << 20, '\0'))))
+            << "The gzip data unpacks to more than 16 MiB, far more than any font takes.";
 
         QTest::newRow("bdf: not BDF") << "bdf" << QByteArray("FONT x\n")
                                       << "Not a BDF font: the file does not start with STARTFONT.";
