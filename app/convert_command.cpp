@@ -35,12 +35,12 @@ QString FormatNames() {
     return names.join(QStringLiteral(", "));
 }
 
-// The formats that have the property, by id.
-QStringList FormatIds(bool FontFormat::*property) {
+// The ids of the formats whose writer honours an option: "c, ca65, raw".
+QString FormatsWith(bool FontFormat::*property) {
     QStringList ids;
     for (const FontFormat& format : FontFormats())
         if (format.*property) ids << QString::fromUtf8(format.id);
-    return ids;
+    return ids.join(QStringLiteral(", "));
 }
 
 const QString kUsage = QStringLiteral(
@@ -62,14 +62,16 @@ void DescribeOptions(QCommandLineParser& parser) {
         {kFolder, QStringLiteral("Write one output per input into <dir>."), QStringLiteral("dir")},
         {kAt, QStringLiteral("The code where raw, PSF, PNG and .64c input starts (default 0)."),
          QStringLiteral("code")},
-        {kFirst, QStringLiteral("The first glyph of C, assembler and raw output (default 0)."), QStringLiteral("code")},
-        {kCount, QStringLiteral("How many glyphs C, assembler and raw output hold (default 256)."),
+        {kFirst, QStringLiteral("The first glyph of %1 output (default 0).").arg(FormatsWith(&FontFormat::writesRun)),
+         QStringLiteral("code")},
+        {kCount,
+         QStringLiteral("How many glyphs %1 output holds (default 256).").arg(FormatsWith(&FontFormat::writesRun)),
          QStringLiteral("n")},
         {kScale, QStringLiteral("Image pixels per glyph pixel of PNG output (default 1)."), QStringLiteral("k")},
         {kName, QStringLiteral("The label or array name (default: from the output file name)."), QStringLiteral("id")},
         {kLoadAddress,
          QStringLiteral("The load address of %1 output, as $hex, 0xhex or decimal (default $3000).")
-             .arg(FormatIds(&FontFormat::writesLoadAddress).join(QStringLiteral(", "))),
+             .arg(FormatsWith(&FontFormat::writesLoadAddress)),
          QStringLiteral("addr")},
         {kPaper, QStringLiteral("The paper colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
         {kInk, QStringLiteral("The ink colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
@@ -177,7 +179,8 @@ bool CheckOutputOptions(const QCommandLineParser& parser, const ConvertCommand& 
         return false;
     }
     if (!to.writesRun && (parser.isSet(kFirst) || parser.isSet(kCount))) {
-        error = QStringLiteral("--first and --count apply to C, assembler and raw output, not %1").arg(FormatId(to));
+        error = QStringLiteral("--first and --count apply to %1 output, not %2")
+                    .arg(FormatsWith(&FontFormat::writesRun), FormatId(to));
         return false;
     }
     if (to.id != "png" && parser.isSet(kScale)) {
@@ -186,7 +189,7 @@ bool CheckOutputOptions(const QCommandLineParser& parser, const ConvertCommand& 
     }
     if (!to.writesLoadAddress && parser.isSet(kLoadAddress)) {
         error = QStringLiteral("--load-address applies to %1 output, not %2")
-                    .arg(FormatIds(&FontFormat::writesLoadAddress).join(QStringLiteral(", ")), FormatId(to));
+                    .arg(FormatsWith(&FontFormat::writesLoadAddress), FormatId(to));
         return false;
     }
     const ConvertSettings& s = command.settings;

@@ -235,6 +235,43 @@ private slots:
         QCOMPARE(ReadFile(bin), expected);
     }
 
+    // A C64 program file as cc65's linker makes one: a LOADADDR segment
+    // just below the data that holds the data's address, as its C64 target
+    // does, then the glyph bytes placed at that address.
+    void c64FileIsWhatLd65Links_data() {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        QTest::newRow("$3000, all glyphs") << 0x3000 << 0 << 256;
+        QTest::newRow("$2000, the first 128") << 0x2000 << 0 << 128;
+        QTest::newRow("$C800, glyphs 64 to 127") << 0xC800 << 64 << 64;
+    }
+    void c64FileIsWhatLd65Links() {
+        REQUIRE_TOOLS("ca65", "ld65");
+        QFETCH(int, address);
+        QFETCH(int, first);
+        QFETCH(int, count);
+        const GlyphTable glyphs = C64Glyphs();
+        QVERIFY(WriteFile(Path("glyphs.bin"),
+                          QByteArray(reinterpret_cast<const char*>(glyphs.data()) + 8 * first, 8 * count)));
+        QVERIFY(WriteFile(Path("prg.s"), ".segment \"LOADADDR\"\n.addr *+2\n.segment \"CODE\"\n.incbin \"glyphs.bin\"\n"));
+        QVERIFY(WriteFile(Path("prg.cfg"),
+                          QStringLiteral("MEMORY {\n  HEADER: start = $%1, size = 2, file = %O;\n"
+                                         "  MAIN: start = $%2, size = $800, file = %O;\n}\n"
+                                         "SEGMENTS {\n  LOADADDR: load = HEADER, type = ro;\n"
+                                         "  CODE: load = MAIN, type = ro;\n}\n")
+                              .arg(address - 2, 4, 16, QLatin1Char('0'))
+                              .arg(address, 4, 16, QLatin1Char('0'))
+                              .toUtf8()));
+        RUN_SILENTLY(dir_.path(), "ca65", "prg.s", "-o", "prg.o");
+        RUN_SILENTLY(dir_.path(), "ld65", "-C", "prg.cfg", "prg.o", "-o", "linked.prg");
+        WriteOptions options;
+        options.loadAddress = std::uint16_t(address);
+        options.first = CharCode(first);
+        options.count = count;
+        QCOMPARE(ToBytes(WriteFont(Format("64c"), glyphs, options)).toHex(), ReadFile(Path("linked.prg")).toHex());
+    }
+
     // bdftopcf takes the BDF without a warning; pcf2bdf turns its PCF back
     // into a BDF that reads as the same glyphs.
     void bdftopcfTakesTheBdf() {

@@ -164,6 +164,30 @@ private slots:
         QCOMPARE(f_->charsetCanvas().picture(), ExpectedOverview(f_->state));
     }
 
+    // X11's own 5x8 font, as Debian installs it: through the Open dialog's
+    // PCF filter, and dropped under any name. Its glyphs go to their own
+    // codes, in the top left of the cell.
+    void openAndDropReadAnX11Font() {
+        const QString path = QStringLiteral("/usr/share/fonts/X11/misc/5x8.pcf.gz");
+        if (!QFile::exists(path)) QSKIP("5x8.pcf.gz is not installed (package xfonts-base)");
+        const QByteArray letterA("\x00\x60\x90\x90\xf0\x90\x90\x00", 8);
+        StartAtCode16();
+        const GlyphTable before = f_->state.glyphs;
+        f_->dialogs.AnswerWith(path, OpenFilter("pcf"));
+        f_->choose(CommandId::Open);
+        QVERIFY(f_->dialogs.messages.isEmpty());
+        QCOMPARE(TableBytes(f_->state.glyphs, 8 * 'A', 8), letterA);
+        const GlyphTable opened = f_->state.glyphs;
+        QCOMPARE(f_->charsetCanvas().picture(), ExpectedOverview(f_->state));
+        CheckOneUndoStep("Open font", before);
+
+        const QString copy = Path(QStringLiteral("x11.fnt"));
+        QVERIFY(WriteBytes(copy, ReadBytes(path)));
+        SendDrop(f_->charsetCanvas(), {QUrl::fromLocalFile(copy)});
+        QTRY_COMPARE(f_->state.glyphs, opened);
+        QVERIFY(f_->dialogs.messages.isEmpty());
+    }
+
     void openRefusesWhatTheFormatCannotRead_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QByteArray>("file");  // nothing written when empty
