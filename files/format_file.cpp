@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "charset_presets.h"
 #include "file_io.h"
 #include "font_file.h"
 #include "glyph_ops.h"
@@ -35,12 +36,12 @@ std::optional<QByteArray> ReadImportBytes(const QString& path) {
 // The read is complete and checked before the table changes at all.
 bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, const QByteArray& bytes,
                  const FontFormat& format) {
-    const ReadResult result = ReadFont(format, Bytes(bytes), ReadOptions{state.colors});
+    const ReadResult result = ReadFont(format, Bytes(bytes), ReadOptions{state.doc.colors});
     if (!result.ok()) {
         ShowFormatError(dialogs, format, QString::fromStdString(result.error), path);
         return false;
     }
-    PlaceImportedGlyphs(state.glyphs, state.cursor.code, result.glyphs);
+    PlaceImportedGlyphs(state.doc.glyphs, state.cursor.code, result.glyphs);
     SetLastDirectory(state, DirectoryPart(path));
     return true;
 }
@@ -64,10 +65,11 @@ ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const 
 
 WriteOptions OptionsFor(const AppState& state, const ExportTarget& target) {
     WriteOptions options;
-    options.colors = state.colors;
+    options.colors = state.doc.colors;
+    options.mapping = MappingOf(state.doc.machine);
     ApplyFileName(options, *target.format, target.path.toStdString());
     if (target.format->writesRun && state.range.enabled) {
-        const GlyphRange range = CurrentGlyphRange(state);
+        const GlyphRange range = CurrentGlyphRange(state.range, state.cursor);
         options.first = CharCode(range.from);
         options.count = range.to - range.from + 1;
     }
@@ -135,12 +137,12 @@ void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* c
     if (target.path.isEmpty()) return;
     const WriteOptions options = OptionsFor(state, target);
     if (what == Exported::Glyphs) {
-        WriteExport(dialogs, target, WriteFont(*target.format, state.glyphs, options));
+        WriteExport(dialogs, target, WriteFont(*target.format, state.doc.glyphs, options));
         return;
     }
-    const std::vector<std::uint8_t> codes = VisibleCellBytes(state.map);
-    const MapScreen screen{codes, state.map.cols, state.map.rows};
-    WriteExport(dialogs, target, target.format->writeMap(screen, state.glyphs, options));
+    const std::vector<std::uint8_t> codes = VisibleCellBytes(state.doc.map);
+    const MapScreen screen{codes, state.doc.map.cols, state.doc.map.rows};
+    WriteExport(dialogs, target, target.format->writeMap(screen, state.doc.glyphs, options));
 }
 
 }  // namespace tilbex

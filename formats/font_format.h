@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glyph_table.h"
+#include "text_codes.h"
 
 namespace tilbex {
 
@@ -54,6 +55,9 @@ struct WriteOptions {
     // Files with a load address: where the machine puts the data. $3000 is
     // where C64 programs commonly keep a character set of their own.
     std::uint16_t loadAddress = 0x3000;
+    // The machine's characters: the comments of source formats name them,
+    // a BDF font gives their X11 code page, a PSF font their Unicode table.
+    TextMapping mapping = kDefaultTextMapping;
 };
 
 // The visible cells of a character map, row by row.
