@@ -3,7 +3,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <algorithm>
 
 #include "charset_presets.h"
 
@@ -183,8 +182,9 @@ bool CheckOutputOptions(const QCommandLineParser& parser, const ConvertCommand& 
                     .arg(FormatsWith(&FontFormat::writesRun), FormatId(to));
         return false;
     }
-    if (to.id != "png" && parser.isSet(kScale)) {
-        error = QStringLiteral("--scale applies to png output, not %1").arg(FormatId(to));
+    if (!to.writesScale && parser.isSet(kScale)) {
+        error = QStringLiteral("--scale applies to %1 output, not %2").arg(FormatsWith(&FontFormat::writesScale),
+                                                                           FormatId(to));
         return false;
     }
     if (!to.writesLoadAddress && parser.isSet(kLoadAddress)) {

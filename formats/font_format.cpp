@@ -63,6 +63,7 @@ const auto kFormats = std::to_array<FontFormat>({
      .read = ReadPng,
      .write = WritePng,
      .writeMap = WriteMapPng,
+     .writesScale = true,
      .detect = LooksLikePng,
      .exportItem = 122,
      .mapExportItem = 127,

@@ -92,6 +92,7 @@ struct FontFormat {
     MapWriteFunction writeMap = nullptr;         // nullptr: no character map goes into it
     bool writesRun = false;                      // write honours first and count
     bool writesLoadAddress = false;              // write honours loadAddress
+    bool writesScale = false;                    // write honours pngScale
     DetectFunction detect = nullptr;             // nullptr: its files are not told by their contents
     bool gzip = false;                           // its files may be gzip-compressed (patterns ending in .gz)
     Content content = Content::Binary;
