@@ -4,7 +4,6 @@
 #include <span>
 #include <string_view>
 
-#include "charset_presets.h"
 
 namespace tilbex {
 
@@ -127,25 +126,7 @@ constexpr char32_t CapitalOf(char32_t c) {
     return c;
 }
 
-// Indexed by preset id - kFirstPresetId.
-constexpr std::array kPresetMappings{
-    TextMapping::Cp437,           // 23 IBM PC CGA
-    TextMapping::C64ScreenCodes,  // 24 C64 CAPS
-    TextMapping::AtariInternal,   // 25 Atari XL
-    TextMapping::Ibm866,          // 26 IBM PC 866
-    TextMapping::SinclairAscii,   // 27 ZX Spectrum
-    TextMapping::Zx80,            // 28 ZX80
-    TextMapping::Koi7,            // 29 Microsha(USSR)
-    TextMapping::SinclairAscii,   // 30 Jupiter Ace
-};
-static_assert(kPresetMappings.size() == kLastPresetId - kFirstPresetId + 1);
-
 }  // namespace
-
-TextMapping TextMappingForPreset(int presetId) {
-    if (presetId < kFirstPresetId || presetId > kLastPresetId) return kDefaultTextMapping;
-    return kPresetMappings[presetId - kFirstPresetId];
-}
 
 std::optional<CharCode> CodeForTypedChar(TextMapping mapping, char32_t typed) {
     const MappingTable table = TableFor(mapping);

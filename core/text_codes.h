@@ -21,9 +21,6 @@ enum class TextMapping {
 // Before any built-in set is chosen, text is taken as code page 437.
 constexpr TextMapping kDefaultTextMapping = TextMapping::Cp437;
 
-// The mapping of a Charset preset (ids 23..30); the default for any other id.
-TextMapping TextMappingForPreset(int presetId);
-
 // The code that shows the typed character, or nothing when the machine has no
 // such character. Machines without lower case take lower-case letters as capitals.
 std::optional<CharCode> CodeForTypedChar(TextMapping mapping, char32_t typed);

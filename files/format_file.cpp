@@ -35,12 +35,12 @@ std::optional<QByteArray> ReadImportBytes(const QString& path) {
 // The read is complete and checked before the table changes at all.
 bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, const QByteArray& bytes,
                  const FontFormat& format) {
-    const ReadResult result = format.read(Bytes(bytes), ReadOptions{state.colors});
+    const ReadResult result = format.read(Bytes(bytes), ReadOptions{state.doc.colors});
     if (!result.ok()) {
         ShowFormatError(dialogs, format, QString::fromStdString(result.error), path);
         return false;
     }
-    PlaceImportedGlyphs(state.glyphs, state.cursor.code, result.glyphs);
+    PlaceImportedGlyphs(state.doc.glyphs, state.cursor.code, result.glyphs);
     SetLastDirectory(state, DirectoryPart(path));
     return true;
 }
@@ -65,10 +65,10 @@ ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const 
 
 WriteOptions OptionsFor(const AppState& state, const ExportTarget& target) {
     WriteOptions options;
-    options.colors = state.colors;
+    options.colors = state.doc.colors;
     ApplyFileName(options, *target.format, target.path.toStdString());
     if (target.format->writesRun && state.range.enabled) {
-        const GlyphRange range = CurrentGlyphRange(state);
+        const GlyphRange range = CurrentGlyphRange(state.range, state.cursor);
         options.first = CharCode(range.from);
         options.count = range.to - range.from + 1;
     }
@@ -135,15 +135,15 @@ void ExportFontFile(AppState& state, Dialogs& dialogs, const FontFormat& format)
     const FontFormat* const formats[] = {&format};
     const ExportTarget target = AskExportTarget(state, dialogs, formats);
     if (target.path.isEmpty()) return;
-    WriteExport(dialogs, target, target.format->write(state.glyphs, OptionsFor(state, target)));
+    WriteExport(dialogs, target, target.format->write(state.doc.glyphs, OptionsFor(state, target)));
 }
 
 void ExportMapFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats) {
     const ExportTarget target = AskExportTarget(state, dialogs, formats);
     if (target.path.isEmpty()) return;
-    const std::vector<std::uint8_t> codes = VisibleCellBytes(state.map);
-    const MapScreen screen{codes, state.map.cols, state.map.rows};
-    WriteExport(dialogs, target, target.format->writeMap(screen, state.glyphs, OptionsFor(state, target)));
+    const std::vector<std::uint8_t> codes = VisibleCellBytes(state.doc.map);
+    const MapScreen screen{codes, state.doc.map.cols, state.doc.map.rows};
+    WriteExport(dialogs, target, target.format->writeMap(screen, state.doc.glyphs, OptionsFor(state, target)));
 }
 
 }  // namespace tilbex

@@ -30,8 +30,8 @@ namespace tilbex {
 namespace {
 
 std::span<const std::uint8_t> RangeBytes(const AppState& state) {
-    const GlyphRange range = CurrentGlyphRange(state);
-    return std::span(state.glyphs)
+    const GlyphRange range = CurrentGlyphRange(state.range, state.cursor);
+    return std::span(state.doc.glyphs)
         .subspan(std::size_t(kGlyphBytes) * range.from, std::size_t(kGlyphBytes) * (range.to - range.from + 1));
 }
 
@@ -120,7 +120,7 @@ QPlainTextEdit* FocusedRowValuesField(const Views& views) {
 }
 
 void CopyToClipboard(const AppState& state) {
-    QGuiApplication::clipboard()->setMimeData(GlyphsMimeData(RangeBytes(state), state.colors));
+    QGuiApplication::clipboard()->setMimeData(GlyphsMimeData(RangeBytes(state), state.doc.colors));
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ void CutCommand(AppState& state, Views& views) {
     }
     CopyToClipboard(state);
     PerformEdit(state, views, MenuItemName(CommandId::Cut), EditReach::GlyphsAndColors, [](AppState& s) {
-        ApplyGlyphOp(s, GlyphOp::Clear, CurrentGlyphRange(s));
+        ApplyGlyphOp(s.doc.glyphs, s.mirror, GlyphOp::Clear, CurrentGlyphRange(s.range, s.cursor));
         return true;
     });
 }
@@ -173,7 +173,7 @@ void PasteCommand(AppState& state, Views& views) {
     }
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     const std::size_t room = RoomFromCode(state.cursor.code) / kGlyphBytes;
-    const ClipboardGlyphs glyphs = data ? GlyphsFromMimeData(*data, state.colors, room) : ClipboardGlyphs();
+    const ClipboardGlyphs glyphs = data ? GlyphsFromMimeData(*data, state.doc.colors, room) : ClipboardGlyphs();
     if (!glyphs.refusal.isEmpty()) {
         views.dialogs->ShowMessage(QStringLiteral("Paste"), glyphs.refusal);
         return;
@@ -186,7 +186,7 @@ void PasteCommand(AppState& state, Views& views) {
         return;
     }
     PerformEdit(state, views, MenuItemName(CommandId::Paste), EditReach::GlyphsAndColors, [&bytes](AppState& s) {
-        PlaceGlyphBytes(s.glyphs, s.cursor.code, bytes);
+        PlaceGlyphBytes(s.doc.glyphs, s.cursor.code, bytes);
         return true;
     });
 }

@@ -66,8 +66,8 @@ QByteArray Bytes(const GlyphTable& glyphs, int firstGlyph = 0, int glyphCount = 
 
 GlyphTable Builtin(const char* name) {
     AppState fresh;
-    LoadPreset(fresh, FindPresetByName(name)->id);
-    return fresh.glyphs;
+    LoadPreset(fresh.doc, *FindPresetByName(name));
+    return fresh.doc.glyphs;
 }
 
 // The glyphs that go into a table at a code, the rest zero.

@@ -149,35 +149,34 @@ private slots:
     // Whatever is typed under a preset lands on a code whose glyph is that
     // character in the preset's own data.
     void typedLetterShowsItsGlyph_data() {
-        QTest::addColumn<int>("presetId");
+        QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QList<int>>("rows");
-        QTest::newRow("IBM PC CGA A") << 23 << "A" << QList<int>{24, 36, 66, 66, 126, 66, 66, 0};
-        QTest::newRow("IBM PC CGA light shade") << 23 << "░" << QList<int>{34, 136, 34, 136, 34, 136, 34, 136};
-        QTest::newRow("C64 CAPS a") << 24 << "a" << QList<int>{24, 60, 102, 126, 102, 102, 102, 0};
-        QTest::newRow("C64 CAPS @") << 24 << "@" << QList<int>{60, 102, 110, 110, 96, 98, 60, 0};
-        QTest::newRow("Atari XL A") << 25 << "A" << QList<int>{0, 24, 60, 102, 102, 126, 102, 0};
-        QTest::newRow("Atari XL a") << 25 << "a" << QList<int>{0, 0, 60, 6, 62, 102, 62, 0};
-        QTest::newRow("IBM PC 866 А") << 26 << "А" << QList<int>{62, 66, 130, 130, 254, 130, 130, 0};
-        QTest::newRow("IBM PC 866 A") << 26 << "A" << QList<int>{48, 72, 132, 132, 252, 132, 132, 0};
-        QTest::newRow("ZX Spectrum ©") << 27 << "©" << QList<int>{60, 66, 153, 161, 161, 153, 66, 60};
-        QTest::newRow("ZX80 a") << 28 << "a" << QList<int>{0, 62, 65, 65, 127, 65, 65, 0};
-        QTest::newRow("Microsha a") << 29 << "a" << QList<int>{4, 10, 17, 17, 31, 17, 17, 0};
-        QTest::newRow("Jupiter Ace £") << 30 << "£" << QList<int>{0, 28, 34, 120, 32, 32, 126, 0};
+        QTest::newRow("IBM PC CGA A") << "ibm-pc-cga" << "A" << QList<int>{24, 36, 66, 66, 126, 66, 66, 0};
+        QTest::newRow("IBM PC CGA light shade") << "ibm-pc-cga" << "░" << QList<int>{34, 136, 34, 136, 34, 136, 34, 136};
+        QTest::newRow("C64 CAPS a") << "c64-caps" << "a" << QList<int>{24, 60, 102, 126, 102, 102, 102, 0};
+        QTest::newRow("C64 CAPS @") << "c64-caps" << "@" << QList<int>{60, 102, 110, 110, 96, 98, 60, 0};
+        QTest::newRow("Atari XL A") << "atari-xl" << "A" << QList<int>{0, 24, 60, 102, 102, 126, 102, 0};
+        QTest::newRow("Atari XL a") << "atari-xl" << "a" << QList<int>{0, 0, 60, 6, 62, 102, 62, 0};
+        QTest::newRow("IBM PC 866 А") << "ibm-pc-866" << "А" << QList<int>{62, 66, 130, 130, 254, 130, 130, 0};
+        QTest::newRow("IBM PC 866 A") << "ibm-pc-866" << "A" << QList<int>{48, 72, 132, 132, 252, 132, 132, 0};
+        QTest::newRow("ZX Spectrum ©") << "zx-spectrum" << "©" << QList<int>{60, 66, 153, 161, 161, 153, 66, 60};
+        QTest::newRow("ZX80 a") << "zx80" << "a" << QList<int>{0, 62, 65, 65, 127, 65, 65, 0};
+        QTest::newRow("Microsha a") << "microsha" << "a" << QList<int>{4, 10, 17, 17, 31, 17, 17, 0};
+        QTest::newRow("Jupiter Ace £") << "jupiter-ace" << "£" << QList<int>{0, 28, 34, 120, 32, 32, 126, 0};
     }
     void typedLetterShowsItsGlyph() {
-        QFETCH(int, presetId);
+        QFETCH(QString, machine);
         QFETCH(QString, typed);
         QFETCH(QList<int>, rows);
-        const std::optional<CharCode> code = CodeForTypedChar(TextMappingForPreset(presetId), OnlyChar(typed));
+        const std::optional<CharCode> code = CodeForTypedChar(FindPresetByName(machine.toStdString())->mapping, OnlyChar(typed));
         QVERIFY(code);
-        const auto data = FindPreset(presetId)->glyphData.subspan(*code * kGlyphBytes, kGlyphBytes);
+        const auto data = FindPresetByName(machine.toStdString())->glyphData.subspan(*code * kGlyphBytes, kGlyphBytes);
         QCOMPARE(QList<int>(data.begin(), data.end()), rows);
     }
 
-    void presetsOutsideTheMenuUseTheDefault() {
-        QCOMPARE(TextMappingForPreset(22), kDefaultTextMapping);
-        QCOMPARE(TextMappingForPreset(31), kDefaultTextMapping);
+    void noMachineUsesTheDefault() {
+        QCOMPARE(MappingOf(nullptr), kDefaultTextMapping);
         QCOMPARE(kDefaultTextMapping, TextMapping::Cp437);
     }
 

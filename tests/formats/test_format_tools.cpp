@@ -58,8 +58,8 @@ QByteArray ReadFile(const QString& path) {
 
 GlyphTable C64Glyphs() {
     AppState state;
-    LoadPreset(state, 24);
-    return state.glyphs;
+    LoadPreset(state.doc, *FindPresetByName("c64-caps"));
+    return state.doc.glyphs;
 }
 
 // The Unicode table of a PSF1 file after its 256 glyphs: for each glyph

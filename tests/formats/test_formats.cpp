@@ -205,11 +205,11 @@ private slots:
 
     void pngSheetIsDrawnInPaperAndInk() {
         AppState state;
-        LoadPreset(state, 24);  // C64: "A" is 0x18,0x3C,0x66,0x7E,0x66,0x66,0x66,0x00
+        LoadPreset(state.doc, *FindPresetByName("c64-caps"));  // C64: "A" is 0x18,0x3C,0x66,0x7E,0x66,0x66,0x66,0x00
         WriteOptions options;
-        options.colors = state.colors;
+        options.colors = state.doc.colors;
         options.pngScale = 2;
-        const QImage image = DecodePng(Write("png", state.glyphs, options));
+        const QImage image = DecodePng(Write("png", state.doc.glyphs, options));
         QCOMPARE(image.size(), QSize(256, 256));
         const int left = 2 * 8 * 1;  // code 1 is the C64 "A"
         QCOMPARE(image.pixel(left + 0, 0), qRgb(46, 44, 155));
@@ -636,15 +636,15 @@ private slots:
         QFETCH(bool, header);
         QFETCH(QByteArray, text);
         AppState state;
-        LoadPreset(state, 24);
+        LoadPreset(state.doc, *FindPresetByName("c64-caps"));
         // The C64 "@" and "A" moved to the codes 64 and 65 of their characters.
-        std::copy_n(state.glyphs.begin(), 16, state.glyphs.begin() + 64 * 8);
+        std::copy_n(state.doc.glyphs.begin(), 16, state.doc.glyphs.begin() + 64 * 8);
         WriteOptions options;
         options.name = "my font";
         options.first = 64;
         options.count = 2;
         options.headerFile = header;
-        QCOMPARE(Write(qPrintable(id), state.glyphs, options), text);
+        QCOMPARE(Write(qPrintable(id), state.doc.glyphs, options), text);
     }
 
     // Codes without a character in the code page carry only their number;
@@ -689,15 +689,15 @@ private slots:
 
     void mapPngIsTheScreenTheMapWindowDraws() {
         AppState state;
-        LoadPreset(state, 24);
-        SetVisibleSize(state.map, 40, 24);
-        InitMapPattern(state.map);
+        LoadPreset(state.doc, *FindPresetByName("c64-caps"));
+        SetVisibleSize(state.doc.map, 40, 24);
+        InitMapPattern(state.doc.map);
         std::vector<std::uint8_t> codes;
         for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 40; ++x) codes.push_back(std::uint8_t(CellAt(state.map, x, y)));
+            for (int x = 0; x < 40; ++x) codes.push_back(std::uint8_t(CellAt(state.doc.map, x, y)));
         WriteOptions options;
-        options.colors = state.colors;
-        const QImage written = DecodePng(ToBytes(Format("png").writeMap({codes, 40, 24}, state.glyphs, options)));
+        options.colors = state.doc.colors;
+        const QImage written = DecodePng(ToBytes(Format("png").writeMap({codes, 40, 24}, state.doc.glyphs, options)));
         QImage drawn(320, 192, QImage::Format_RGB32);
         DrawCharMap(state, drawn);
         QCOMPARE(written.convertToFormat(QImage::Format_RGB32), drawn);
