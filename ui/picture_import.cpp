@@ -49,9 +49,12 @@ QPixmap PaletteStrip(const std::vector<Rgb>& palette) {
     constexpr int kSwatch = 16;
     QPixmap strip(kSwatch * int(palette.size()), kSwatch);
     QPainter painter(&strip);
-    for (std::size_t i = 0; i < palette.size(); ++i)
-        painter.fillRect(QRect(int(i) * kSwatch, 0, kSwatch, kSwatch),
-                         QColor(palette[i].red, palette[i].green, palette[i].blue));
+    painter.setPen(Qt::darkGray);
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const QRect swatch(int(i) * kSwatch, 0, kSwatch - 1, kSwatch - 1);
+        painter.fillRect(swatch, QColor(palette[i].red, palette[i].green, palette[i].blue));
+        painter.drawRect(swatch);  // white shows on the dialog's grey too
+    }
     return strip;
 }
 
@@ -92,6 +95,7 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidge
     palette_ = new QLabel(this);
     preview_ = new QLabel(this);
     count_ = new QLabel(this);
+    count_->setWordWrap(true);
     exact_->setObjectName(QStringLiteral("pictureExact"));
     budget_->setObjectName(QStringLiteral("pictureBudget"));
     onto_->setObjectName(QStringLiteral("pictureOnto"));
