@@ -331,24 +331,88 @@ PatternList DistinctPatterns(std::span<const CellTarget> cells) {
     return list;
 }
 
-// Groups of patterns merged greedily: the pair whose merging costs least
-// (the pixels that differ, times the cells of the smaller group) is merged
-// into one group shown by the per-pixel majority of its cells, until at most
-// `budget` groups are left. Each group keeps the nearest other group.
+// A group of patterns shown by the per-pixel majority of its cells.
+struct PatternGroup {
+    Pattern pattern = 0;
+    int weight = 0;                 // cells
+    std::array<int, 64> ones{};     // per pixel, the cells showing it as ink
+
+    void Add(Pattern cells, int count) {
+        weight += count;
+        for (Pattern bits = cells; bits; bits &= bits - 1) ones[std::size_t(std::countr_zero(bits))] += count;
+    }
+    void Add(const PatternGroup& other) {
+        weight += other.weight;
+        for (std::size_t bit = 0; bit < 64; ++bit) ones[bit] += other.ones[bit];
+    }
+    void TakeMajority() {
+        pattern = 0;
+        for (int bit = 0; bit < 64; ++bit)
+            if (2 * ones[std::size_t(bit)] > weight) pattern |= Pattern{1} << bit;
+    }
+};
+
+// Pictures of very many patterns (large photographs) are first gathered
+// around their most used patterns, each other pattern joining the nearest,
+// so that merging pairs stays within bounds.
+constexpr std::size_t kMaxMergedGroups = 4096;
+
+// The nearest of the seeds to a pattern, ties to the first; built for the
+// processor's own popcount where it has one.
+[[gnu::target_clones("popcnt", "default")]] std::size_t NearestSeed(Pattern pattern, std::span<const Pattern> seeds) {
+    std::size_t nearest = 0;
+    int distance = 65;
+    for (std::size_t s = 0; s < seeds.size(); ++s) {
+        const int d = std::popcount(pattern ^ seeds[s]);
+        if (d < distance) {
+            distance = d;
+            nearest = s;
+        }
+    }
+    return nearest;
+}
+
+bool GatherGroups(const PatternList& list, std::vector<PatternGroup>& groups, ProgressReport& progress) {
+    const std::size_t count = list.patterns.size();
+    groups.clear();
+    if (count <= kMaxMergedGroups) {
+        for (std::size_t p = 0; p < count; ++p) {
+            groups.emplace_back().Add(list.patterns[p], list.weights[p]);
+            groups.back().pattern = list.patterns[p];
+        }
+        return true;
+    }
+    std::vector<std::size_t> order(count);
+    for (std::size_t p = 0; p < count; ++p) order[p] = p;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return list.weights[a] > list.weights[b]; });
+    std::vector<Pattern> seeds;
+    for (std::size_t s = 0; s < kMaxMergedGroups; ++s) seeds.push_back(list.patterns[order[s]]);
+    groups.resize(kMaxMergedGroups);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i % 1024 == 0 && !progress.Report(0.2 + 0.1 * double(i) / double(count))) return false;
+        const std::size_t p = order[i];
+        const std::size_t seed = i < kMaxMergedGroups ? i : NearestSeed(list.patterns[p], seeds);
+        groups[seed].Add(list.patterns[p], list.weights[p]);
+    }
+    for (PatternGroup& group : groups) group.TakeMajority();
+    return true;
+}
+
+// Groups merged greedily: the pair whose merging costs least (the pixels
+// that differ, times the cells of the smaller group) is merged into one
+// group, until at most `budget` groups are left. Each group keeps the
+// nearest other group.
 class GreedyMerge {
 public:
-    explicit GreedyMerge(const PatternList& list)
-        : pattern_(list.patterns), weight_(list.weights), alive_(list.patterns.size(), true),
-          ones_(list.patterns.size()), nearest_(list.patterns.size()), nearestCost_(list.patterns.size()) {
-        for (std::size_t g = 0; g < pattern_.size(); ++g)
-            for (int bit = 0; bit < 64; ++bit)
-                ones_[g][std::size_t(bit)] = (pattern_[g] >> bit & 1) ? weight_[g] : 0;
-    }
+    explicit GreedyMerge(std::vector<PatternGroup> groups)
+        : groups_(std::move(groups)), alive_(groups_.size(), true), nearest_(groups_.size()),
+          nearestCost_(groups_.size()) {}
 
     bool Run(int budget, ProgressReport& progress) {
-        std::size_t groups = pattern_.size();
+        std::size_t groups = groups_.size();
         for (std::size_t g = 0; g < groups; ++g) {
-            if (g % 256 == 0 && !progress.Report(0.2 + 0.2 * double(g) / double(groups))) return false;
+            if (g % 256 == 0 && !progress.Report(0.3 + 0.1 * double(g) / double(groups))) return false;
             FindNearest(g);
         }
         const std::size_t merges = groups - std::size_t(budget);
@@ -361,19 +425,20 @@ public:
 
     std::vector<Pattern> Glyphs() const {
         std::vector<Pattern> glyphs;
-        for (std::size_t g = 0; g < pattern_.size(); ++g)
-            if (alive_[g]) glyphs.push_back(pattern_[g]);
+        for (std::size_t g = 0; g < groups_.size(); ++g)
+            if (alive_[g]) glyphs.push_back(groups_[g].pattern);
         return glyphs;
     }
 
 private:
     std::int64_t Cost(std::size_t a, std::size_t b) const {
-        return std::int64_t(std::min(weight_[a], weight_[b])) * std::popcount(pattern_[a] ^ pattern_[b]);
+        return std::int64_t(std::min(groups_[a].weight, groups_[b].weight)) *
+               std::popcount(groups_[a].pattern ^ groups_[b].pattern);
     }
 
     void FindNearest(std::size_t g) {
         nearestCost_[g] = std::numeric_limits<std::int64_t>::max();
-        for (std::size_t o = 0; o < pattern_.size(); ++o) {
+        for (std::size_t o = 0; o < groups_.size(); ++o) {
             if (o == g || !alive_[o]) continue;
             const std::int64_t cost = Cost(g, o);
             if (cost < nearestCost_[g]) {
@@ -386,7 +451,7 @@ private:
     void MergeCheapest() {
         std::size_t a = 0;
         std::int64_t cheapest = std::numeric_limits<std::int64_t>::max();
-        for (std::size_t g = 0; g < pattern_.size(); ++g)
+        for (std::size_t g = 0; g < groups_.size(); ++g)
             if (alive_[g] && nearestCost_[g] < cheapest) {
                 cheapest = nearestCost_[g];
                 a = g;
@@ -394,18 +459,12 @@ private:
         std::size_t b = nearest_[a];
         if (b < a) std::swap(a, b);
         alive_[b] = false;
-        weight_[a] += weight_[b];
-        Pattern merged = 0;
-        for (int bit = 0; bit < 64; ++bit) {
-            int& ones = ones_[a][std::size_t(bit)];
-            ones += ones_[b][std::size_t(bit)];
-            if (2 * ones > weight_[a]) merged |= Pattern{1} << bit;
-        }
-        pattern_[a] = merged;
+        groups_[a].Add(groups_[b]);
+        groups_[a].TakeMajority();
         // Groups that were nearest to a or b keep it only while the merged
         // group is still as near as that was.
         nearestCost_[a] = std::numeric_limits<std::int64_t>::max();
-        for (std::size_t o = 0; o < pattern_.size(); ++o) {
+        for (std::size_t o = 0; o < groups_.size(); ++o) {
             if (o == a || !alive_[o]) continue;
             const std::int64_t cost = Cost(a, o);
             if (cost < nearestCost_[a]) {
@@ -426,10 +485,8 @@ private:
         }
     }
 
-    std::vector<Pattern> pattern_;
-    std::vector<int> weight_;
+    std::vector<PatternGroup> groups_;
     std::vector<bool> alive_;
-    std::vector<std::array<int, 64>> ones_;  // per pixel, the cells showing it as ink
     std::vector<std::size_t> nearest_;
     std::vector<std::int64_t> nearestCost_;
 };
@@ -584,7 +641,9 @@ bool ConvertPatterns(std::span<const CellTarget> cells, const PictureOptions& op
         result.outcome = PictureOutcome::TooManyPatterns;
         return true;
     }
-    GreedyMerge merge(list);
+    std::vector<PatternGroup> groups;
+    if (!GatherGroups(list, groups, progress)) return false;
+    GreedyMerge merge(std::move(groups));
     if (!merge.Run(budget, progress)) return false;
     std::vector<Pattern> glyphs = merge.Glyphs();
     const Assignment assignment = RefineGlyphs(cells, glyphs, progress);
