@@ -1,11 +1,13 @@
 #include "format_file.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
 
 #include "file_io.h"
 #include "font_file.h"
+#include "font_input.h"
 #include "glyph_ops.h"
 #include "last_directory.h"
 
@@ -13,13 +15,13 @@ namespace tilbex {
 
 namespace {
 
-// More than any 8x8 font takes in any of the formats, PNG sheets at large
-// scales included.
-constexpr qint64 kMaxImportBytes = qint64{64} << 20;
+constexpr qint64 kMaxImportBytes = qint64(kMaxInputBytes);
 
 std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
     return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
 }
+
+const FontFormat& RawFormat() { return *FindFontFormat("raw"); }
 
 void ShowFormatError(Dialogs& dialogs, const FontFormat& format, const QString& what, const QString& path) {
     dialogs.ShowMessage(QString::fromUtf8(format.name), what + QLatin1Char('\n') + path);
@@ -33,9 +35,10 @@ std::optional<QByteArray> ReadImportBytes(const QString& path) {
 }
 
 // The read is complete and checked before the table changes at all.
-bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, const QByteArray& bytes,
+bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, std::span<const std::uint8_t> bytes,
                  const FontFormat& format) {
-    const ReadResult result = format.read(Bytes(bytes), ReadOptions{state.colors});
+    const ReadResult result =
+        bytes.empty() ? ReadResult{{}, "The file is empty."} : format.read(bytes, ReadOptions{state.colors});
     if (!result.ok()) {
         ShowFormatError(dialogs, format, QString::fromStdString(result.error), path);
         return false;
@@ -43,6 +46,38 @@ bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, const Q
     PlaceImportedGlyphs(state.glyphs, state.cursor.code, result.glyphs);
     SetLastDirectory(state, DirectoryPart(path));
     return true;
+}
+
+// A whole file's bytes, unpacked when they are gzip data and read as
+// format, or with no format as the contents show, else as a raw font.
+bool ImportFileBytes(AppState& state, Dialogs& dialogs, const QString& path, const QByteArray& bytes,
+                     const FontFormat* format) {
+    const FontFormat& named = format ? *format : RawFormat();
+    if (bytes.size() > kMaxImportBytes) {
+        ShowFormatError(dialogs, named, QStringLiteral("The file is larger than 64 MiB, more than any font takes."),
+                        path);
+        return false;
+    }
+    const UnpackedInput input = UnpackInput(Bytes(bytes));
+    if (!input.error.empty()) {
+        ShowFormatError(dialogs, named, QString::fromStdString(input.error), path);
+        return false;
+    }
+    const FontFormat* shown = format ? format : DetectFontFormat(input.bytes);
+    return ImportBytes(state, dialogs, path, input.bytes, shown ? *shown : RawFormat());
+}
+
+// An input that could not be read says so as the editor does: a raw font
+// (or a file of no known format, read as one) as loading one would, any
+// other in its format's words.
+void ShowUnreadInput(Dialogs& dialogs, const QString& path, const FontFormat* format) {
+    if (format && format->id != "raw") {
+        ShowFormatError(dialogs, *format, QStringLiteral("The file cannot be read."), path);
+        return;
+    }
+    const QFileInfo info(path);
+    const bool missing = path != QLatin1String(kStandardInput) && (!info.exists() || info.isDir());
+    dialogs.ShowMessage(missing ? QStringLiteral("No file") : QStringLiteral("Read error"), path);
 }
 
 struct ExportTarget {
@@ -114,20 +149,28 @@ bool ImportFontFile(AppState& state, Dialogs& dialogs, const QString& path, cons
         ShowFormatError(dialogs, format, QStringLiteral("The file cannot be read."), path);
         return false;
     }
-    if (bytes->size() > kMaxImportBytes) {
-        ShowFormatError(dialogs, format, QStringLiteral("The file is larger than 64 MiB, more than any font takes."),
-                        path);
+    return ImportFileBytes(state, dialogs, path, *bytes, &format);
+}
+
+bool ImportInput(AppState& state, Dialogs& dialogs, const QString& path, const FontFormat* format) {
+    const std::optional<QByteArray> bytes = ReadInputBytes(path, kMaxImportBytes + 1);
+    if (!bytes) {
+        ShowUnreadInput(dialogs, path, format);
         return false;
     }
-    return ImportBytes(state, dialogs, path, *bytes, format);
+    return ImportFileBytes(state, dialogs, path, *bytes, format);
 }
 
 // Several files arrive as one text of paths that names no file, which
-// loads as a raw font and so reports "No file" as it always did.
+// loads as a raw font and so reports "No file" as it always did. gzip data
+// that unpacks is read as what it holds, a raw font too.
 bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths) {
-    if (const std::optional<QByteArray> bytes = ReadImportBytes(paths))
-        if (const FontFormat* format = DetectFontFormat(Bytes(*bytes)))
-            return ImportBytes(state, dialogs, paths, *bytes, *format);
+    if (const std::optional<QByteArray> bytes = ReadImportBytes(paths)) {
+        const UnpackedInput input = UnpackInput(Bytes(*bytes));
+        const FontFormat* format = input.error.empty() ? DetectFontFormat(input.bytes) : nullptr;
+        if (format || (input.packed && input.error.empty()))
+            return ImportBytes(state, dialogs, paths, input.bytes, format ? *format : RawFormat());
+    }
     return LoadFontFile(state, dialogs, paths);
 }
 

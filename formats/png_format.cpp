@@ -1,7 +1,8 @@
 #include "png_format.h"
 
+#include <png.h>
+
 #include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
 #include <array>
@@ -32,22 +33,29 @@ std::vector<std::uint8_t> EncodePng(const QImage& image) {
 
 }  // namespace
 
+// Decoded by libpng's own simplified API rather than Qt's reader: Qt leaves
+// libpng's default error handler in place, which prints every damaged file
+// on standard error, while the simplified API keeps its errors and warnings
+// to itself.
 ReadResult ReadPng(Bytes file, const ReadOptions& options) {
     if (!LooksLikePng(file)) return {{}, "Not a PNG image: the file does not start with the PNG signature."};
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    reader.setDecideFormatFromContent(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) return {{}, "The PNG image has no readable size."};
-    if (qint64(size.width()) * size.height() > kMaxPixels)
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, file.data(), file.size()))
+        return {{}, "The PNG image has no readable size."};
+    if (qint64(png.width) * png.height > kMaxPixels) {
+        png_image_free(&png);
         return {{},
-                "The image is " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                "The image is " + std::to_string(png.width) + "x" + std::to_string(png.height) +
                     " pixels, more than the 4096x4096 that are read."};
-    const QImage image = reader.read();
-    if (image.isNull()) return {{}, "The PNG image is damaged and cannot be decoded."};
+    }
+    png.format = PNG_FORMAT_RGBA;
+    QImage image(int(png.width), int(png.height), QImage::Format_RGBA8888);
+    // One byte a sample, so the row stride in samples is the one in bytes.
+    if (image.isNull() || !png_image_finish_read(&png, nullptr, image.bits(), png_int_32(image.bytesPerLine()), nullptr)) {
+        png_image_free(&png);
+        return {{}, "The PNG image is damaged and cannot be decoded."};
+    }
     const bool sheet = image.width() == image.height() && image.width() % kSheetSide == 0;
     const int scale = sheet ? image.width() / kSheetSide : 1;
     return {{GlyphsFromImage(image, scale, options.colors, kGlyphCount), {}}, {}};

@@ -123,20 +123,11 @@ struct PsfData {
 PsfData Unpack(Bytes file) {
     if (!IsGzip(file)) return {{}, file, {}};
     Unpacked unpacked = Gunzip(file, kMaxUnpacked);
-    switch (unpacked.status) {
-        case Unpacked::Status::Ok: {
-            PsfData data{std::move(unpacked.bytes), {}, {}};
-            data.font = data.unpacked;
-            return data;
-        }
-        case Unpacked::Status::Damaged:
-            return {{}, {}, "The gzip data is damaged."};
-        case Unpacked::Status::CutShort:
-            return {{}, {}, "The gzip data is cut short."};
-        case Unpacked::Status::TooLarge:
-            break;
-    }
-    return {{}, {}, "The gzip data unpacks to more than 1 MiB, far more than a console font takes."};
+    if (unpacked.status != Unpacked::Status::Ok)
+        return {{}, {}, UnpackFailure(unpacked.status, "more than 1 MiB, far more than a console font takes")};
+    PsfData data{std::move(unpacked.bytes), {}, {}};
+    data.font = data.unpacked;
+    return data;
 }
 
 std::vector<std::uint8_t> GlyphRows(Bytes font, const PsfLayout& layout) {
