@@ -1,10 +1,11 @@
 #include "file_io.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
-#include <unistd.h>
 
 #include "last_directory.h"
 
@@ -75,8 +76,7 @@ bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const s
         }
         return true;
     };
-    const bool saved =
-        file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(bytes) && file.commit();
+    const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(bytes) && file.commit();
     if (!saved) {
         dialogs.ShowMessage(QStringLiteral("Save file"), QStringLiteral("File Error:") + path);
         dialogs.ShowReason(path, file.errorString());

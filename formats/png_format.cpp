@@ -52,7 +52,8 @@ ReadResult ReadPng(Bytes file, const ReadOptions& options) {
     png.format = PNG_FORMAT_RGBA;
     QImage image(int(png.width), int(png.height), QImage::Format_RGBA8888);
     // One byte a sample, so the row stride in samples is the one in bytes.
-    if (image.isNull() || !png_image_finish_read(&png, nullptr, image.bits(), png_int_32(image.bytesPerLine()), nullptr)) {
+    if (image.isNull() ||
+        !png_image_finish_read(&png, nullptr, image.bits(), png_int_32(image.bytesPerLine()), nullptr)) {
         png_image_free(&png);
         return {{}, "The PNG image is damaged and cannot be decoded."};
     }

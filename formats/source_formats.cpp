@@ -12,23 +12,20 @@ namespace {
 
 // Names gcc would not take for an array, in ISO C and in its default GNU
 // dialect alike: the keywords of C11 and C23, the GNU ones, the macros the
-// GNU dialect predefines, and main, which gcc warns about as anything but a
-// function. The GNU keywords that start with "__" need no entry, as a
-// symbol never holds two "_" in a row.
+// GNU dialect predefines, the _Pragma operator, and main, which gcc warns
+// about as anything but a function. The GNU keywords that start with "__"
+// need no entry, as a symbol never holds two "_" in a row.
 constexpr auto kCReserved = std::to_array<std::string_view>({
-    "auto",       "break",          "case",           "char",       "const",          "continue",
-    "default",    "do",             "double",         "else",       "enum",           "extern",
-    "float",      "for",            "goto",           "if",         "inline",         "int",
-    "long",       "register",       "restrict",       "return",     "short",          "signed",
-    "sizeof",     "static",         "struct",         "switch",     "typedef",        "union",
-    "unsigned",   "void",           "volatile",       "while",      "_Alignas",       "_Alignof",
-    "_Atomic",    "_Bool",          "_Complex",       "_Generic",   "_Imaginary",     "_Noreturn",
-    "_Static_assert", "_Thread_local", "alignas",     "alignof",    "bool",           "constexpr",
-    "false",      "nullptr",        "static_assert",  "thread_local", "true",         "typeof",
-    "typeof_unqual", "_BitInt",     "_Decimal32",     "_Decimal64", "_Decimal128",    "asm",
-    "_Float16",   "_Float32",       "_Float64",       "_Float128",  "_Float32x",      "_Float64x",
-    "_Float128x", "_Fract",         "_Accum",         "_Sat",       "linux",          "unix",
-    "i386",       "main",
+    "auto",       "break",      "case",           "char",          "const",    "continue", "default",       "do",
+    "double",     "else",       "enum",           "extern",        "float",    "for",      "goto",          "if",
+    "inline",     "int",        "long",           "register",      "restrict", "return",   "short",         "signed",
+    "sizeof",     "static",     "struct",         "switch",        "typedef",  "union",    "unsigned",      "void",
+    "volatile",   "while",      "_Alignas",       "_Alignof",      "_Atomic",  "_Bool",    "_Complex",      "_Generic",
+    "_Imaginary", "_Noreturn",  "_Static_assert", "_Thread_local", "alignas",  "alignof",  "bool",          "constexpr",
+    "false",      "nullptr",    "static_assert",  "thread_local",  "true",     "typeof",   "typeof_unqual", "_BitInt",
+    "_Decimal32", "_Decimal64", "_Decimal128",    "asm",           "_Float16", "_Float32", "_Float64",      "_Float128",
+    "_Float32x",  "_Float64x",  "_Float128x",     "_Fract",        "_Accum",   "_Sat",     "linux",         "unix",
+    "i386",       "_Pragma",    "main",
 });
 
 // The 6502's mnemonics (ACME would assemble a label named like one as the

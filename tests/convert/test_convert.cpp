@@ -108,7 +108,9 @@ QByteArray Bdf(const std::vector<std::pair<QByteArray, QByteArray>>& glyphs, int
     return bdf + "ENDFONT\n";
 }
 
-QByteArray Bdf(int code, const QByteArray& rows, int height = 8) { return Bdf({{QByteArray::number(code), rows}}, height); }
+QByteArray Bdf(int code, const QByteArray& rows, int height = 8) {
+    return Bdf({{QByteArray::number(code), rows}}, height);
+}
 
 const QByteArray kTallBdf = Bdf(65, kBdfGlyphA, 16);
 // Codes far outside 0..255 around one glyph that is read.
@@ -123,8 +125,7 @@ const QByteArray kFarCodesBdf = Bdf({{"1099511627776", kBdfGlyphA},
 // short.
 const QByteArray kPng = ToBytes(Format("png").write(RandomTable(1203), {}));
 constexpr qsizetype kIhdrEnd = 8 + 8 + 13 + 4;
-const QByteArray kPngWithBadText =
-    kPng.left(kIhdrEnd) + QByteArray("\0\0\0\2tEXta\0\0\0\0\0", 14) + kPng.mid(kIhdrEnd);
+const QByteArray kPngWithBadText = kPng.left(kIhdrEnd) + QByteArray("\0\0\0\2tEXta\0\0\0\0\0", 14) + kPng.mid(kIhdrEnd);
 const QByteArray kPngWithBadHeader = QByteArray(kPng).replace(kIhdrEnd - 4, 4, "\0\0\0\0");
 const QByteArray kPngWithBadData = QByteArray(kPng).replace(kPng.indexOf("IDAT") + 20, 4, "\xff\xff\xff\xff");
 const QByteArray kPngCutShort = kPng.left(kPng.size() / 2);
@@ -389,11 +390,11 @@ private slots:
                                                      {},
                                                      {{"f.c", Decode::C, Bytes(Builtin("zx80")),
                                                        QStringLiteral("const unsigned char %1[2048]").arg(symbol)}}};
-        QTest::newRow("C name of only replaced characters") << Case{
-            {"builtin:zx80", "out/шрифт.c"},
-            0,
-            {},
-            {{"шрифт.c", Decode::C, Bytes(Builtin("zx80")), "const unsigned char font[2048]"}}};
+        QTest::newRow("C name of only replaced characters")
+            << Case{{"builtin:zx80", "out/шрифт.c"},
+                    0,
+                    {},
+                    {{"шрифт.c", Decode::C, Bytes(Builtin("zx80")), "const unsigned char font[2048]"}}};
         QTest::newRow("contents decide without an extension: psf")
             << Case{{"psf1.bin", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Bytes(kFont)}}};
         QTest::newRow("--from overrides the extension")
@@ -419,8 +420,8 @@ private slots:
                     {{"f.a", Decode::Acme, Bytes(Builtin("c64-caps"), 65, 26), "letters"}}};
         QTest::newRow("--first 32 alone runs to glyph 255")
             << Case{{"--first", "32", "font.fnt", "out/f.asm"}, 0, {}, {{"f.asm", Decode::Z80, Bytes(kFont, 32, 224)}}};
-        QTest::newRow("--first 255 alone is one glyph")
-            << Case{{"--first", "0xFF", "font.fnt", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Bytes(kFont, 255, 1)}}};
+        QTest::newRow("--first 255 alone is one glyph") << Case{
+            {"--first", "0xFF", "font.fnt", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Bytes(kFont, 255, 1)}}};
         QTest::newRow("--count 128 to raw") << Case{{"--count", "128", "builtin:atari-xl", "out/atari.fnt"},
                                                     0,
                                                     {},
@@ -475,10 +476,10 @@ private slots:
                                                  .outputs = {{"f.psf", Decode::Psf, Placed(0, kHalf)}},
                                                  .input = kHalf,
                                                  .fifo = "fifo.fnt"};
-        QTest::newRow("standard input in the batch form is named font")
-            << Case{.arguments = {"--to", "psf", "-o", "out", "-", "a.bdf"},
-                    .outputs = {{"font.psf", Decode::Psf, Bytes(kFont)}, {"a.psf", Decode::Psf, Placed(65, kBdfGlyphA)}},
-                    .input = Bytes(kFont)};
+        QTest::newRow("standard input in the batch form is named font") << Case{
+            .arguments = {"--to", "psf", "-o", "out", "-", "a.bdf"},
+            .outputs = {{"font.psf", Decode::Psf, Bytes(kFont)}, {"a.psf", Decode::Psf, Placed(65, kBdfGlyphA)}},
+            .input = Bytes(kFont)};
         QTest::newRow("empty standard input")
             << Case{.arguments = {"-", "out/f.psf"}, .status = 1, .err = ReaderErrorLine("raw", {}, "-")};
         QTest::newRow("standard input past 64 MiB")
@@ -492,14 +493,13 @@ private slots:
 
         QTest::newRow("a PNG with a chunk libpng warns about")
             << Case{{"warn.png", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Bytes(RandomTable(1203))}}};
-        for (const auto& [name, file] : {std::pair{"header.png", kPngWithBadHeader},
-                                         {"data.png", kPngWithBadData},
-                                         {"cut.png", kPngCutShort}})
+        for (const auto& [name, file] :
+             {std::pair{"header.png", kPngWithBadHeader}, {"data.png", kPngWithBadData}, {"cut.png", kPngCutShort}})
             QTest::addRow("a damaged PNG, %s, gives one line", name)
                 << Case{{name, "out/f.fnt"}, 1, ReaderErrorLine("png", file, name)};
 
-        QTest::newRow("gzip: a BDF font") << Case{
-            {"a.bdf.gz", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(65, kBdfGlyphA)}}};
+        QTest::newRow("gzip: a BDF font")
+            << Case{{"a.bdf.gz", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(65, kBdfGlyphA)}}};
         QTest::newRow("gzip: a raw font")
             << Case{{"font.fnt.gz", "out/f.psf"}, 0, {}, {{"f.psf", Decode::Psf, Bytes(kFont)}}};
         QTest::newRow("gzip: a PNG sheet")
@@ -511,12 +511,11 @@ private slots:
                     {{"a.psf", Decode::Psf, Placed(65, kBdfGlyphA)},
                      {"psf1.psf", Decode::Psf, Bytes(kFont)},
                      {"packed.psf", Decode::Psf, Placed(66, kBdfGlyphB)}}};
-        QTest::newRow("gzip: from standard input")
-            << Case{.arguments = {"-", "out/f.fnt"},
-                    .outputs = {{"f.fnt", Decode::Raw, Placed(66, kBdfGlyphB)}},
-                    .input = Gzipped(Bdf(66, kBdfGlyphB))};
-        QTest::newRow("gzip: cut short")
-            << Case{{"cut.bdf.gz", "out/f.fnt"}, 1, Line("BDF font: The gzip data is cut short. cut.bdf.gz")};
+        QTest::newRow("gzip: from standard input") << Case{.arguments = {"-", "out/f.fnt"},
+                                                           .outputs = {{"f.fnt", Decode::Raw, Placed(66, kBdfGlyphB)}},
+                                                           .input = Gzipped(Bdf(66, kBdfGlyphB))};
+        QTest::newRow("gzip: cut short") << Case{
+            {"cut.bdf.gz", "out/f.fnt"}, 1, Line("BDF font: The gzip data is cut short. cut.bdf.gz")};
         QTest::newRow("gzip: unpacking past 64 MiB")
             << Case{{"bomb.gz", "out/f.fnt"},
                     1,
@@ -526,8 +525,8 @@ private slots:
         QTest::newRow("missing psf input")
             << Case{{"nothing.psf", "out/f.fnt"}, 1, Line("PC Screen Font: The file cannot be read. nothing.psf")};
         QTest::newRow("empty input") << Case{{"empty.fnt", "out/f.psf"}, 1, ReaderErrorLine("raw", {}, "empty.fnt")};
-        QTest::newRow("empty psf input")
-            << Case{{"empty.psf", "out/f.fnt"}, 1, Line("PC Screen Font: The file is empty. empty.psf")};
+        QTest::newRow("empty psf input") << Case{
+            {"empty.psf", "out/f.fnt"}, 1, Line("PC Screen Font: The file is empty. empty.psf")};
         QTest::newRow("a folder as input") << Case{{"folder.fnt", "out/f.psf"}, 1, Line("No file: folder.fnt")};
         // Only a user without the right to override file modes is refused.
         if (access(qPrintable(Path("locked.fnt")), R_OK) != 0)
@@ -537,11 +536,10 @@ private slots:
             << Case{{"tall.bdf", "out/f.fnt"}, 1, ReaderErrorLine("bdf", kTallBdf, "tall.bdf")};
         QTest::newRow("a PNG that is no image")
             << Case{{"text.png", "out/f.fnt"}, 1, ReaderErrorLine("png", "not an image\n", "text.png")};
-        QTest::newRow("output in a missing folder")
-            << Case{{"builtin:zx80", "out/missing/f.psf"},
-                    1,
-                    Line("Save file: File Error:out/missing/f.psf") +
-                        Line("out/missing/f.psf: No such file or directory")};
+        QTest::newRow("output in a missing folder") << Case{
+            {"builtin:zx80", "out/missing/f.psf"},
+            1,
+            Line("Save file: File Error:out/missing/f.psf") + Line("out/missing/f.psf: No such file or directory")};
         QTest::newRow("output onto a folder")
             << Case{{"--to", "psf", "builtin:zx80", "out"},
                     1,
@@ -580,8 +578,8 @@ private slots:
         }
         if (!c.existing.isEmpty()) QVERIFY(WriteFile(Path("out/keep.fnt"), c.existing));
 
-        const Run run =
-            Convert(c.arguments, {c.standardOutput, c.input, c.fifo.isEmpty() ? c.fifo : Path(c.fifo), c.fileSizeLimit});
+        const Run run = Convert(c.arguments,
+                                {c.standardOutput, c.input, c.fifo.isEmpty() ? c.fifo : Path(c.fifo), c.fileSizeLimit});
         QCOMPARE(QString::fromUtf8(run.err), c.err);
         QCOMPARE(run.status, c.status);
 

@@ -561,8 +561,8 @@ private slots:
                                << "font";
         QTest::newRow("spaces and dashes") << c << "my font-2"
                                            << "my_font_2";
-        QTest::newRow("one UTF-8 character, one _, and a run of _ one") << c << QString::fromUtf8("schrift_ä__x")
-                                                                        << "schrift_x";
+        QTest::newRow("one UTF-8 character, one _, and a run of _ one")
+            << c << QString::fromUtf8("schrift_ä__x") << "schrift_x";
         QTest::newRow("only replaced characters") << c << QString::fromUtf8("шрифт") << "font";
         QTest::newRow("leading digit") << ca65 << "8x8"
                                        << "data_8x8";
