@@ -20,11 +20,11 @@ namespace {
 constexpr char kProgram[] = "tilbex-convert";
 
 // The converter never asks: it has nobody to ask. Each message becomes one
-// line on standard error.
+// line on standard error, and a reason one more.
 class ConsoleMessages : public Dialogs {
 public:
     void ShowMessage(const QString& title, const QString& text) override { PrintLine(title, text); }
-    // On a line of its own after the message, as "path: reason".
+    // As "path: reason", the way command-line tools say it.
     void ShowReason(const QString& path, const QString& reason) override { PrintLine(path, reason); }
     Choice AskOpenPath(const QString&, const QString&, const QString&, int) override { return {}; }
     Choice AskSavePath(const QString&, const QString&, const QString&, int) override { return {}; }
