@@ -41,9 +41,9 @@ private:
 // table for a file to go into at the --at code.
 AppState FreshEditor(const QString& input, const ConvertSettings& settings) {
     AppState fresh;
-    if (IsBuiltin(input)) LoadPreset(fresh, FindPresetByName(BuiltinName(input).toStdString())->id);
-    if (settings.paper) fresh.colors.paper = *settings.paper;
-    if (settings.ink) fresh.colors.ink = *settings.ink;
+    if (IsBuiltin(input)) LoadPreset(fresh.doc, *FindPresetByName(BuiltinName(input).toStdString()));
+    if (settings.paper) fresh.doc.colors.paper = *settings.paper;
+    if (settings.ink) fresh.doc.colors.ink = *settings.ink;
     fresh.cursor.code = settings.at;
     return fresh;
 }
@@ -62,7 +62,8 @@ WriteOptions OutputOptions(const ConvertJob& job, const ConvertSettings& setting
     else
         ApplyFileName(options, *settings.to, job.output.toStdString());
     if (settings.name) options.name = *settings.name;
-    options.colors = state.colors;
+    options.colors = state.doc.colors;
+    options.mapping = MappingOf(state.doc.machine);
     options.pngScale = settings.scale;
     options.first = settings.first;
     options.count = settings.count;
@@ -123,7 +124,7 @@ int ConvertAll(const ConvertCommand& command) {
 bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dialogs& messages) {
     AppState state = FreshEditor(job.input, settings);
     if (!IsBuiltin(job.input) && !ReadFileInto(state, job.input, settings, messages)) return false;
-    const std::vector<std::uint8_t> bytes = settings.to->write(state.glyphs, OutputOptions(job, settings, state));
+    const std::vector<std::uint8_t> bytes = settings.to->write(state.doc.glyphs, OutputOptions(job, settings, state));
     return WriteOutput(job, *settings.to, bytes, messages);
 }
 

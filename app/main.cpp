@@ -11,6 +11,5 @@ int main(int argc, char* argv[]) {
     AppState state;                // empty glyphs, code 0, black paper, white ink
     QtDialogs dialogs;
     const std::unique_ptr<Editor> editor = StartEditor(state, dialogs, QCoreApplication::arguments().mid(1));
-    QApplication::exec();
-    return 0;
+    return QApplication::exec();  // 0 when the editor is closed or quit
 }

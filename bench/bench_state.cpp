@@ -5,20 +5,16 @@
 
 using namespace tilbex;
 
-namespace {
-constexpr int kIbmPcCga = 23;
-}
-
 void LoadBenchFont(AppState& state) {
-    LoadPreset(state, kIbmPcCga);
-    SelectCell(state, 1, 4);  // "A"
+    LoadPreset(state.doc, *FindPresetByName("ibm-pc-cga"));
+    SelectCell(state.cursor, 1, 4);  // "A"
 }
 
 AppState BenchState(int cols, int rows) {
     AppState state;
     LoadBenchFont(state);
-    BuildMirrorTable(state);
-    InitMapPattern(state.map);
-    SetVisibleSize(state.map, cols, rows);
+    BuildMirrorTable(state.mirror);
+    InitMapPattern(state.doc.map);
+    SetVisibleSize(state.doc.map, cols, rows);
     return state;
 }

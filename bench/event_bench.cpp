@@ -17,6 +17,7 @@
 #include "main_window.h"
 #include "map_window.h"
 #include "qt_dialogs.h"
+#include "redraw.h"
 #include "row_values.h"
 #include "shell.h"
 
@@ -57,7 +58,7 @@ void RedrawAllBench(benchmark::State& bench) {
     RunningEditor running;
     std::int64_t n = 0;
     for (auto _ : bench) {
-        SetGlyphPixel(running.state, PixelX(n), PixelY(n), n / 64 % 2 == 0);
+        SetGlyphPixel(running.state.doc.glyphs, running.state.cursor.code, PixelX(n), PixelY(n), n / 64 % 2 == 0);
         ++n;
         RedrawAll(running.state, running.views());
         KeepPixels(running.mapCanvas().picture());
@@ -69,7 +70,7 @@ void RedrawAllBench(benchmark::State& bench) {
 void RepaintPicture(Canvas& canvas) { canvas.repaint(canvas.contentsRect()); }
 
 void ClearGlyph(AppState& state) {
-    for (int row = 0; row < kGlyphBytes; ++row) SetGlyphRow(state, state.cursor.code, row, 0);
+    for (int row = 0; row < kGlyphBytes; ++row) SetGlyphRow(state.doc.glyphs, state.cursor.code, row, 0);
 }
 
 // A left-button stroke over the glyph canvas, one move per iteration,
@@ -87,7 +88,7 @@ void PaintEvent(benchmark::State& bench) {
     };
     ClearGlyph(running.state);
     moveTo(0);
-    if (GlyphRow(running.state, running.state.cursor.code, 0) != 0x80)
+    if (GlyphRow(running.state.doc.glyphs, running.state.cursor.code, 0) != 0x80)
         bench.SkipWithError("a left-button move on the glyph canvas painted no pixel");
     ClearGlyph(running.state);
     std::int64_t n = 0;

@@ -12,13 +12,13 @@ namespace {
 // history writes back every byte the clear changed.
 void UndoRedoClearAll(benchmark::State& bench) {
     AppState state = BenchState(80, 50);
-    OpenEdit(state, "Clear all charset");
-    ClearTable(state);
-    if (!CloseEdit(state)) bench.SkipWithError("clearing the font made no step");
+    OpenEdit(state.history, state.doc, "Clear all charset");
+    ClearTable(state.doc.glyphs);
+    if (!CloseEdit(state.history, state.doc)) bench.SkipWithError("clearing the font made no step");
     for (auto _ : bench) {
-        UndoStep(state);
-        RedoStep(state);
-        benchmark::DoNotOptimize(state.glyphs.data());
+        UndoStep(state.history, state.doc);
+        RedoStep(state.history, state.doc);
+        benchmark::DoNotOptimize(state.doc.glyphs.data());
         benchmark::ClobberMemory();
     }
 }
@@ -27,11 +27,9 @@ void UndoRedoClearAll(benchmark::State& bench) {
 // the whole map, as a history that kept snapshots would make per step.
 void CopyDocumentFloor(benchmark::State& bench) {
     const AppState state = BenchState(80, 50);
-    EditDocument copy;
+    Document copy;
     for (auto _ : bench) {
-        copy.glyphs = state.glyphs;
-        copy.colors = state.colors;
-        copy.cells = state.map.cells;
+        copy = state.doc;
         benchmark::DoNotOptimize(&copy);
         benchmark::ClobberMemory();
     }

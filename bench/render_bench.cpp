@@ -36,7 +36,7 @@ void RenderGlyphEditor(benchmark::State& bench) {
     QImage picture = Picture(kEditorSize);
     for (auto _ : bench) {
         DrawGlyphEditor(state, picture);
-        const QString text = RowValuesText(GlyphBytesOf(state.glyphs, state.cursor.code));
+        const QString text = RowValuesText(GlyphBytesOf(state.doc.glyphs, state.cursor.code));
         benchmark::DoNotOptimize(text.constData());
         KeepPixels(picture);
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app_state.h"
 
 namespace tilbex {
 
@@ -22,14 +21,14 @@ void SetVisibleSize(CharMapGrid& map, int cols, int rows) {
     map.rows = std::clamp(rows, 1, kMapRows);
 }
 
-void FillMap(AppState& state) {
-    for (int y = 0; y < state.map.rows; ++y)
-        for (int x = 0; x < state.map.cols; ++x) SetCell(state.map, x, y, state.cursor.code);
+void FillMap(CharMapGrid& map, CharCode code) {
+    for (int y = 0; y < map.rows; ++y)
+        for (int x = 0; x < map.cols; ++x) SetCell(map, x, y, code);
 }
 
-bool PaintCell(AppState& state, int x, int y) {
-    if (x < 0 || x >= state.map.cols || y < 0 || y >= state.map.rows) return false;
-    SetCell(state.map, x, y, state.cursor.code);
+bool PaintCell(CharMapGrid& map, int x, int y, CharCode code) {
+    if (x < 0 || x >= map.cols || y < 0 || y >= map.rows) return false;
+    SetCell(map, x, y, code);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "glyph_table.h"
+
 namespace tilbex {
 
 constexpr int kMapColumns = 81;
@@ -13,6 +15,7 @@ struct CharMapGrid {
     std::array<std::int32_t, kMapColumns * kMapRows> cells{};
     int cols = 1;
     int rows = 1;
+    friend bool operator==(const CharMapGrid&, const CharMapGrid&) = default;
 };
 
 struct MapPreset {
@@ -31,15 +34,13 @@ inline constexpr std::array<MapPreset, 4> kMapPresets{{
 // nullptr for an id that is not a map size command.
 const MapPreset* FindMapPreset(int id);
 
-struct AppState;
-
 // Diagonal bands x + y over the whole grid, hidden cells included.
 void InitMapPattern(CharMapGrid& map);
 void SetVisibleSize(CharMapGrid& map, int cols, int rows);
-void FillMap(AppState& state);
+void FillMap(CharMapGrid& map, CharCode code);
 
-// Puts the current code into a visible cell; false (and no change) outside.
-bool PaintCell(AppState& state, int x, int y);
+// Puts code into a visible cell; false (and no change) outside.
+bool PaintCell(CharMapGrid& map, int x, int y, CharCode code);
 
 // The visible cells row by row, one byte each (the code modulo 256), as a
 // map file and the map exports hold them.

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
-#include "app_state.h"
 
 namespace tilbex {
 
@@ -19,35 +19,28 @@ constexpr std::size_t kRunHeaderBytes = 4;
 
 // Offsets and lengths are stored in two bytes, and the parts are copied as
 // raw bytes, so they must be free of padding.
-static_assert(sizeof(GlyphTable) + sizeof(ViewColors) + sizeof(CharMapGrid::cells) < 65536);
+static_assert(sizeof(GlyphTable) + sizeof(ViewColors) + sizeof(CharMapGrid) + sizeof(CharsetPreset*) < 65536);
 static_assert(std::has_unique_object_representations_v<ViewColors>);
+static_assert(std::has_unique_object_representations_v<CharMapGrid>);
 
-// The document's three parts as byte ranges of the live state and of a
-// stored document, in the fixed order that delta offsets count in.
-struct Part {
-    std::span<std::uint8_t> live;
-    std::span<std::uint8_t> stored;
-};
+constexpr std::size_t kParts = 4;
+
+template <typename T>
+std::span<const std::uint8_t> BytesOf(const T& object) {
+    return {reinterpret_cast<const std::uint8_t*>(&object), sizeof(T)};
+}
 
 template <typename T>
 std::span<std::uint8_t> BytesOf(T& object) {
     return {reinterpret_cast<std::uint8_t*>(&object), sizeof(T)};
 }
 
-std::array<std::span<std::uint8_t>, 3> LiveParts(AppState& state) {
-    return {BytesOf(state.glyphs), BytesOf(state.colors), BytesOf(state.map.cells)};
-}
-
-std::array<Part, 3> PartsOf(AppState& state, EditDocument& document) {
-    const auto live = LiveParts(state);
-    return {
-        {{live[0], BytesOf(document.glyphs)}, {live[1], BytesOf(document.colors)}, {live[2], BytesOf(document.cells)}}};
-}
-
-bool DocumentChanged(const std::array<Part, 3>& parts) {
-    return std::any_of(parts.begin(), parts.end(), [](const Part& part) {
-        return std::memcmp(part.live.data(), part.stored.data(), part.live.size()) != 0;
-    });
+// The document's parts as byte ranges, in the fixed order that delta
+// offsets count in.
+template <typename D>
+auto PartsOf(D& document) {
+    return std::array{BytesOf(document.glyphs), BytesOf(document.colors), BytesOf(document.map),
+                      BytesOf(document.machine)};
 }
 
 using Bytes = std::deque<std::uint8_t>;
@@ -82,9 +75,9 @@ std::size_t GetU16(const std::uint8_t* in) { return std::size_t{in[0]} | (std::s
 // that starts at `at` into the state. The delta is first copied out of the
 // queue in one piece: reading its runs through the queue's iterators costs
 // more than the copy.
-void ApplyDelta(AppState& state, Bytes::const_iterator at, std::size_t deltaBytes, bool undo) {
+void ApplyDelta(Document& document, Bytes::const_iterator at, std::size_t deltaBytes, bool undo) {
     const std::vector<std::uint8_t> delta(at, at + std::ptrdiff_t(deltaBytes));
-    const auto live = LiveParts(state);
+    const auto live = PartsOf(document);
     const std::uint8_t* run = delta.data();
     const std::uint8_t* const end = run + delta.size();
     while (run < end) {
@@ -118,26 +111,23 @@ void DropOldestStep(EditHistory& history) {
 
 }  // namespace
 
-EditDocument DocumentOf(const AppState& state) { return {state.glyphs, state.colors, state.map.cells}; }
-
-void OpenEdit(AppState& state, std::string_view name) {
-    EditHistory& history = state.history;
+void OpenEdit(EditHistory& history, const Document& document, std::string_view name) {
     history.open = true;
     history.openName = name;
-    history.before = DocumentOf(state);
+    history.before = document;
 }
 
-bool CloseEdit(AppState& state) {
-    EditHistory& history = state.history;
+bool CloseEdit(EditHistory& history, const Document& document) {
     if (!history.open) return false;
     history.open = false;
-    const std::array<Part, 3> parts = PartsOf(state, history.before);
-    if (!DocumentChanged(parts)) return false;
+    if (history.before == document) return false;
     DropRedoSteps(history);
+    const auto before = PartsOf(std::as_const(history.before));
+    const auto after = PartsOf(document);
     std::size_t base = 0;
-    for (const Part& part : parts) {
-        AppendRuns(part.stored, part.live, base, history.deltas);
-        base += part.live.size();
+    for (std::size_t i = 0; i < kParts; ++i) {
+        AppendRuns(before[i], after[i], base, history.deltas);
+        base += after[i].size();
     }
     const std::size_t bytes = history.deltas.size() - history.doneBytes;
     history.steps.push_back({history.openName, std::uint32_t(bytes)});
@@ -147,22 +137,29 @@ bool CloseEdit(AppState& state) {
     return true;
 }
 
-bool UndoStep(AppState& state) {
-    EditHistory& history = state.history;
+bool UndoStep(EditHistory& history, Document& document) {
     if (history.done == 0) return false;
     const EditStep& step = history.steps[--history.done];
     history.doneBytes -= step.deltaBytes;
-    ApplyDelta(state, history.deltas.cbegin() + std::ptrdiff_t(history.doneBytes), step.deltaBytes, true);
+    ApplyDelta(document, history.deltas.cbegin() + std::ptrdiff_t(history.doneBytes), step.deltaBytes, true);
     return true;
 }
 
-bool RedoStep(AppState& state) {
-    EditHistory& history = state.history;
+bool RedoStep(EditHistory& history, Document& document) {
     if (history.done == history.steps.size()) return false;
     const EditStep& step = history.steps[history.done++];
-    ApplyDelta(state, history.deltas.cbegin() + std::ptrdiff_t(history.doneBytes), step.deltaBytes, false);
+    ApplyDelta(document, history.deltas.cbegin() + std::ptrdiff_t(history.doneBytes), step.deltaBytes, false);
     history.doneBytes += step.deltaBytes;
     return true;
+}
+
+void SetNewestStepTextCursor(EditHistory& history, MapTextCursor cursor) {
+    history.steps[history.done - 1].textCursor = cursor;
+}
+
+std::optional<MapTextCursor> UndoneStepTextCursor(const EditHistory& history) {
+    if (history.done == history.steps.size()) return std::nullopt;
+    return history.steps[history.done].textCursor;
 }
 
 std::string_view UndoName(const EditHistory& history) {

@@ -4,27 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string_view>
 
-#include "char_map_grid.h"
-#include "glyph_table.h"
+#include "document.h"
+#include "map_text_cursor.h"
 
 namespace tilbex {
 
-struct AppState;
-
-// What undo covers: the glyph table, the view colours and every map cell.
-// Cursor, range, drag mode, map size and the remembered folder are not part
-// of it, so undo leaves them where they are.
-struct EditDocument {
-    GlyphTable glyphs{};
-    ViewColors colors;
-    std::array<std::int32_t, kMapColumns * kMapRows> cells{};
-    friend bool operator==(const EditDocument&, const EditDocument&) = default;
-};
-
-// The document as the state holds it now.
-EditDocument DocumentOf(const AppState& state);
+// Undo covers the document: glyphs, colours, every map cell with the map's
+// size, and the machine. Cursors, range, drag mode, zoom and the remembered
+// folder are not part of it, so undo leaves them where they are.
 
 // One user action. Its delta holds only the byte runs the action changed,
 // each as (offset, length, bytes before, bytes after), so a one-pixel
@@ -32,11 +22,14 @@ EditDocument DocumentOf(const AppState& state);
 struct EditStep {
     std::string_view name;  // of a static text: "Invert", "Paint pixels"
     std::uint32_t deltaBytes = 0;
+    // Typing in the map: where the text cursor stood when the step began,
+    // so that undoing it puts the cursor back there.
+    std::optional<MapTextCursor> textCursor;
 };
 
 // The memory the history may take before its oldest steps go. The largest
 // step changes every byte of the document; a thousand of them still fit.
-constexpr std::size_t kLargestStepBytes = 2 * sizeof(EditDocument) + 64;
+constexpr std::size_t kLargestStepBytes = 2 * sizeof(Document) + 64;
 constexpr std::size_t kHistoryBudget = std::size_t{64} << 20;
 static_assert(kHistoryBudget >= 1000 * kLargestStepBytes);
 
@@ -51,23 +44,31 @@ struct EditHistory {
     std::size_t maxBytes = kHistoryBudget;  // of HistoryBytes
     bool open = false;                      // an edit is running (between OpenEdit and CloseEdit)
     std::string_view openName;
-    EditDocument before;  // the document when the open edit began
+    Document before;  // the document when the open edit began
 };
 
 // Remembers the document as it is before an action.
-void OpenEdit(AppState& state, std::string_view name);
+void OpenEdit(EditHistory& history, const Document& document, std::string_view name);
 
 // Ends the open action: when the document differs from its start, the
 // difference becomes the newest step and the steps that could be redone are
 // dropped; beyond maxBytes the oldest steps go. Returns whether a step was
 // recorded (false for an action that changed nothing, or when no action
 // was open).
-bool CloseEdit(AppState& state);
+bool CloseEdit(EditHistory& history, const Document& document);
 
 // Put the document back to before the newest done step, or forward to
 // after the oldest undone one. False (and no change) when there is none.
-bool UndoStep(AppState& state);
-bool RedoStep(AppState& state);
+bool UndoStep(EditHistory& history, Document& document);
+bool RedoStep(EditHistory& history, Document& document);
+
+// Typing steps remember the text cursor they began at: sets it on the
+// newest step, which must exist.
+void SetNewestStepTextCursor(EditHistory& history, MapTextCursor cursor);
+
+// The text cursor the step that UndoStep just undid began at, if it is a
+// typing step.
+std::optional<MapTextCursor> UndoneStepTextCursor(const EditHistory& history);
 
 // Names of the steps that UndoStep and RedoStep would act on; empty when
 // there is none.

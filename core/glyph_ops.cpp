@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app_state.h"
 
 namespace tilbex {
 
 namespace {
 
-std::uint8_t TransformRow(const AppState& state, GlyphOp op, std::uint8_t b) {
+std::uint8_t TransformRow(const MirrorTable& mirror, GlyphOp op, std::uint8_t b) {
     switch (op) {
         case GlyphOp::Invert:
             return b ^ 255;
         case GlyphOp::Clear:
             return 0;
         case GlyphOp::Mirror:
-            return state.mirror[b];
+            return mirror[b];
         case GlyphOp::RotateLeft:
             return static_cast<std::uint8_t>(((b << 1) | (b >> 7)) & 255);
         case GlyphOp::RotateRight:
@@ -26,50 +25,50 @@ std::uint8_t TransformRow(const AppState& state, GlyphOp op, std::uint8_t b) {
     }
 }
 
-void TransformGlyph(AppState& state, GlyphOp op, int code) {
-    std::uint8_t* glyph = state.glyphs.data() + code * kGlyphBytes;
+void TransformGlyph(GlyphTable& glyphs, const MirrorTable& mirror, GlyphOp op, int code) {
+    std::uint8_t* glyph = glyphs.data() + code * kGlyphBytes;
     if (op == GlyphOp::RotateUp) {
         std::rotate(glyph, glyph + 1, glyph + kGlyphBytes);
     } else if (op == GlyphOp::RotateDown) {
         std::rotate(glyph, glyph + kGlyphBytes - 1, glyph + kGlyphBytes);
     } else {
-        for (int r = 0; r < kGlyphBytes; ++r) glyph[r] = TransformRow(state, op, glyph[r]);
+        for (int r = 0; r < kGlyphBytes; ++r) glyph[r] = TransformRow(mirror, op, glyph[r]);
     }
 }
 
 }  // namespace
 
-GlyphRange CurrentGlyphRange(const AppState& state) {
-    if (!state.range.enabled) return {state.cursor.code, state.cursor.code};
-    return {std::min(state.range.begin, state.range.end), std::max(state.range.begin, state.range.end)};
+GlyphRange CurrentGlyphRange(const RangeSetting& range, const GlyphCursor& cursor) {
+    if (!range.enabled) return {cursor.code, cursor.code};
+    return {std::min(range.begin, range.end), std::max(range.begin, range.end)};
 }
 
-void ApplyGlyphOp(AppState& state, GlyphOp op, GlyphRange range) {
+void ApplyGlyphOp(GlyphTable& glyphs, const MirrorTable& mirror, GlyphOp op, GlyphRange range) {
     const int from = std::max(range.from, 0);
     const int to = std::min(range.to, kGlyphCount - 1);
-    for (int c = from; c <= to; ++c) TransformGlyph(state, op, c);
+    for (int c = from; c <= to; ++c) TransformGlyph(glyphs, mirror, op, c);
 }
 
-void InsertGlyph(AppState& state) {
-    const int p = state.cursor.code * kGlyphBytes;
-    std::uint8_t* bytes = state.glyphs.data();
+void InsertGlyph(GlyphTable& glyphs, CharCode code) {
+    const int p = code * kGlyphBytes;
+    std::uint8_t* bytes = glyphs.data();
     std::memmove(bytes + p + kGlyphBytes, bytes + p, kTableBytes - kGlyphBytes - p);
     std::memset(bytes + p, 0, kGlyphBytes);
 }
 
-void DeleteGlyph(AppState& state) {
-    const int p = state.cursor.code * kGlyphBytes;
-    std::uint8_t* bytes = state.glyphs.data();
+void DeleteGlyph(GlyphTable& glyphs, CharCode code) {
+    const int p = code * kGlyphBytes;
+    std::uint8_t* bytes = glyphs.data();
     std::memmove(bytes + p, bytes + p + kGlyphBytes, kTableBytes - kGlyphBytes - p);
     std::memset(bytes + kTableBytes - kGlyphBytes, 0, kGlyphBytes);
 }
 
-bool MoveGlyph(AppState& state, int source, int targetColumn, int targetRow, DragMode mode) {
+bool MoveGlyph(GlyphTable& glyphs, int source, int targetColumn, int targetRow, DragMode mode) {
     if (source < 0 || source >= kGlyphCount || !InGrid(targetColumn, targetRow)) return false;
     const int target = CharCodeAt(targetColumn, targetRow);
     if (target == source) return false;
-    std::uint8_t* from = state.glyphs.data() + source * kGlyphBytes;
-    std::uint8_t* to = state.glyphs.data() + target * kGlyphBytes;
+    std::uint8_t* from = glyphs.data() + source * kGlyphBytes;
+    std::uint8_t* to = glyphs.data() + target * kGlyphBytes;
     if (mode == DragMode::Swap) {
         std::swap_ranges(from, from + kGlyphBytes, to);
     } else {
@@ -78,6 +77,6 @@ bool MoveGlyph(AppState& state, int source, int targetColumn, int targetRow, Dra
     return true;
 }
 
-void ClearTable(AppState& state) { state.glyphs.fill(0); }
+void ClearTable(GlyphTable& glyphs) { glyphs.fill(0); }
 
 }  // namespace tilbex

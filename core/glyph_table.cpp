@@ -1,35 +1,33 @@
 #include "glyph_table.h"
 
-#include "app_state.h"
-
 namespace tilbex {
 
 CharCode CharCodeAt(int column, int row) { return static_cast<CharCode>((row * 16 + column) & 255); }
 
 bool InGrid(int column, int row) { return column >= 0 && column < kGridCells && row >= 0 && row < kGridCells; }
 
-void SelectCell(AppState& state, int column, int row) {
-    state.cursor.column = column;
-    state.cursor.row = row;
-    state.cursor.code = CharCodeAt(column, row);
+void SelectCell(GlyphCursor& cursor, int column, int row) {
+    cursor.column = column;
+    cursor.row = row;
+    cursor.code = CharCodeAt(column, row);
 }
 
-void MoveCursor(AppState& state, int dx, int dy) { SelectCell(state, state.cursor.column + dx, state.cursor.row + dy); }
+void MoveCursor(GlyphCursor& cursor, int dx, int dy) { SelectCell(cursor, cursor.column + dx, cursor.row + dy); }
 
-std::uint8_t GlyphRow(const AppState& state, CharCode code, int row) { return state.glyphs[code * kGlyphBytes + row]; }
+std::uint8_t GlyphRow(const GlyphTable& glyphs, CharCode code, int row) { return glyphs[code * kGlyphBytes + row]; }
 
-void SetGlyphRow(AppState& state, CharCode code, int row, int value) {
-    state.glyphs[code * kGlyphBytes + row] = static_cast<std::uint8_t>(value & 255);
+void SetGlyphRow(GlyphTable& glyphs, CharCode code, int row, int value) {
+    glyphs[code * kGlyphBytes + row] = static_cast<std::uint8_t>(value & 255);
 }
 
-void SetGlyphPixel(AppState& state, int x, int y, bool on) {
+void SetGlyphPixel(GlyphTable& glyphs, CharCode code, int x, int y, bool on) {
     if (x < 0 || x > 7 || y < 0 || y > 7) return;
     const int mask = 128 >> x;
-    const int row = GlyphRow(state, state.cursor.code, y);
-    SetGlyphRow(state, state.cursor.code, y, on ? (row | mask) : (row & ~mask));
+    const int row = GlyphRow(glyphs, code, y);
+    SetGlyphRow(glyphs, code, y, on ? (row | mask) : (row & ~mask));
 }
 
-void BuildMirrorTable(AppState& state) {
+void BuildMirrorTable(MirrorTable& mirror) {
     for (int b = 0; b < 256; ++b) {
         int t = b;
         int m = 0;
@@ -37,7 +35,7 @@ void BuildMirrorTable(AppState& state) {
             m = (m << 1) | (t & 1);
             t >>= 1;
         }
-        state.mirror[b] = static_cast<std::uint8_t>(m & 255);
+        mirror[b] = static_cast<std::uint8_t>(m & 255);
     }
 }
 

@@ -41,12 +41,10 @@ struct ViewColors {
     friend bool operator==(const ViewColors&, const ViewColors&) = default;
 };
 
-struct AppState;
-
 CharCode CharCodeAt(int column, int row);
 bool InGrid(int column, int row);  // a cell of the 16 x 16 overview
-void SelectCell(AppState& state, int column, int row);
-void MoveCursor(AppState& state, int dx, int dy);
+void SelectCell(GlyphCursor& cursor, int column, int row);
+void MoveCursor(GlyphCursor& cursor, int dx, int dy);
 
 // The eight row bytes of one glyph, top row first.
 inline std::span<const std::uint8_t, kGlyphBytes> GlyphBytesOf(const GlyphTable& glyphs, CharCode code) {
@@ -54,13 +52,13 @@ inline std::span<const std::uint8_t, kGlyphBytes> GlyphBytesOf(const GlyphTable&
 }
 
 // row is 0 (top) to 7.
-std::uint8_t GlyphRow(const AppState& state, CharCode code, int row);
-void SetGlyphRow(AppState& state, CharCode code, int row, int value);
+std::uint8_t GlyphRow(const GlyphTable& glyphs, CharCode code, int row);
+void SetGlyphRow(GlyphTable& glyphs, CharCode code, int row, int value);
 
-// Sets (on) or clears one pixel of the current glyph; x or y outside 0..7
-// changes nothing, so a stray pointer can never touch a neighbouring glyph.
-void SetGlyphPixel(AppState& state, int x, int y, bool on);
+// Sets (on) or clears one pixel of a glyph; x or y outside 0..7 changes
+// nothing, so a stray pointer can never touch a neighbouring glyph.
+void SetGlyphPixel(GlyphTable& glyphs, CharCode code, int x, int y, bool on);
 
-void BuildMirrorTable(AppState& state);
+void BuildMirrorTable(MirrorTable& mirror);
 
 }  // namespace tilbex

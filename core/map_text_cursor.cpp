@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app_state.h"
 
 namespace tilbex {
 
@@ -32,24 +31,22 @@ MapTextCursor TextCursorOnMap(const CharMapGrid& map, MapTextCursor cursor) {
     return {std::clamp(cursor.x, 0, map.cols - 1), std::clamp(cursor.y, 0, map.rows - 1)};
 }
 
-void TypeCode(AppState& state, CharCode code) {
-    MapTextCursor& cursor = state.mapCursor;
-    SetCell(state.map, cursor.x, cursor.y, code);
-    if (cursor.x + 1 < state.map.cols)
+void TypeCode(CharMapGrid& map, MapTextCursor& cursor, CharCode code) {
+    SetCell(map, cursor.x, cursor.y, code);
+    if (cursor.x + 1 < map.cols)
         ++cursor.x;
-    else if (cursor.y + 1 < state.map.rows)
+    else if (cursor.y + 1 < map.rows)
         cursor = {0, cursor.y + 1};
 }
 
-bool EraseBack(AppState& state, CharCode space) {
-    MapTextCursor& cursor = state.mapCursor;
+bool EraseBack(CharMapGrid& map, MapTextCursor& cursor, CharCode space) {
     if (cursor.x > 0)
         --cursor.x;
     else if (cursor.y > 0)
-        cursor = {state.map.cols - 1, cursor.y - 1};
+        cursor = {map.cols - 1, cursor.y - 1};
     else
         return false;
-    SetCell(state.map, cursor.x, cursor.y, space);
+    SetCell(map, cursor.x, cursor.y, space);
     return true;
 }
 

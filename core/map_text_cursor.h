@@ -28,15 +28,13 @@ MapTextCursor MovedTextCursor(const CharMapGrid& map, MapTextCursor cursor, Text
 // The nearest visible cell, after the visible size shrank.
 MapTextCursor TextCursorOnMap(const CharMapGrid& map, MapTextCursor cursor);
 
-struct AppState;
-
 // Writes code at the text cursor and steps it on in reading order, from a
 // row's end to the next row's start; at the last visible cell it stays, so
 // further typing overwrites that cell.
-void TypeCode(AppState& state, CharCode code);
+void TypeCode(CharMapGrid& map, MapTextCursor& cursor, CharCode code);
 
 // Backspace: steps the text cursor back in reading order and writes space
 // there. False, and nothing changes, at the first cell.
-bool EraseBack(AppState& state, CharCode space);
+bool EraseBack(CharMapGrid& map, MapTextCursor& cursor, CharCode space);
 
 }  // namespace tilbex

@@ -38,7 +38,7 @@ bool LoadFontFile(AppState& state, Dialogs& dialogs, const QString& path) {
         dialogs.ShowMessage(QStringLiteral("Read error"), path);
         return false;
     }
-    PlaceGlyphBytes(state.glyphs, state.cursor.code,
+    PlaceGlyphBytes(state.doc.glyphs, state.cursor.code,
                     std::span(reinterpret_cast<const std::uint8_t*>(bytes->constData()), std::size_t(bytes->size())));
     SetLastDirectory(state, DirectoryPart(path));
     return true;
@@ -52,7 +52,7 @@ void SaveFontFile(AppState& state, Dialogs& dialogs, int count) {
     }
     const QString path = AskSaveFileName(state, dialogs, QStringLiteral("Font (*.fnt)|*.fnt"), QStringLiteral(".fnt"));
     if (path.isEmpty()) return;
-    WriteFileReplacing(dialogs, path, std::span(state.glyphs).subspan(offset, count));
+    WriteFileReplacing(dialogs, path, std::span(state.doc.glyphs).subspan(offset, count));
 }
 
 }  // namespace tilbex

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "charset_presets.h"
 #include "file_io.h"
 #include "font_file.h"
 #include "font_input.h"
@@ -38,12 +39,12 @@ std::optional<QByteArray> ReadImportBytes(const QString& path) {
 bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, std::span<const std::uint8_t> bytes,
                  const FontFormat& format) {
     const ReadResult result =
-        bytes.empty() ? ReadResult{{}, "The file is empty."} : format.read(bytes, ReadOptions{state.colors});
+        bytes.empty() ? ReadResult{{}, "The file is empty."} : format.read(bytes, ReadOptions{state.doc.colors});
     if (!result.ok()) {
         ShowFormatError(dialogs, format, QString::fromStdString(result.error), path);
         return false;
     }
-    PlaceImportedGlyphs(state.glyphs, state.cursor.code, result.glyphs);
+    PlaceImportedGlyphs(state.doc.glyphs, state.cursor.code, result.glyphs);
     SetLastDirectory(state, DirectoryPart(path));
     return true;
 }
@@ -100,10 +101,11 @@ ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const 
 
 WriteOptions OptionsFor(const AppState& state, const ExportTarget& target) {
     WriteOptions options;
-    options.colors = state.colors;
+    options.colors = state.doc.colors;
+    options.mapping = MappingOf(state.doc.machine);
     ApplyFileName(options, *target.format, target.path.toStdString());
     if (target.format->writesRun && state.range.enabled) {
-        const GlyphRange range = CurrentGlyphRange(state);
+        const GlyphRange range = CurrentGlyphRange(state.range, state.cursor);
         options.first = CharCode(range.from);
         options.count = range.to - range.from + 1;
     }
@@ -178,15 +180,15 @@ void ExportFontFile(AppState& state, Dialogs& dialogs, const FontFormat& format)
     const FontFormat* const formats[] = {&format};
     const ExportTarget target = AskExportTarget(state, dialogs, formats);
     if (target.path.isEmpty()) return;
-    WriteExport(dialogs, target, target.format->write(state.glyphs, OptionsFor(state, target)));
+    WriteExport(dialogs, target, target.format->write(state.doc.glyphs, OptionsFor(state, target)));
 }
 
 void ExportMapFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats) {
     const ExportTarget target = AskExportTarget(state, dialogs, formats);
     if (target.path.isEmpty()) return;
-    const std::vector<std::uint8_t> codes = VisibleCellBytes(state.map);
-    const MapScreen screen{codes, state.map.cols, state.map.rows};
-    WriteExport(dialogs, target, target.format->writeMap(screen, state.glyphs, OptionsFor(state, target)));
+    const std::vector<std::uint8_t> codes = VisibleCellBytes(state.doc.map);
+    const MapScreen screen{codes, state.doc.map.cols, state.doc.map.rows};
+    WriteExport(dialogs, target, target.format->writeMap(screen, state.doc.glyphs, OptionsFor(state, target)));
 }
 
 }  // namespace tilbex

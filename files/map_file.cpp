@@ -7,7 +7,7 @@
 namespace tilbex {
 
 bool LoadMapFile(AppState& state, Dialogs& dialogs, const QString& path) {
-    CharMapGrid& map = state.map;
+    CharMapGrid& map = state.doc.map;
     // The visible size alone decides the layout; a shorter file fills only the
     // cells it reaches and bytes beyond the last cell are never read.
     const std::optional<QByteArray> bytes = ReadLeadingBytes(path, qint64{map.cols} * map.rows);
@@ -25,7 +25,7 @@ void SaveMapFile(AppState& state, Dialogs& dialogs) {
     const QString path =
         AskSaveFileName(state, dialogs, QStringLiteral("Character map (*.map)|*.map"), QStringLiteral(".map"));
     if (path.isEmpty()) return;
-    WriteFileReplacing(dialogs, path, VisibleCellBytes(state.map));
+    WriteFileReplacing(dialogs, path, VisibleCellBytes(state.doc.map));
 }
 
 }  // namespace tilbex

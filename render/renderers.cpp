@@ -52,11 +52,11 @@ Span ClipSpan(long long start, long long length, int limit) {
 }
 
 const std::uint8_t* GlyphRows(const AppState& state, int code) {
-    return state.glyphs.data() + (code & 255) * kGlyphBytes;
+    return state.doc.glyphs.data() + (code & 255) * kGlyphBytes;
 }
 
 bool Trusted(const AppState& state, const QImage& picture, const PictureMemory* memory) {
-    return memory && memory->pictureKey == picture.cacheKey() && memory->colors == state.colors;
+    return memory && memory->pictureKey == picture.cacheKey() && memory->colors == state.doc.colors;
 }
 
 // The glyphs whose pixels differ from what the picture shows.
@@ -65,7 +65,7 @@ GlyphFlags ChangedGlyphs(const AppState& state, bool trusted, const PictureMemor
     GlyphFlags changed;
     for (int c = 0; c < kGlyphCount; ++c)
         changed[c] = !trusted ||
-                     !std::equal(state.glyphs.begin() + c * kGlyphBytes, state.glyphs.begin() + (c + 1) * kGlyphBytes,
+                     !std::equal(state.doc.glyphs.begin() + c * kGlyphBytes, state.doc.glyphs.begin() + (c + 1) * kGlyphBytes,
                                  memory->glyphs.begin() + c * kGlyphBytes);
     return changed;
 }
@@ -73,8 +73,8 @@ GlyphFlags ChangedGlyphs(const AppState& state, bool trusted, const PictureMemor
 void Remember(const AppState& state, const QImage& picture, PictureMemory* memory) {
     if (!memory) return;
     memory->pictureKey = picture.cacheKey();
-    memory->glyphs = state.glyphs;
-    memory->colors = state.colors;
+    memory->glyphs = state.doc.glyphs;
+    memory->colors = state.doc.colors;
 }
 
 // Which cells of a map picture need drawing: every cell of an untrusted
@@ -95,11 +95,11 @@ struct MapRedraw {
 };
 
 int MapWidth(const AppState& state, const Pixels& pixels, int cellPixels) {
-    return std::min(pixels.width(), std::clamp(state.map.cols, 0, kMapColumns) * cellPixels);
+    return std::min(pixels.width(), std::clamp(state.doc.map.cols, 0, kMapColumns) * cellPixels);
 }
 
 int MapHeight(const AppState& state, const Pixels& pixels, int cellPixels) {
-    return std::min(pixels.height(), std::clamp(state.map.rows, 0, kMapRows) * cellPixels);
+    return std::min(pixels.height(), std::clamp(state.doc.map.rows, 0, kMapRows) * cellPixels);
 }
 
 // Each glyph row of a band of cells is composed once into the first of its
@@ -108,7 +108,7 @@ int MapHeight(const AppState& state, const Pixels& pixels, int cellPixels) {
 template <int Zoom>
 QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapRedraw& redraw) {
     constexpr int kCell = 8 * Zoom;
-    const RowPixels<Zoom> rowPixels(ToQRgb(state.colors.paper), ToQRgb(state.colors.ink));
+    const RowPixels<Zoom> rowPixels(ToQRgb(state.doc.colors.paper), ToQRgb(state.doc.colors.ink));
     const int width = MapWidth(state, pixels, kCell);
     const int height = MapHeight(state, pixels, kCell);
     // Runs of neighbouring cells to draw in one band: each ends at a pixel
@@ -120,7 +120,7 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapRedraw&
     std::array<Run, kMapColumns / 2 + 1> runs;
     QRect drawn;
     for (int cellRow = 0; cellRow * kCell < height; ++cellRow) {
-        const std::int32_t* cells = state.map.cells.data() + cellRow * kMapColumns;
+        const std::int32_t* cells = state.doc.map.cells.data() + cellRow * kMapColumns;
         int runCount = 0;
         if (redraw.all) runs[runCount++] = {0, width};
         bool inRun = false;
@@ -137,7 +137,7 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapRedraw&
             const int y = cellRow * kCell + glyphRowIndex * Zoom;
             if (y >= height) break;
             // Row glyphRowIndex of every glyph, indexed by code.
-            const std::uint8_t* glyphRow = state.glyphs.data() + glyphRowIndex;
+            const std::uint8_t* glyphRow = state.doc.glyphs.data() + glyphRowIndex;
             const auto pixelsOf = [&](std::int32_t cell) {
                 return rowPixels[glyphRow[std::size_t(std::uint8_t(cell)) * kGlyphBytes]];
             };
@@ -183,7 +183,7 @@ QRect InvertCellFrame(const AppState& state, const Pixels& pixels, MapTextCursor
 void DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* memory) {
     if (!Drawable(overview)) return;
     const GlyphFlags changed = ChangedGlyphs(state, Trusted(state, overview, memory), memory);
-    const RowPixels<2> rowPixels(ToQRgb(state.colors.paper), ToQRgb(state.colors.ink));
+    const RowPixels<2> rowPixels(ToQRgb(state.doc.colors.paper), ToQRgb(state.doc.colors.ink));
     const Pixels pixels(overview);
     const int width = std::min(pixels.width(), kOverviewSize);
     const int height = std::min(pixels.height(), kOverviewSize);
@@ -262,8 +262,8 @@ void DrawDragGhost(const QImage& overview, int source, QPoint pos, QImage& targe
 void DrawGlyphEditor(const AppState& state, QImage& picture) {
     if (!Drawable(picture)) return;
     using Line = std::array<QRgb, kGlyphEditorSize>;
-    const QRgb paper = ToQRgb(state.colors.paper);
-    const QRgb ink = ToQRgb(state.colors.ink);
+    const QRgb paper = ToQRgb(state.doc.colors.paper);
+    const QRgb ink = ToQRgb(state.doc.colors.ink);
 
     // One glyph pixel's 16 screen pixels on a line inside a square: the grid
     // dot (white on even, black on odd lines), the rest of the 15-wide square,
@@ -307,11 +307,11 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
     if (!Drawable(picture)) return {};
     const int zoom = std::clamp(state.mapZoom, kMinMapZoom, kMaxMapZoom);
     PictureMemory* shown = memory ? &memory->picture : nullptr;
-    const bool trusted = Trusted(state, picture, shown) && memory->zoom == zoom && memory->map.cols == state.map.cols &&
-                         memory->map.rows == state.map.rows;
+    const bool trusted = Trusted(state, picture, shown) && memory->zoom == zoom && memory->map.cols == state.doc.map.cols &&
+                         memory->map.rows == state.doc.map.rows;
     const MapTextCursor cursor = state.mapCursor;
-    const bool framed = frame == TextCursorFrame::Shown && cursor.x >= 0 && cursor.x < state.map.cols &&
-                        cursor.y >= 0 && cursor.y < state.map.rows;
+    const bool framed = frame == TextCursorFrame::Shown && cursor.x >= 0 && cursor.x < state.doc.map.cols &&
+                        cursor.y >= 0 && cursor.y < state.doc.map.rows;
     const MapRedraw redraw{!trusted, ChangedGlyphs(state, trusted, shown), trusted ? &memory->map : nullptr,
                            trusted ? memory->frame : std::nullopt, framed ? std::optional(cursor) : std::nullopt};
     const Pixels pixels(picture);
@@ -331,11 +331,11 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
             break;
     }
     // A frame that stays on an unchanged cell is still in the picture.
-    if (framed && redraw.needed(cursor.x, cursor.y, CellAt(state.map, cursor.x, cursor.y)))
+    if (framed && redraw.needed(cursor.x, cursor.y, CellAt(state.doc.map, cursor.x, cursor.y)))
         drawn |= InvertCellFrame(state, pixels, cursor, 8 * zoom);
     Remember(state, picture, shown);
     if (memory) {
-        memory->map = state.map;
+        memory->map = state.doc.map;
         memory->zoom = zoom;
         memory->frame = redraw.newFrame;
     }

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "canvas.h"
-#include "charset_view.h"
 #include "dialogs.h"
 #include "edit_path.h"
+#include "charset_presets.h"
 #include "main_window.h"
 #include "map_window.h"
-#include "renderers.h"
+#include "redraw.h"
 #include "views.h"
 
 namespace tilbex {
@@ -28,33 +28,37 @@ int CellPixels(const AppState& state) { return 8 * state.mapZoom; }
 void PaintCellAt(AppState& state, Views& views, QPoint pos) {
     if (pos.x() < 0 || pos.y() < 0) return;
     const int cell = CellPixels(state);
-    StrokeEdit(state, views, kPaintStroke, EditReach::MapCells,
-               [pos, cell](AppState& s) { return PaintCell(s, pos.x() / cell, pos.y() / cell); });
+    StrokeEdit(state, views, kPaintStroke, EditReach::MapCells, [pos, cell](AppState& s) {
+        return PaintCell(s.doc.map, pos.x() / cell, pos.y() / cell, s.cursor.code);
+    });
 }
 
 // The visible cell under the pointer, if there is one.
 std::optional<MapTextCursor> VisibleCellAt(const AppState& state, QPoint pos) {
     if (pos.x() < 0 || pos.y() < 0) return std::nullopt;
     const MapTextCursor cell{pos.x() / CellPixels(state), pos.y() / CellPixels(state)};
-    if (cell.x >= state.map.cols || cell.y >= state.map.rows) return std::nullopt;
+    if (cell.x >= state.doc.map.cols || cell.y >= state.doc.map.rows) return std::nullopt;
     return cell;
 }
 
-// The press paints the cell and puts the text cursor there, drawn with the
-// paint in one redraw.
+// The press paints the cell and puts the text cursor there; the map then
+// shows its cells and nothing else until the keyboard is used again.
 void OnLeftPressed(AppState& state, Views& views, QPoint pos) {
     BeginStroke(state, views, kPaintStroke);
+    views.textCursorShown = false;
     if (const auto cell = VisibleCellAt(state, pos)) state.mapCursor = *cell;
     PaintCellAt(state, views, pos);
+    RenderCharMap(state, views);
 }
 
 // The cell's code becomes the current character, as a click on its glyph in
 // the overview makes it.
 void PickCellCode(AppState& state, Views& views, QPoint pos) {
+    EndStroke(state, views);
     const auto cell = VisibleCellAt(state, pos);
     if (!cell) return;
-    const CharCode code = CharCode(CellAt(state.map, cell->x, cell->y));
-    SelectCell(state, code % kGridCells, code / kGridCells);
+    const CharCode code = CharCode(CellAt(state.doc.map, cell->x, cell->y));
+    SelectCell(state.cursor, code % kGridCells, code / kGridCells);
     RefreshAfterCursorMove(state, views);
 }
 
@@ -80,52 +84,61 @@ std::optional<TextCursorMove> MoveForKey(int key) {
     }
 }
 
+// A cursor key ends a run of typing, so the text typed after it is a step
+// of its own.
 void MoveTextCursor(AppState& state, Views& views, TextCursorMove move) {
-    const MapTextCursor moved = MovedTextCursor(state.map, state.mapCursor, move);
-    if (moved == state.mapCursor) return;
-    state.mapCursor = moved;
+    EndStroke(state, views);
+    state.mapCursor = MovedTextCursor(state.doc.map, state.mapCursor, move);
     RenderCharMap(state, views);
 }
 
 // Characters the machine has no code for write nothing and leave the
 // cursor where it is.
-void TypeText(AppState& state, Views& views, const QString& text) {
+std::vector<CharCode> CodesOfText(const AppState& state, const QString& text) {
     std::vector<CharCode> codes;
     for (const char32_t typed : text.toUcs4())
-        if (const auto code = CodeForTypedChar(state.textMapping, typed)) codes.push_back(*code);
+        if (const auto code = CodeForTypedChar(MappingOf(state.doc.machine), typed)) codes.push_back(*code);
+    return codes;
+}
+
+void TypeText(AppState& state, Views& views, const QString& text) {
+    const std::vector<CharCode> codes = CodesOfText(state, text);
     if (codes.empty()) return;
-    PerformEdit(state, views, "Typing", EditReach::MapCells, [&codes](AppState& s) {
-        for (const CharCode code : codes) TypeCode(s, code);
+    TypingEdit(state, views, "Typing", [&codes](AppState& s) {
+        for (const CharCode code : codes) TypeCode(s.doc.map, s.mapCursor, code);
         return true;
     });
 }
 
 void EraseBackward(AppState& state, Views& views) {
-    const auto space = CodeForTypedChar(state.textMapping, U' ');
+    const auto space = CodeForTypedChar(MappingOf(state.doc.machine), U' ');
     if (!space) return;
-    PerformEdit(state, views, "Backspace", EditReach::MapCells,
-                [code = *space](AppState& s) { return EraseBack(s, code); });
+    TypingEdit(state, views, "Backspace",
+               [code = *space](AppState& s) { return EraseBack(s.doc.map, s.mapCursor, code); });
 }
 
-// Keys act on key-down, and again on every auto-repeat, as typing does.
+// Keys act on key-down, and again on every auto-repeat, as typing does. The
+// keys that move or write show the text cursor from then on.
 void OnKeyDown(AppState& state, Views& views, int key, const QString& text) {
-    if (const auto move = MoveForKey(key))
+    const auto move = MoveForKey(key);
+    const bool erase = key == Qt::Key_Backspace;
+    if (!move && !erase && CodesOfText(state, text).empty()) return;
+    views.textCursorShown = true;
+    if (move)
         MoveTextCursor(state, views, *move);
-    else if (key == Qt::Key_Backspace)
+    else if (erase)
         EraseBackward(state, views);
     else
         TypeText(state, views, text);
+    RenderCharMap(state, views);
 }
 
 // Sizes the window and its canvas for the visible map at the current zoom,
 // redraws and shows it.
 void ShowMapWindow(AppState& state, Views& views) {
     if (!state.mapAvailable) return;
-    const QSize size(CellPixels(state) * state.map.cols, CellPixels(state) * state.map.rows);
+    FitMapWindow(state, views);
     MapWindow& window = *views.mapWindow;
-    window.setFixedSize(size);  // keeps the window where it is
-    window.canvas->setDrawingSize(size);
-    RenderCharMap(state, views);
     // A window manager frames the main window only once it is shown, so the
     // place chosen at start-up is corrected on the first showing.
     if (!views.mapWindowPlaced) PlaceMapWindow(views);
@@ -138,27 +151,19 @@ void ShowMapWindow(AppState& state, Views& views) {
 
 }  // namespace
 
-void RenderCharMap(const AppState& state, Views& views) {
-    if (!state.mapAvailable) return;
-    MapWindow& window = *views.mapWindow;
-    Canvas& canvas = *window.canvas;
-    if (canvas.picture().isNull()) {
-        views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw char map error!"));
-        return;
-    }
-    const TextCursorFrame frame = window.isActiveWindow() ? TextCursorFrame::Shown : TextCursorFrame::Hidden;
-    // A stroke at a large zoom changes a few cells of a big picture; the
-    // window repaints just those.
-    canvas.showPicture(DrawCharMap(state, canvas.picture(), &views.mapShown, frame));
-}
-
 void PlaceMapWindow(Views& views) {
     views.mapWindow->move(views.mainWindow->frameGeometry().topLeft() + kMapWindowOffset);
 }
 
+// A size command is no step of the history, even while an edit is open (a
+// stroke, or an edit whose message box runs the event loop): the open edit
+// starts from the new size too.
 void SetMapSize(AppState& state, Views& views, int cols, int rows) {
-    SetVisibleSize(state.map, cols, rows);
-    state.mapCursor = TextCursorOnMap(state.map, state.mapCursor);
+    EndStroke(state, views);
+    SetVisibleSize(state.doc.map, cols, rows);
+    if (state.history.open) SetVisibleSize(state.history.before.map, cols, rows);
+    views.textCursorShown = false;
+    state.mapCursor = TextCursorOnMap(state.doc.map, state.mapCursor);
     ShowMapWindow(state, views);
 }
 

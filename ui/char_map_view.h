@@ -6,11 +6,6 @@ namespace tilbex {
 
 struct Views;
 
-// Shows the visible part of the map with the current glyphs, and the text
-// cursor while the map window is active; nothing while the map window does
-// not exist.
-void RenderCharMap(const AppState& state, Views& views);
-
 // Puts the map window's outer corner 40 pixels right of and below the main
 // window's.
 void PlaceMapWindow(Views& views);

@@ -6,16 +6,17 @@
 #include "dialogs.h"
 #include "edit_path.h"
 #include "format_file.h"
-#include "glyph_editor_view.h"
 #include "glyph_ops.h"
 #include "main_window.h"
+#include "redraw.h"
 #include "renderers.h"
-#include "shell.h"
 #include "views.h"
 
 namespace tilbex {
 
 namespace {
+
+Canvas& CharsetCanvas(const Views& views) { return *views.mainWindow->charsetCanvas; }
 
 constexpr int kCellSize = 16;
 constexpr QRgb kHoverFrameColor = qRgb(0, 255, 0);
@@ -29,21 +30,6 @@ struct Cell {
 // Plain integer division truncates toward zero, so a pointer up to 15
 // pixels left of or above the grid still lies in column or row 0.
 Cell PointerCell(QPoint pos) { return {pos.x() / kCellSize, pos.y() / kCellSize}; }
-
-Canvas& CharsetCanvas(const Views& views) { return *views.mainWindow->charsetCanvas; }
-
-// Starts the canvas picture afresh from the overview and the cursor marker,
-// under any pointer feedback. False when there is no picture to draw on.
-bool DrawOverviewWithMarker(const AppState& state, Views& views) {
-    QImage& picture = CharsetCanvas(views).picture();
-    if (picture.isNull()) return false;
-    QPainter painter(&picture);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, views.overviewImage);
-    painter.end();
-    DrawCursorMarker(state.cursor, picture);
-    return true;
-}
 
 void ShowHover(const AppState& state, Views& views, QPoint pos) {
     if (!DrawOverviewWithMarker(state, views)) return;
@@ -86,19 +72,19 @@ void OnButtonReleased(AppState& state, Views& views, QPoint pos, Qt::MouseButton
     const Cell target = PointerCell(pos);
     const char* name = state.dragMode == DragMode::Swap ? "Swap chars" : "Copy char";
     PerformEdit(state, views, name, EditReach::GlyphsAndColors,
-                [target](AppState& s) { return MoveGlyph(s, s.drag.source, target.column, target.row, s.dragMode); });
+                [target](AppState& s) { return MoveGlyph(s.doc.glyphs, s.drag.source, target.column, target.row, s.dragMode); });
 }
 
 // The canvas reports clicks inside its drawing area only, so the cell is
 // always one of the grid.
 void OnClicked(AppState& state, Views& views, QPoint pos) {
     const Cell cell = PointerCell(pos);
-    SelectCell(state, cell.column, cell.row);
+    SelectCell(state.cursor, cell.column, cell.row);
     RefreshAfterCursorMove(state, views);
 }
 
 void StepCursor(AppState& state, Views& views, int dx, int dy) {
-    MoveCursor(state, dx, dy);
+    MoveCursor(state.cursor, dx, dy);
     RefreshAfterCursorMove(state, views);
 }
 
@@ -120,13 +106,13 @@ void OnKeyUp(AppState& state, Views& views, int key, bool autoRepeat) {
             break;
         case Qt::Key_Insert:
             PerformEdit(state, views, "Insert char", EditReach::GlyphsAndColors, [](AppState& s) {
-                InsertGlyph(s);
+                InsertGlyph(s.doc.glyphs, s.cursor.code);
                 return true;
             });
             break;
         case Qt::Key_Delete:
             PerformEdit(state, views, "Delete char", EditReach::GlyphsAndColors, [](AppState& s) {
-                DeleteGlyph(s);
+                DeleteGlyph(s.doc.glyphs, s.cursor.code);
                 return true;
             });
             break;
@@ -145,24 +131,6 @@ void OnFilesDropped(AppState& state, Views& views, const QString& paths) {
 }
 
 }  // namespace
-
-void RenderOverview(const AppState& state, Views& views) {
-    if (views.overviewImage.isNull())
-        views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw image char error!"));
-    else
-        DrawOverviewImage(state, views.overviewImage, &views.overviewShown);
-    if (!DrawOverviewWithMarker(state, views)) {
-        views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw cursor error!"));
-        return;
-    }
-    CharsetCanvas(views).showPicture();
-}
-
-void RefreshAfterCursorMove(const AppState& state, Views& views) {
-    RenderOverview(state, views);
-    RenderGlyphEditor(state, views);
-    views.mainWindow->setWindowTitle(ComposeTitle(state, state.cursor.code));
-}
 
 void ConnectCharsetView(AppState& state, Views& views) {
     Canvas* canvas = &CharsetCanvas(views);

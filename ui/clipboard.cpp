@@ -24,8 +24,8 @@ namespace tilbex {
 namespace {
 
 std::span<const std::uint8_t> RangeBytes(const AppState& state) {
-    const GlyphRange range = CurrentGlyphRange(state);
-    return std::span(state.glyphs)
+    const GlyphRange range = CurrentGlyphRange(state.range, state.cursor);
+    return std::span(state.doc.glyphs)
         .subspan(std::size_t(kGlyphBytes) * range.from, std::size_t(kGlyphBytes) * (range.to - range.from + 1));
 }
 
@@ -49,7 +49,7 @@ QPlainTextEdit* FocusedRowValuesField(const Views& views) {
 }
 
 void CopyToClipboard(const AppState& state) {
-    QGuiApplication::clipboard()->setMimeData(GlyphsMimeData(RangeBytes(state), state.colors));
+    QGuiApplication::clipboard()->setMimeData(GlyphsMimeData(RangeBytes(state), state.doc.colors));
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ void CutCommand(AppState& state, Views& views) {
     }
     CopyToClipboard(state);
     PerformEdit(state, views, MenuItemName(CommandId::Cut), EditReach::GlyphsAndColors, [](AppState& s) {
-        ApplyGlyphOp(s, GlyphOp::Clear, CurrentGlyphRange(s));
+        ApplyGlyphOp(s.doc.glyphs, s.mirror, GlyphOp::Clear, CurrentGlyphRange(s.range, s.cursor));
         return true;
     });
 }
@@ -104,7 +104,7 @@ void PasteCommand(AppState& state, Views& views) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     const std::size_t room = RoomFromCode(state.cursor.code) / kGlyphBytes;
     const std::vector<std::uint8_t> bytes =
-        data ? GlyphsFromMimeData(*data, state.colors, room) : std::vector<std::uint8_t>();
+        data ? GlyphsFromMimeData(*data, state.doc.colors, room) : std::vector<std::uint8_t>();
     if (bytes.empty()) {
         views.dialogs->ShowMessage(QStringLiteral("Paste"),
                                    QStringLiteral("The clipboard holds no glyphs: no tilbex glyphs, no image and no "
@@ -112,7 +112,7 @@ void PasteCommand(AppState& state, Views& views) {
         return;
     }
     PerformEdit(state, views, MenuItemName(CommandId::Paste), EditReach::GlyphsAndColors, [&bytes](AppState& s) {
-        PlaceGlyphBytes(s.glyphs, s.cursor.code, bytes);
+        PlaceGlyphBytes(s.doc.glyphs, s.cursor.code, bytes);
         return true;
     });
 }

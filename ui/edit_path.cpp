@@ -1,7 +1,6 @@
 #include "edit_path.h"
 
-#include "char_map_view.h"
-#include "shell.h"
+#include "redraw.h"
 #include "views.h"
 
 namespace tilbex {
@@ -16,12 +15,22 @@ void Redraw(AppState& state, Views& views, EditReach reach) {
 }
 
 void CloseStep(AppState& state, Views& views) {
-    if (CloseEdit(state)) ShowHistory(state, views);
+    if (CloseEdit(state.history, state.doc) && views.typingRun)
+        SetNewestStepTextCursor(state.history, views.typingStart);
+    ShowHistory(state, views);
 }
 
 // An edit whose change runs a modal loop (a message box about a file) may
 // see another edit arrive from that loop; it then becomes part of the
 // running one instead of splitting it.
+// A step may have changed the map's size (a project or picture opened), so
+// the map window is fitted to it as well as drawn.
+void RedrawAfterHistoryStep(AppState& state, Views& views) {
+    RenderOverview(state, views);
+    RenderGlyphEditor(state, views);
+    FitMapWindow(state, views);
+}
+
 bool InsideRunningEdit(const AppState& state, const Views& views) {
     return state.history.open && !views.strokeOpen;
 }
@@ -32,7 +41,7 @@ void PerformEdit(AppState& state, Views& views, std::string_view name, EditReach
     const bool ownStep = !InsideRunningEdit(state, views);
     if (ownStep) {
         EndStroke(state, views);
-        OpenEdit(state, name);
+        OpenEdit(state.history, state.doc, name);
     }
     const bool draw = change(state);
     if (ownStep) CloseStep(state, views);
@@ -42,36 +51,52 @@ void PerformEdit(AppState& state, Views& views, std::string_view name, EditReach
 void BeginStroke(AppState& state, Views& views, std::string_view name) {
     EndStroke(state, views);
     if (InsideRunningEdit(state, views)) return;
-    OpenEdit(state, name);
+    OpenEdit(state.history, state.doc, name);
     views.strokeOpen = true;
 }
 
 void StrokeEdit(AppState& state, Views& views, std::string_view name, EditReach reach, const EditChange& change) {
     if (!state.history.open) {
-        OpenEdit(state, name);
+        OpenEdit(state.history, state.doc, name);
         views.strokeOpen = true;
     }
-    if (change(state)) Redraw(state, views, reach);
+    if (!change(state)) return;
+    Redraw(state, views, reach);
+    if (!views.openStepShown) ShowHistory(state, views);
 }
 
 void EndStroke(AppState& state, Views& views) {
     if (!views.strokeOpen) return;
     views.strokeOpen = false;
     CloseStep(state, views);
+    views.typingRun = false;
+}
+
+void TypingEdit(AppState& state, Views& views, std::string_view name, const EditChange& change) {
+    if (!views.typingRun || state.history.openName != name) {
+        BeginStroke(state, views, name);
+        if (!views.strokeOpen) return StrokeEdit(state, views, name, EditReach::MapCells, change);
+        views.typingRun = true;
+        views.typingStart = state.mapCursor;
+    }
+    StrokeEdit(state, views, name, EditReach::MapCells, change);
 }
 
 void UndoEdit(AppState& state, Views& views) {
     EndStroke(state, views);
-    if (state.history.open || !UndoStep(state)) return;
+    if (state.history.open || !UndoStep(state.history, state.doc)) return;
+    if (const auto cursor = UndoneStepTextCursor(state.history)) state.mapCursor = *cursor;
+    state.mapCursor = TextCursorOnMap(state.doc.map, state.mapCursor);
     ShowHistory(state, views);
-    RedrawAll(state, views);
+    RedrawAfterHistoryStep(state, views);
 }
 
 void RedoEdit(AppState& state, Views& views) {
     EndStroke(state, views);
-    if (state.history.open || !RedoStep(state)) return;
+    if (state.history.open || !RedoStep(state.history, state.doc)) return;
+    state.mapCursor = TextCursorOnMap(state.doc.map, state.mapCursor);
     ShowHistory(state, views);
-    RedrawAll(state, views);
+    RedrawAfterHistoryStep(state, views);
 }
 
 }  // namespace tilbex

@@ -33,6 +33,12 @@ void BeginStroke(AppState& state, Views& views, std::string_view name);
 void StrokeEdit(AppState& state, Views& views, std::string_view name, EditReach reach, const EditChange& change);
 void EndStroke(AppState& state, Views& views);
 
+// Typing in the map: consecutive edits of the same name (typed characters,
+// Backspaces) are one step, as in a text editor, until another edit, a
+// cursor key or the pointer ends the run (EndStroke). Undoing the step puts
+// the text cursor back where the run began.
+void TypingEdit(AppState& state, Views& views, std::string_view name, const EditChange& change);
+
 // Undo and redo of the newest step: the document goes back or forward and
 // every view is redrawn. Nothing happens when there is no such step.
 void UndoEdit(AppState& state, Views& views);

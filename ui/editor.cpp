@@ -17,6 +17,7 @@
 #include "main_window.h"
 #include "map_window.h"
 #include "menu_table.h"
+#include "redraw.h"
 #include "shell.h"
 
 namespace tilbex {
@@ -39,36 +40,55 @@ void AddShortcut(AppState& state, Views& views, const char* keys, CommandId comm
                      [&state, &views, command] { RunCommand(state, views, command); });
 }
 
-// The undo and redo keys, each with its command.
-struct HistoryKey {
-    const char* keys;
-    CommandId command;
-};
-constexpr HistoryKey kHistoryKeys[] = {
-    {"Ctrl+Z", CommandId::Undo},
-    {"Ctrl+Shift+Z", CommandId::Redo},
-    {"Ctrl+Y", CommandId::Redo},
-};
+// Undo and Redo reach the history from both windows, where glyphs and map
+// are edited; Ctrl+Y redoes too, as on other desktops.
+void BindHistoryKeys(QAction& undo, QAction& redo) {
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
+        if (!redoKeys.contains(key)) redoKeys << key;
+    undo.setShortcuts(QKeySequence::Undo);
+    redo.setShortcuts(redoKeys);
+    for (QAction* item : {&undo, &redo}) item->setShortcutContext(Qt::ApplicationShortcut);
+}
+
+// Cut, Copy and Paste act on glyphs from the main window. Only the Ctrl
+// keys: Shift+Ins and Shift+Del, which the platform's standard paste and cut
+// also know, stay the character set view's Insert and Delete.
+void BindClipboardKeys(const QMenuBar& bar) {
+    const std::pair<CommandId, QKeySequence> keys[] = {
+        {CommandId::Cut, QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {CommandId::Copy, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {CommandId::Paste, QKeySequence(Qt::CTRL | Qt::Key_V)},
+    };
+    for (const auto& [command, key] : keys) {
+        QAction* item = FindMenuAction(bar, command);
+        item->setShortcut(key);
+        item->setShortcutContext(Qt::WindowShortcut);
+    }
+}
 
 // A text field claims the undo and redo keys for its own typing. The row
-// values field's typing is never read, so the keys go on to the window's
-// shortcuts and undo the editor's steps; its Cut, Copy and Paste keys stay
-// its own.
+// values field's typing is never read, so the keys go on to the actions and
+// undo the editor's steps; its Cut, Copy and Paste keys stay its own.
 class HistoryKeysToWindow : public QObject {
 public:
-    using QObject::QObject;
+    HistoryKeysToWindow(QObject* parent, const QAction& undo, const QAction& redo)
+        : QObject(parent), undo_(undo), redo_(redo) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        for (const HistoryKey& key : kHistoryKeys)
-            if (pressed == QKeySequence(QString::fromLatin1(key.keys))) {
-                event->ignore();
-                return true;
-            }
+        if (undo_.shortcuts().contains(pressed) || redo_.shortcuts().contains(pressed)) {
+            event->ignore();
+            return true;
+        }
         return false;
     }
+
+private:
+    const QAction& undo_;
+    const QAction& redo_;
 };
 
 void BuildMenuAndShortcuts(AppState& state, Views& views) {
@@ -81,15 +101,10 @@ void BuildMenuAndShortcuts(AppState& state, Views& views) {
     ShowHistory(state, views);
     AddShortcut(state, views, "Ctrl+I", CommandId::Invert);
     AddShortcut(state, views, "Ctrl+O", CommandId::Open);
-    for (const HistoryKey& key : kHistoryKeys) AddShortcut(state, views, key.keys, key.command);
+    BindHistoryKeys(*views.undoItem, *views.redoItem);
+    BindClipboardKeys(bar);
     QPlainTextEdit* field = views.mainWindow->rowValuesField;
-    field->installEventFilter(new HistoryKeysToWindow(field));
-    // Only these keys: Shift+Ins and Shift+Del, which the platform's standard
-    // paste and cut also know, stay the character set view's Insert and
-    // Delete.
-    AddShortcut(state, views, "Ctrl+X", CommandId::Cut);
-    AddShortcut(state, views, "Ctrl+C", CommandId::Copy);
-    AddShortcut(state, views, "Ctrl+V", CommandId::Paste);
+    field->installEventFilter(new HistoryKeysToWindow(field, *views.undoItem, *views.redoItem));
 }
 
 void ConnectRotateButtons(AppState& state, Views& views) {
@@ -122,7 +137,7 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
     views.mainWindow->show();
 
     // A run starts from 256 empty glyphs, then the one font argument at code 0.
-    ClearTable(state);
+    ClearTable(state.doc.glyphs);
     if (arguments.size() == 1) LoadFontFile(state, dialogs, arguments.front());
 
     views.overviewImage = QImage(256, 256, QImage::Format_RGB32);
@@ -131,10 +146,10 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
 
     BuildMenuAndShortcuts(state, views);
     views.mainWindow->charsetCanvas->acceptFileDrops();
-    BuildMirrorTable(state);
+    BuildMirrorTable(state.mirror);
 
-    SetVisibleSize(state.map, 40, 24);
-    InitMapPattern(state.map);
+    SetVisibleSize(state.doc.map, 40, 24);
+    InitMapPattern(state.doc.map);
 
     // Hidden until a map size is chosen; first drawn by the next redraw.
     editor->mapWindow = std::make_unique<MapWindow>();

@@ -1,19 +1,14 @@
 #include "glyph_editor_view.h"
 
 #include <QCheckBox>
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QSlider>
-#include <QTextCursor>
 
 #include "canvas.h"
-#include "code_page.h"
 #include "dialogs.h"
 #include "edit_path.h"
 #include "main_window.h"
+#include "redraw.h"
 #include "renderers.h"
-#include "row_values.h"
-#include "shell.h"
 #include "views.h"
 
 namespace tilbex {
@@ -29,7 +24,7 @@ constexpr char kEraseStroke[] = "Erase pixels";
 void EditPixelAt(AppState& state, Views& views, QPoint pos, bool on) {
     if (pos.x() < 0 || pos.y() < 0 || pos.x() >= kGlyphEditorSize || pos.y() >= kGlyphEditorSize) return;
     StrokeEdit(state, views, on ? kPaintStroke : kEraseStroke, EditReach::GlyphsAndColors, [pos, on](AppState& s) {
-        SetGlyphPixel(s, pos.x() / kGlyphEditorCell, pos.y() / kGlyphEditorCell, on);
+        SetGlyphPixel(s.doc.glyphs, s.cursor.code, pos.x() / kGlyphEditorCell, pos.y() / kGlyphEditorCell, on);
         return true;
     });
 }
@@ -57,46 +52,7 @@ void OnPointerMoved(AppState& state, Views& views, QPoint pos, Qt::MouseButtons 
         EditPixelAt(state, views, pos, false);
 }
 
-// "65:A"; codes below 32 have no character to show.
-QString CodeWithCharacter(int code) {
-    QString text = QString::number(code);
-    if (code >= 32) text += QLatin1Char(':') + CodePageChar(static_cast<CharCode>(code));
-    return text;
-}
-
 }  // namespace
-
-void ShowRowValues(QPlainTextEdit& field, const QString& text) {
-    const QString shown = field.toPlainText();
-    if (shown == text) return;
-    qsizetype head = 0;
-    while (head < shown.size() && head < text.size() && shown[head] == text[head]) ++head;
-    qsizetype tail = 0;
-    while (tail < shown.size() - head && tail < text.size() - head &&
-           shown[shown.size() - 1 - tail] == text[text.size() - 1 - tail])
-        ++tail;
-    QTextCursor cursor(field.document());
-    cursor.setPosition(int(head));
-    cursor.setPosition(int(shown.size() - tail), QTextCursor::KeepAnchor);
-    cursor.insertText(text.mid(head, text.size() - head - tail));
-}
-
-void RenderGlyphEditor(const AppState& state, Views& views) {
-    Canvas& canvas = *views.mainWindow->glyphCanvas;
-    if (canvas.picture().isNull()) {
-        views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw character error!"));
-        return;
-    }
-    DrawGlyphEditor(state, canvas.picture());
-    ShowRowValues(*views.mainWindow->rowValuesField, RowValuesText(GlyphBytesOf(state.glyphs, state.cursor.code)));
-    canvas.showPicture();
-}
-
-void UpdateRangeLabels(const AppState& state, Views& views) {
-    const MainWindow& window = *views.mainWindow;
-    window.beginLabel->setText(QStringLiteral("BeginRange:") + CodeWithCharacter(state.range.begin));
-    window.endLabel->setText(QStringLiteral("End range:") + CodeWithCharacter(state.range.end));
-}
 
 void ConnectGlyphEditor(AppState& state, Views& views) {
     Canvas* canvas = views.mainWindow->glyphCanvas;

@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "charset_presets.h"
+
 namespace tilbex {
 
 namespace {
@@ -132,6 +134,15 @@ void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run) {
             }
         }
     }
+}
+
+const CharsetPreset* PresetForCommand(CommandId command) {
+    // In the order of the Charset menu's commands.
+    constexpr std::array<std::string_view, 8> kNames{"ibm-pc-cga",  "c64-caps", "atari-xl", "ibm-pc-866",
+                                                     "zx-spectrum", "zx80",     "microsha", "jupiter-ace"};
+    const int index = static_cast<int>(command) - static_cast<int>(CommandId::CharsetIbmPcCga);
+    if (index < 0 || index >= int(kNames.size())) return nullptr;
+    return FindPresetByName(kNames[std::size_t(index)]);
 }
 
 QAction* FindMenuAction(const QMenuBar& bar, CommandId command) {

@@ -13,6 +13,8 @@ class QMenuBar;
 
 namespace tilbex {
 
+struct CharsetPreset;
+
 // One line of the menu outline. depth says where it sits: 0 on the menu
 // bar, 1 in a menu, 2 in a sub-menu; an entry belongs to the nearest menu
 // above it that is one level shallower. Adding a menu or an item is adding
@@ -38,6 +40,9 @@ void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run);
 // The text of the item that issues command, without its shortcut hint
 // ("Invert"); empty for a command with no item.
 std::string_view MenuItemName(CommandId command);
+
+// The built-in set of a Charset command (23..30), nullptr for any other.
+const CharsetPreset* PresetForCommand(CommandId command);
 
 // The item of a built menu bar that issues command, or nullptr.
 QAction* FindMenuAction(const QMenuBar& bar, CommandId command);

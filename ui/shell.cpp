@@ -2,36 +2,26 @@
 
 #include <QAction>
 #include <QMenuBar>
-#include <QSignalBlocker>
-#include <QSlider>
 #include <algorithm>
 #include <array>
 
 #include "char_map_view.h"
 #include "charset_presets.h"
-#include "charset_view.h"
 #include "clipboard.h"
-#include "code_page.h"
 #include "edit_path.h"
 #include "export_command.h"
 #include "font_file.h"
 #include "format_file.h"
-#include "glyph_editor_view.h"
 #include "last_directory.h"
 #include "main_window.h"
 #include "map_file.h"
 #include "menu_table.h"
+#include "redraw.h"
 #include "views.h"
 
 namespace tilbex {
 
 namespace {
-
-// Positions set by the program raise no slider event.
-void SetSliderQuietly(QSlider& slider, int value) {
-    const QSignalBlocker blocker(&slider);
-    slider.setValue(value);
-}
 
 void ChooseDragMode(AppState& state, Views& views, DragMode mode) {
     state.dragMode = mode;
@@ -58,15 +48,6 @@ void ChooseMapZoom(AppState& state, Views& views, CommandId command) {
             item->setChecked(zoom == state.mapZoom);
 }
 
-// "Undo Invert", or the plain word when there is nothing to act on.
-void ShowHistoryItem(QAction& item, const char* word, std::string_view stepName) {
-    const QString hint = item.text().section(QLatin1Char('\t'), 1);
-    QString text = QString::fromLatin1(word);
-    if (!stepName.empty()) text += QLatin1Char(' ') + QString::fromUtf8(stepName);
-    item.setText(text + QLatin1Char('\t') + hint);
-    item.setEnabled(!stepName.empty());
-}
-
 // Steps are named like the menu items that make them ("Invert").
 std::string_view TransformName(GlyphOp op) {
     switch (op) {
@@ -89,28 +70,14 @@ std::string_view TransformName(GlyphOp op) {
 }
 
 void ChoosePreset(AppState& state, Views& views, CommandId command) {
-    const int id = static_cast<int>(command);
-    PerformEdit(state, views, MenuItemName(command), EditReach::GlyphsAndColors, [id](AppState& s) {
-        LoadPreset(s, id);
+    const CharsetPreset& preset = *PresetForCommand(command);
+    PerformEdit(state, views, MenuItemName(command), EditReach::GlyphsAndColors, [&preset](AppState& s) {
+        LoadPreset(s.doc, preset);
         return true;
     });
 }
 
 }  // namespace
-
-void RedrawAll(const AppState& state, Views& views) {
-    RenderOverview(state, views);
-    RenderGlyphEditor(state, views);
-    RenderCharMap(state, views);
-}
-
-QString ComposeTitle(const AppState& state, CharCode code) {
-    QString title = QString::fromStdString(state.titleBase) + QLatin1Char(' ') + QString::number(code) +
-                    QStringLiteral("($") + QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper() +
-                    QLatin1Char(')');
-    if (code >= 32) title += QLatin1Char('\'') + CodePageChar(code) + QLatin1Char('\'');
-    return title;
-}
 
 void OpenCommand(AppState& state, Views& views) {
     // The other formats' filters follow the font and map filters.
@@ -123,6 +90,7 @@ void OpenCommand(AppState& state, Views& views) {
     SetLastDirectory(state, DirectoryPart(choice.path));
     Dialogs& dialogs = *views.dialogs;
     if (choice.filter == 1) {
+        views.textCursorShown = false;
         PerformEdit(state, views, "Open map", EditReach::MapCells,
                     [&](AppState& s) { return LoadMapFile(s, dialogs, choice.path); });
     } else if (choice.filter >= 2 && std::size_t(choice.filter - 2) < formats.size()) {
@@ -139,20 +107,9 @@ void OpenCommand(AppState& state, Views& views) {
 
 void TransformGlyphs(AppState& state, Views& views, GlyphOp op) {
     PerformEdit(state, views, TransformName(op), EditReach::GlyphsAndColors, [op](AppState& s) {
-        ApplyGlyphOp(s, op, CurrentGlyphRange(s));
+        ApplyGlyphOp(s.doc.glyphs, s.mirror, op, CurrentGlyphRange(s.range, s.cursor));
         return true;
     });
-}
-
-void ShowHistory(const AppState& state, Views& views) {
-    if (views.undoItem) ShowHistoryItem(*views.undoItem, "Undo", UndoName(state.history));
-    if (views.redoItem) ShowHistoryItem(*views.redoItem, "Redo", RedoName(state.history));
-}
-
-void ShowRange(const AppState& state, Views& views) {
-    SetSliderQuietly(*views.mainWindow->beginSlider, state.range.begin);
-    SetSliderQuietly(*views.mainWindow->endSlider, state.range.end);
-    UpdateRangeLabels(state, views);
 }
 
 void RunCommand(AppState& state, Views& views, CommandId command) {
@@ -198,7 +155,7 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             break;
         case CommandId::ClearAllCharset:
             PerformEdit(state, views, MenuItemName(command), EditReach::GlyphsAndColors, [](AppState& s) {
-                ClearTable(s);
+                ClearTable(s.doc.glyphs);
                 return true;
             });
             break;
@@ -229,8 +186,9 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             ChooseMapZoom(state, views, command);
             break;
         case CommandId::FillMap:
+            views.textCursorShown = false;
             PerformEdit(state, views, MenuItemName(command), EditReach::MapCells, [](AppState& s) {
-                FillMap(s);
+                FillMap(s.doc.map, s.cursor.code);
                 return true;
             });
             break;

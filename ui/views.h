@@ -28,6 +28,12 @@ struct Views {
     MapPictureMemory mapShown;     // what the map canvas last showed
     bool mapWindowPlaced = false;  // beside the main window, on its first showing
     bool strokeOpen = false;       // a pointer stroke's undo step is open
+    // The map's text cursor is drawn once the keyboard has moved or used it,
+    // until the pointer or a command changes the map another way.
+    bool textCursorShown = false;
+    bool openStepShown = false;  // the Undo item names the open stroke (ShowHistory)
+    bool typingRun = false;     // the open stroke is a run of typing (TypingEdit)
+    MapTextCursor typingStart;  // where the text cursor stood when it began
     Dialogs* dialogs = nullptr;
 };
 

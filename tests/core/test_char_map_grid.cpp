@@ -10,24 +10,24 @@ class CharMapGridTest : public QObject {
 private slots:
     void startPattern() {
         AppState s;
-        InitMapPattern(s.map);
-        SetVisibleSize(s.map, 40, 24);
-        QCOMPARE(CellAt(s.map, 0, 0), 0);
-        QCOMPARE(CellAt(s.map, 39, 0), 39);
-        QCOMPARE(CellAt(s.map, 0, 1), 1);
-        QCOMPARE(CellAt(s.map, 39, 23), 62);
-        QCOMPARE(CellAt(s.map, 80, 50), 130);
-        QCOMPARE(CellAt(s.map, 80, 0), 80);
+        InitMapPattern(s.doc.map);
+        SetVisibleSize(s.doc.map, 40, 24);
+        QCOMPARE(CellAt(s.doc.map, 0, 0), 0);
+        QCOMPARE(CellAt(s.doc.map, 39, 0), 39);
+        QCOMPARE(CellAt(s.doc.map, 0, 1), 1);
+        QCOMPARE(CellAt(s.doc.map, 39, 23), 62);
+        QCOMPARE(CellAt(s.doc.map, 80, 50), 130);
+        QCOMPARE(CellAt(s.doc.map, 80, 0), 80);
     }
 
     void fillLeavesHiddenCells() {  // a larger size later shows them unchanged
         AppState s;
-        InitMapPattern(s.map);
-        SetVisibleSize(s.map, 32, 24);
-        SelectCell(s, 1, 4);
-        FillMap(s);
+        InitMapPattern(s.doc.map);
+        SetVisibleSize(s.doc.map, 32, 24);
+        SelectCell(s.cursor, 1, 4);
+        FillMap(s.doc.map, s.cursor.code);
         for (int y = 0; y < kMapRows; ++y)
-            for (int x = 0; x < kMapColumns; ++x) QCOMPARE(CellAt(s.map, x, y), (x < 32 && y < 24) ? 65 : x + y);
+            for (int x = 0; x < kMapColumns; ++x) QCOMPARE(CellAt(s.doc.map, x, y), (x < 32 && y < 24) ? 65 : x + y);
     }
 
     void paintCellBounds_data() {
@@ -47,14 +47,14 @@ private slots:
         QFETCH(int, y);
         QFETCH(bool, painted);
         AppState s;
-        InitMapPattern(s.map);
-        SetVisibleSize(s.map, 40, 24);
-        SelectCell(s, 15, 15);
-        const CharMapGrid old = s.map;
-        QCOMPARE(PaintCell(s, x, y), painted);
+        InitMapPattern(s.doc.map);
+        SetVisibleSize(s.doc.map, 40, 24);
+        SelectCell(s.cursor, 15, 15);
+        const CharMapGrid old = s.doc.map;
+        QCOMPARE(PaintCell(s.doc.map, x, y, s.cursor.code), painted);
         CharMapGrid expected = old;
         if (painted) SetCell(expected, x, y, 255);
-        QVERIFY(s.map.cells == expected.cells);
+        QVERIFY(s.doc.map.cells == expected.cells);
     }
 
     void mapPresets() {

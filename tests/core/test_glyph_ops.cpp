@@ -11,19 +11,19 @@ namespace {
 // Every glyph distinct and every row different, so a misplaced byte shows.
 AppState PatternedState() {
     AppState s;
-    for (int i = 0; i < kTableBytes; ++i) s.glyphs[i] = static_cast<std::uint8_t>((i * 37 + i / 8) & 255);
-    BuildMirrorTable(s);
+    for (int i = 0; i < kTableBytes; ++i) s.doc.glyphs[i] = static_cast<std::uint8_t>((i * 37 + i / 8) & 255);
+    BuildMirrorTable(s.mirror);
     return s;
 }
 
 std::array<std::uint8_t, 8> Glyph(const AppState& s, int code) {
     std::array<std::uint8_t, 8> g{};
-    std::copy_n(s.glyphs.begin() + code * 8, 8, g.begin());
+    std::copy_n(s.doc.glyphs.begin() + code * 8, 8, g.begin());
     return g;
 }
 
 void SetGlyph(AppState& s, int code, std::array<std::uint8_t, 8> rows) {
-    std::copy(rows.begin(), rows.end(), s.glyphs.begin() + code * 8);
+    std::copy(rows.begin(), rows.end(), s.doc.glyphs.begin() + code * 8);
 }
 
 using Rows = std::array<std::uint8_t, 8>;
@@ -55,7 +55,7 @@ private slots:
         AppState s = PatternedState();
         SetGlyph(s, 100, before);
         const AppState old = s;
-        ApplyGlyphOp(s, static_cast<GlyphOp>(op), {100, 100});
+        ApplyGlyphOp(s.doc.glyphs, s.mirror, static_cast<GlyphOp>(op), {100, 100});
         QCOMPARE(Glyph(s, 100), after);
         for (int c = 0; c < 256; ++c)
             if (c != 100) QCOMPARE(Glyph(s, c), Glyph(old, c));
@@ -74,9 +74,9 @@ private slots:
     void inversesRestore() {
         QFETCH(QList<int>, ops);
         AppState s = PatternedState();
-        const GlyphTable old = s.glyphs;
-        for (int op : ops) ApplyGlyphOp(s, static_cast<GlyphOp>(op), {0, 255});
-        QVERIFY(s.glyphs == old);
+        const GlyphTable old = s.doc.glyphs;
+        for (int op : ops) ApplyGlyphOp(s.doc.glyphs, s.mirror, static_cast<GlyphOp>(op), {0, 255});
+        QVERIFY(s.doc.glyphs == old);
     }
 
     // A non-involutive op shows a glyph transformed twice or skipped.
@@ -94,10 +94,10 @@ private slots:
         for (int op : {3, 4, 5, 6}) {
             AppState s = PatternedState();
             const AppState old = s;
-            ApplyGlyphOp(s, static_cast<GlyphOp>(op), {from, to});
+            ApplyGlyphOp(s.doc.glyphs, s.mirror, static_cast<GlyphOp>(op), {from, to});
             for (int c = 0; c < 256; ++c) {
                 AppState single = old;
-                if (c >= from && c <= to) ApplyGlyphOp(single, static_cast<GlyphOp>(op), {c, c});
+                if (c >= from && c <= to) ApplyGlyphOp(single.doc.glyphs, single.mirror, static_cast<GlyphOp>(op), {c, c});
                 QCOMPARE(Glyph(s, c), Glyph(single, c));
                 if (c >= from && c <= to) QVERIFY(Glyph(s, c) != Glyph(old, c));
             }
@@ -114,8 +114,8 @@ private slots:
         QFETCH(int, code);
         AppState s = PatternedState();
         const AppState old = s;
-        SelectCell(s, code % 16, code / 16);
-        InsertGlyph(s);
+        SelectCell(s.cursor, code % 16, code / 16);
+        InsertGlyph(s.doc.glyphs, s.cursor.code);
         for (int c = 0; c < code; ++c) QCOMPARE(Glyph(s, c), Glyph(old, c));
         QCOMPARE(Glyph(s, code), Rows{});
         for (int c = code + 1; c < 256; ++c) QCOMPARE(Glyph(s, c), Glyph(old, c - 1));
@@ -126,8 +126,8 @@ private slots:
         QFETCH(int, code);
         AppState s = PatternedState();
         const AppState old = s;
-        SelectCell(s, code % 16, code / 16);
-        DeleteGlyph(s);
+        SelectCell(s.cursor, code % 16, code / 16);
+        DeleteGlyph(s.doc.glyphs, s.cursor.code);
         for (int c = 0; c < code; ++c) QCOMPARE(Glyph(s, c), Glyph(old, c));
         for (int c = code; c < 255; ++c) QCOMPARE(Glyph(s, c), Glyph(old, c + 1));
         QCOMPARE(Glyph(s, 255), Rows{});
@@ -136,8 +136,8 @@ private slots:
     void insertThenDeleteAtZero() {
         AppState s = PatternedState();
         const AppState old = s;
-        InsertGlyph(s);
-        DeleteGlyph(s);
+        InsertGlyph(s.doc.glyphs, s.cursor.code);
+        DeleteGlyph(s.doc.glyphs, s.cursor.code);
         for (int c = 0; c < 255; ++c) QCOMPARE(Glyph(s, c), Glyph(old, c));
         QCOMPARE(Glyph(s, 255), Rows{});
     }
@@ -166,9 +166,9 @@ private slots:
         for (DragMode mode : {DragMode::Swap, DragMode::Copy}) {
             AppState s = PatternedState();
             const AppState old = s;
-            QCOMPARE(MoveGlyph(s, source, column, row, mode), moved);
+            QCOMPARE(MoveGlyph(s.doc.glyphs, source, column, row, mode), moved);
             if (!moved) {
-                QVERIFY(s.glyphs == old.glyphs);
+                QVERIFY(s.doc.glyphs == old.doc.glyphs);
                 continue;
             }
             QCOMPARE(Glyph(s, target), Glyph(old, source));
@@ -180,8 +180,8 @@ private slots:
 
     void clearTable() {
         AppState s = PatternedState();
-        ClearTable(s);
-        QVERIFY(std::all_of(s.glyphs.begin(), s.glyphs.end(), [](auto b) { return b == 0; }));
+        ClearTable(s.doc.glyphs);
+        QVERIFY(std::all_of(s.doc.glyphs.begin(), s.doc.glyphs.end(), [](auto b) { return b == 0; }));
     }
 };
 

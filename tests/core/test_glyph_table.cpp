@@ -10,12 +10,12 @@ class GlyphTableTest : public QObject {
 private slots:
     void freshStateIsEmpty() {
         AppState s;
-        for (auto b : s.glyphs) QCOMPARE(int(b), 0);
+        for (auto b : s.doc.glyphs) QCOMPARE(int(b), 0);
         QCOMPARE(int(s.cursor.code), 0);
         QCOMPARE(s.cursor.column, 0);
         QCOMPARE(s.cursor.row, 0);
-        QVERIFY(s.colors.paper == (Rgb{0, 0, 0}));
-        QVERIFY(s.colors.ink == (Rgb{255, 255, 255}));
+        QVERIFY(s.doc.colors.paper == (Rgb{0, 0, 0}));
+        QVERIFY(s.doc.colors.ink == (Rgb{255, 255, 255}));
         QCOMPARE(QString::fromStdString(s.titleBase), QString("tilbex v2 0.9"));
     }
 
@@ -30,7 +30,7 @@ private slots:
         QFETCH(int, b);
         QFETCH(int, mirrored);
         AppState s;
-        BuildMirrorTable(s);
+        BuildMirrorTable(s.mirror);
         QCOMPARE(int(s.mirror[b]), mirrored);
         QCOMPARE(int(s.mirror[mirrored]), b);
     }
@@ -44,12 +44,12 @@ private slots:
 
     void selectAndMoveKeepCodeInStep() {
         AppState s;
-        SelectCell(s, 3, 4);
+        SelectCell(s.cursor, 3, 4);
         QCOMPARE(int(s.cursor.code), 67);
-        MoveCursor(s, 1, 0);
+        MoveCursor(s.cursor, 1, 0);
         QCOMPARE(s.cursor.column, 4);
         QCOMPARE(int(s.cursor.code), 68);
-        MoveCursor(s, 0, -1);
+        MoveCursor(s.cursor, 0, -1);
         QCOMPARE(s.cursor.row, 3);
         QCOMPARE(int(s.cursor.code), 52);
     }
@@ -77,26 +77,26 @@ private slots:
         QFETCH(int, before);
         QFETCH(int, after);
         AppState s;
-        SelectCell(s, 1, 4);  // code 65, neighbours 64 and 66 on either side
-        s.glyphs.fill(static_cast<std::uint8_t>(before));
-        const GlyphTable old = s.glyphs;
-        SetGlyphPixel(s, x, y, on);
+        SelectCell(s.cursor, 1, 4);  // code 65, neighbours 64 and 66 on either side
+        s.doc.glyphs.fill(static_cast<std::uint8_t>(before));
+        const GlyphTable old = s.doc.glyphs;
+        SetGlyphPixel(s.doc.glyphs, s.cursor.code, x, y, on);
         if (after < 0) {
-            QVERIFY(s.glyphs == old);
+            QVERIFY(s.doc.glyphs == old);
             return;
         }
-        QCOMPARE(int(GlyphRow(s, 65, y)), after);
+        QCOMPARE(int(GlyphRow(s.doc.glyphs, 65, y)), after);
         GlyphTable expected = old;
         expected[65 * 8 + y] = static_cast<std::uint8_t>(after);
-        QVERIFY(s.glyphs == expected);
+        QVERIFY(s.doc.glyphs == expected);
     }
 
     void setGlyphRowKeepsLowByte() {
         AppState s;
-        SetGlyphRow(s, 255, 7, 0x1FF);
-        QCOMPARE(int(s.glyphs[2047]), 255);
-        SetGlyphRow(s, 0, 0, 0x100);
-        QCOMPARE(int(s.glyphs[0]), 0);
+        SetGlyphRow(s.doc.glyphs, 255, 7, 0x1FF);
+        QCOMPARE(int(s.doc.glyphs[2047]), 255);
+        SetGlyphRow(s.doc.glyphs, 0, 0, 0x100);
+        QCOMPARE(int(s.doc.glyphs[0]), 0);
     }
 };
 

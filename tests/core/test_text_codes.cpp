@@ -1,6 +1,7 @@
 #include <iconv.h>
 
 #include <QtTest>
+#include <array>
 #include <optional>
 
 #include "charset_presets.h"
@@ -149,35 +150,90 @@ private slots:
     // Whatever is typed under a preset lands on a code whose glyph is that
     // character in the preset's own data.
     void typedLetterShowsItsGlyph_data() {
-        QTest::addColumn<int>("presetId");
+        QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QList<int>>("rows");
-        QTest::newRow("IBM PC CGA A") << 23 << "A" << QList<int>{24, 36, 66, 66, 126, 66, 66, 0};
-        QTest::newRow("IBM PC CGA light shade") << 23 << "░" << QList<int>{34, 136, 34, 136, 34, 136, 34, 136};
-        QTest::newRow("C64 CAPS a") << 24 << "a" << QList<int>{24, 60, 102, 126, 102, 102, 102, 0};
-        QTest::newRow("C64 CAPS @") << 24 << "@" << QList<int>{60, 102, 110, 110, 96, 98, 60, 0};
-        QTest::newRow("Atari XL A") << 25 << "A" << QList<int>{0, 24, 60, 102, 102, 126, 102, 0};
-        QTest::newRow("Atari XL a") << 25 << "a" << QList<int>{0, 0, 60, 6, 62, 102, 62, 0};
-        QTest::newRow("IBM PC 866 А") << 26 << "А" << QList<int>{62, 66, 130, 130, 254, 130, 130, 0};
-        QTest::newRow("IBM PC 866 A") << 26 << "A" << QList<int>{48, 72, 132, 132, 252, 132, 132, 0};
-        QTest::newRow("ZX Spectrum ©") << 27 << "©" << QList<int>{60, 66, 153, 161, 161, 153, 66, 60};
-        QTest::newRow("ZX80 a") << 28 << "a" << QList<int>{0, 62, 65, 65, 127, 65, 65, 0};
-        QTest::newRow("Microsha a") << 29 << "a" << QList<int>{4, 10, 17, 17, 31, 17, 17, 0};
-        QTest::newRow("Jupiter Ace £") << 30 << "£" << QList<int>{0, 28, 34, 120, 32, 32, 126, 0};
+        QTest::newRow("IBM PC CGA A") << "ibm-pc-cga" << "A" << QList<int>{24, 36, 66, 66, 126, 66, 66, 0};
+        QTest::newRow("IBM PC CGA light shade") << "ibm-pc-cga" << "░" << QList<int>{34, 136, 34, 136, 34, 136, 34, 136};
+        QTest::newRow("C64 CAPS a") << "c64-caps" << "a" << QList<int>{24, 60, 102, 126, 102, 102, 102, 0};
+        QTest::newRow("C64 CAPS @") << "c64-caps" << "@" << QList<int>{60, 102, 110, 110, 96, 98, 60, 0};
+        QTest::newRow("Atari XL A") << "atari-xl" << "A" << QList<int>{0, 24, 60, 102, 102, 126, 102, 0};
+        QTest::newRow("Atari XL a") << "atari-xl" << "a" << QList<int>{0, 0, 60, 6, 62, 102, 62, 0};
+        QTest::newRow("IBM PC 866 А") << "ibm-pc-866" << "А" << QList<int>{62, 66, 130, 130, 254, 130, 130, 0};
+        QTest::newRow("IBM PC 866 A") << "ibm-pc-866" << "A" << QList<int>{48, 72, 132, 132, 252, 132, 132, 0};
+        QTest::newRow("ZX Spectrum ©") << "zx-spectrum" << "©" << QList<int>{60, 66, 153, 161, 161, 153, 66, 60};
+        QTest::newRow("ZX80 a") << "zx80" << "a" << QList<int>{0, 62, 65, 65, 127, 65, 65, 0};
+        QTest::newRow("Microsha a") << "microsha" << "a" << QList<int>{4, 10, 17, 17, 31, 17, 17, 0};
+        QTest::newRow("Jupiter Ace £") << "jupiter-ace" << "£" << QList<int>{0, 28, 34, 120, 32, 32, 126, 0};
     }
     void typedLetterShowsItsGlyph() {
-        QFETCH(int, presetId);
+        QFETCH(QString, machine);
         QFETCH(QString, typed);
         QFETCH(QList<int>, rows);
-        const std::optional<CharCode> code = CodeForTypedChar(TextMappingForPreset(presetId), OnlyChar(typed));
+        const std::optional<CharCode> code = CodeForTypedChar(FindPresetByName(machine.toStdString())->mapping, OnlyChar(typed));
         QVERIFY(code);
-        const auto data = FindPreset(presetId)->glyphData.subspan(*code * kGlyphBytes, kGlyphBytes);
+        const auto data = FindPresetByName(machine.toStdString())->glyphData.subspan(*code * kGlyphBytes, kGlyphBytes);
         QCOMPARE(QList<int>(data.begin(), data.end()), rows);
     }
 
-    void presetsOutsideTheMenuUseTheDefault() {
-        QCOMPARE(TextMappingForPreset(22), kDefaultTextMapping);
-        QCOMPARE(TextMappingForPreset(31), kDefaultTextMapping);
+    // What the exports name a code by: the machine's own character first,
+    // then what else typing takes for it.
+    void codesShowTheirCharacters_data() {
+        QTest::addColumn<TextMapping>("mapping");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("chars");
+        using enum TextMapping;
+        QTest::newRow("437 0") << Cp437 << 0 << "";
+        QTest::newRow("437 smile") << Cp437 << 1 << "☺";
+        QTest::newRow("437 A") << Cp437 << 65 << "A";
+        QTest::newRow("437 box") << Cp437 << 179 << "│";
+        QTest::newRow("437 no-break space") << Cp437 << 255 << "\u00A0";
+        QTest::newRow("866 Ё") << Ibm866 << 252 << "Ё";
+        QTest::newRow("C64 @") << C64ScreenCodes << 0 << "@";
+        QTest::newRow("C64 A") << C64ScreenCodes << 1 << "Aa";
+        QTest::newRow("C64 up arrow") << C64ScreenCodes << 30 << "↑^";
+        QTest::newRow("C64 65 is graphics") << C64ScreenCodes << 65 << "";
+        QTest::newRow("C64 reversed A") << C64ScreenCodes << 129 << "";
+        QTest::newRow("Spectrum up arrow") << SinclairAscii << 94 << "↑^";
+        QTest::newRow("Spectrum pound") << SinclairAscii << 96 << "£";
+        QTest::newRow("Spectrum a") << SinclairAscii << 97 << "a";
+        QTest::newRow("Spectrum quadrants") << SinclairAscii << 129 << "";
+        QTest::newRow("Atari A") << AtariInternal << 33 << "A";
+        QTest::newRow("Atari heart") << AtariInternal << 64 << "";
+        QTest::newRow("ZX80 A") << Zx80 << 38 << "Aa";
+        QTest::newRow("KOI-7 currency") << Koi7 << 36 << "¤$";
+        QTest::newRow("KOI-7 Ю") << Koi7 << 96 << "Юю";
+    }
+    void codesShowTheirCharacters() {
+        QFETCH(TextMapping, mapping);
+        QFETCH(int, code);
+        QFETCH(QString, chars);
+        const std::u32string found = CharsForCode(mapping, CharCode(code));
+        QCOMPARE(QString::fromUcs4(found.data(), qsizetype(found.size())), chars);
+    }
+
+    // Both directions come from one table: every character typed gives a
+    // code that names it, and every character a code names types as it.
+    void typingAndNamingAgree() {
+        for (TextMapping m :
+             {TextMapping::Cp437, TextMapping::Ibm866, TextMapping::SinclairAscii, TextMapping::C64ScreenCodes,
+              TextMapping::AtariInternal, TextMapping::Zx80, TextMapping::Koi7}) {
+            std::array<std::u32string, kGlyphCount> named;
+            for (int code = 0; code < kGlyphCount; ++code) {
+                named[std::size_t(code)] = CharsForCode(m, CharCode(code));
+                for (const char32_t c : named[std::size_t(code)]) QCOMPARE(CodeOr(m, c), code);
+            }
+            for (char32_t c = 0; c < 0x10000; ++c)
+                if (const std::optional<CharCode> code = CodeForTypedChar(m, c))
+                    QVERIFY2(named[*code].find(c) != std::u32string::npos,
+                             qPrintable(QStringLiteral("U+%1 types as %2, which does not name it")
+                                            .arg(quint32(c), 4, 16, QLatin1Char('0'))
+                                            .arg(*code)));
+        }
+    }
+
+    void noMachineUsesTheDefault() {
+        QCOMPARE(MappingOf(nullptr), kDefaultTextMapping);
         QCOMPARE(kDefaultTextMapping, TextMapping::Cp437);
     }
 

@@ -70,9 +70,9 @@ QMap<QString, QByteArray> Snapshot(const QString& folder) {
 
 AppState RandomState(QRandomGenerator& random) {
     AppState state;
-    FillRandom(state.glyphs, random);
-    for (auto& cell : state.map.cells) cell = static_cast<std::int32_t>(random.bounded(256));
-    SetVisibleSize(state.map, 40, 24);
+    FillRandom(state.doc.glyphs, random);
+    for (auto& cell : state.doc.map.cells) cell = static_cast<std::int32_t>(random.bounded(256));
+    SetVisibleSize(state.doc.map, 40, 24);
     state.cursor.code = 32;
     SetLastDirectory(state, QStringLiteral("/start/"));
     return state;
@@ -177,8 +177,8 @@ private slots:
             ScriptedDialogs dialogs;
             const bool loaded =
                 format == Format::Font ? LoadFontFile(state, dialogs, path) : LoadMapFile(state, dialogs, path);
-            QVERIFY(state.glyphs == before.glyphs);
-            QVERIFY(state.map.cells == before.map.cells);
+            QVERIFY(state.doc.glyphs == before.doc.glyphs);
+            QVERIFY(state.doc.map.cells == before.doc.map.cells);
             QCOMPARE(state.lastDirectory, before.lastDirectory);
             QVERIFY(dialogs.requests.isEmpty());
             if (title.isEmpty()) {
@@ -211,10 +211,10 @@ private slots:
                                               << "missing/new.fnt" << none << false;
         QTest::newRow("font: path is a folder") << Format::Font << "folder"
                                                 << "folder.fnt" << none << false;
-        QTest::newRow("map: within the size limit") << Format::Map << "old.map"
-                                                    << "old.map" << rlim_t{1 << 20} << true;
-        QTest::newRow("map: size limit hit part-way") << Format::Map << "old.map"
-                                                      << "old.map" << rlim_t{100} << false;
+        QTest::newRow("map: within the size limit") << Format::Map << "old.doc.map"
+                                                    << "old.doc.map" << rlim_t{1 << 20} << true;
+        QTest::newRow("map: size limit hit part-way") << Format::Map << "old.doc.map"
+                                                      << "old.doc.map" << rlim_t{100} << false;
         QTest::newRow("map: missing folder") << Format::Map << "missing/new"
                                              << "missing/new.map" << none << false;
         QTest::newRow("map: path is a folder") << Format::Map << "folder"
@@ -227,13 +227,13 @@ private slots:
         QFETCH(rlim_t, sizeLimit);
         QFETCH(bool, saved);
         QVERIFY(WriteBytes(Path("old.fnt"), RandomBytes(random_, 3000)));
-        QVERIFY(WriteBytes(Path("old.map"), RandomBytes(random_, 5000)));
+        QVERIFY(WriteBytes(Path("old.doc.map"), RandomBytes(random_, 5000)));
         QVERIFY(QDir(dir_.path()).mkpath("folder.fnt"));
         QVERIFY(QDir(dir_.path()).mkpath("folder.map"));
         const QMap<QString, QByteArray> before = Snapshot(dir_.path());
         AppState state = RandomState(random_);
         state.cursor.code = 0;
-        SetVisibleSize(state.map, 80, 50);  // 4000 bytes, well past a small limit
+        SetVisibleSize(state.doc.map, 80, 50);  // 4000 bytes, well past a small limit
 
         const int result = RunInChild([&] {
             // Past the limit a write fails with EFBIG instead of killing us.
@@ -259,7 +259,7 @@ private slots:
 
         QMap<QString, QByteArray> expected = before;
         if (saved)
-            expected[Path(written)] = format == Format::Font ? TableBytes(state.glyphs) : VisibleCells(state.map);
+            expected[Path(written)] = format == Format::Font ? TableBytes(state.doc.glyphs) : VisibleCells(state.doc.map);
         QVERIFY(Snapshot(dir_.path()) == expected);
     }
 
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(QFile::setPermissions(folder, readAll | writeAll | QFile::ExeOwner));
         if (result == kChildSkipped) QSKIP("cannot become an unprivileged user here");
         QCOMPARE(result, 0);
-        QCOMPARE(ReadBytes(path), fileWritable ? TableBytes(state.glyphs) : old);
+        QCOMPARE(ReadBytes(path), fileWritable ? TableBytes(state.doc.glyphs) : old);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.fnt"});
     }
 
@@ -324,8 +324,8 @@ private slots:
         QVERIFY(LoadFontFile(loaded, dialogs, folder + QStringLiteral("/Glyphen «ö» ü.fnt")));
         QVERIFY(LoadMapFile(loaded, dialogs, folder + QStringLiteral("/Bildschirm \"é\".map")));
         QVERIFY(dialogs.messages.isEmpty());
-        QVERIFY(loaded.glyphs == saved.glyphs);
-        QCOMPARE(VisibleCells(loaded.map), VisibleCells(saved.map));
+        QVERIFY(loaded.doc.glyphs == saved.doc.glyphs);
+        QCOMPARE(VisibleCells(loaded.doc.map), VisibleCells(saved.doc.map));
         QCOMPARE(LastDirectory(loaded), folder + QLatin1Char('/'));
     }
 };

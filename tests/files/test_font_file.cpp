@@ -32,7 +32,7 @@ class FontFileTest : public QObject {
 
     AppState RandomState(int code) {
         AppState state;
-        FillRandom(state.glyphs, random_);
+        FillRandom(state.doc.glyphs, random_);
         state.cursor.code = static_cast<CharCode>(code);
         SetLastDirectory(state, QStringLiteral("/start/"));
         return state;
@@ -61,12 +61,12 @@ private slots:
         const QByteArray file = RandomBytes(random_, size);
         QVERIFY(WriteBytes(Path("in.fnt"), file));
         AppState state = RandomState(code);
-        QByteArray expected = TableBytes(state.glyphs);
+        QByteArray expected = TableBytes(state.doc.glyphs);
         expected.replace(8 * code, taken, file.left(taken));
         ScriptedDialogs dialogs;
 
         QVERIFY(LoadFontFile(state, dialogs, Path("in.fnt")));
-        QCOMPARE(TableBytes(state.glyphs), expected);
+        QCOMPARE(TableBytes(state.doc.glyphs), expected);
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(dialogs.requests.isEmpty());
         QCOMPARE(LastDirectory(state), Folder());
@@ -93,7 +93,7 @@ private slots:
         dialogs.AnswerWith(Path("out.fnt"));
 
         SaveFontFile(state, dialogs, count);
-        QVERIFY(state.glyphs == before.glyphs);
+        QVERIFY(state.doc.glyphs == before.doc.glyphs);
         if (!fits) {
             QCOMPARE(dialogs.messages.size(), 1);
             QCOMPARE(dialogs.messages[0], (ScriptedDialogs::Message{"Save File", "out of size"}));
@@ -105,7 +105,7 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
         QCOMPARE(dialogs.requests.size(), 1);
         QVERIFY(dialogs.requests[0] == SaveRequest("/start/"));
-        QCOMPARE(ReadBytes(Path("out.fnt")), TableBytes(state.glyphs, 8 * code, count));
+        QCOMPARE(ReadBytes(Path("out.fnt")), TableBytes(state.doc.glyphs, 8 * code, count));
         QCOMPARE(LastDirectory(state), Folder());
     }
 
@@ -135,7 +135,7 @@ private slots:
         SaveFontFile(state, dialogs, 2048);
         QVERIFY(dialogs.messages.isEmpty());
         QCOMPARE(Entries(), QStringList{written});
-        QCOMPARE(ReadBytes(Path(written)), TableBytes(state.glyphs));
+        QCOMPARE(ReadBytes(Path(written)), TableBytes(state.doc.glyphs));
     }
 
     void saveCancelledChangesNothing() {
@@ -163,7 +163,7 @@ private slots:
 
         AppState loaded = RandomState(0);
         QVERIFY(LoadFontFile(loaded, dialogs, Path("set.fnt")));
-        QVERIFY(loaded.glyphs == saved.glyphs);
+        QVERIFY(loaded.doc.glyphs == saved.doc.glyphs);
         QVERIFY(dialogs.messages.isEmpty());
     }
 
@@ -178,15 +178,15 @@ private slots:
             const QByteArray file = RandomBytes(random, random.bounded(5001));
             QVERIFY(WriteBytes(Path("random.fnt"), file));
             AppState state;
-            FillRandom(state.glyphs, random);
+            FillRandom(state.doc.glyphs, random);
             state.cursor.code = static_cast<CharCode>(code);
             const qsizetype taken = std::min<qsizetype>(file.size(), kTableBytes - 8 * code);
-            QByteArray expected = TableBytes(state.glyphs);
+            QByteArray expected = TableBytes(state.doc.glyphs);
             expected.replace(8 * code, taken, file.left(taken));
             ScriptedDialogs dialogs;
 
             const bool loaded = LoadFontFile(state, dialogs, Path("random.fnt"));
-            const QByteArray actual = TableBytes(state.glyphs);
+            const QByteArray actual = TableBytes(state.doc.glyphs);
             qsizetype firstDifference = 0;
             while (firstDifference < kTableBytes && actual[firstDifference] == expected[firstDifference])
                 ++firstDifference;

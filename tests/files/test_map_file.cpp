@@ -47,8 +47,8 @@ class MapFileTest : public QObject {
 
     AppState RandomState(int cols, int rows) {
         AppState state;
-        FillRandom(state.map, random_);
-        SetVisibleSize(state.map, cols, rows);
+        FillRandom(state.doc.map, random_);
+        SetVisibleSize(state.doc.map, cols, rows);
         SetLastDirectory(state, QStringLiteral("/start/"));
         return state;
     }
@@ -76,14 +76,14 @@ private slots:
         QCOMPARE(Entries(), QStringList{"screen.map"});
         const QByteArray file = ReadBytes(Path("screen.map"));
         QCOMPARE(file.size(), cols * rows);
-        QCOMPARE(file, VisibleCells(saved.map));
+        QCOMPARE(file, VisibleCells(saved.doc.map));
         QCOMPARE(LastDirectory(saved), Folder());
 
         AppState loaded = RandomState(cols, rows);
-        const CharMapGrid expected = LoadedGrid(loaded.map, file);
+        const CharMapGrid expected = LoadedGrid(loaded.doc.map, file);
         QVERIFY(LoadMapFile(loaded, dialogs, Path("screen.map")));
-        QVERIFY(loaded.map.cells == expected.cells);
-        QCOMPARE(VisibleCells(loaded.map), VisibleCells(saved.map));
+        QVERIFY(loaded.doc.map.cells == expected.cells);
+        QCOMPARE(VisibleCells(loaded.doc.map), VisibleCells(saved.doc.map));
     }
 
     void loadFillsRowByRow_data() {
@@ -104,12 +104,12 @@ private slots:
         if (size > 0) file[0] = '\xff';  // codes above 127 must not turn negative
         QVERIFY(WriteBytes(Path("in.map"), file));
         AppState state = RandomState(cols, rows);
-        const CharMapGrid expected = LoadedGrid(state.map, file);
+        const CharMapGrid expected = LoadedGrid(state.doc.map, file);
         ScriptedDialogs dialogs;
 
         QVERIFY(LoadMapFile(state, dialogs, Path("in.map")));
-        QVERIFY(state.map.cells == expected.cells);
-        if (size > 0) QCOMPARE(CellAt(state.map, 0, 0), 255);
+        QVERIFY(state.doc.map.cells == expected.cells);
+        if (size > 0) QCOMPARE(CellAt(state.doc.map, 0, 0), 255);
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(dialogs.requests.isEmpty());
         QCOMPARE(state.lastDirectory, std::string("/start/"));
@@ -122,17 +122,17 @@ private slots:
         for (int i = 0; i < file.size(); ++i) file[i] = char(i + 1);
         QVERIFY(WriteBytes(Path("in.map"), file));
         AppState state = RandomState(40, 24);
-        const CharMapGrid before = state.map;
+        const CharMapGrid before = state.doc.map;
         ScriptedDialogs dialogs;
 
         QVERIFY(LoadMapFile(state, dialogs, Path("in.map")));
-        QCOMPARE(CellAt(state.map, 0, 0), 1);
-        QCOMPARE(CellAt(state.map, 39, 0), 40);
-        QCOMPARE(CellAt(state.map, 0, 1), 41);
-        QCOMPARE(CellAt(state.map, 39, 1), 80);
-        QCOMPARE(CellAt(state.map, 19, 2), 100);
-        QCOMPARE(CellAt(state.map, 20, 2), CellAt(before, 20, 2));
-        QCOMPARE(CellAt(state.map, 40, 0), CellAt(before, 40, 0));
+        QCOMPARE(CellAt(state.doc.map, 0, 0), 1);
+        QCOMPARE(CellAt(state.doc.map, 39, 0), 40);
+        QCOMPARE(CellAt(state.doc.map, 0, 1), 41);
+        QCOMPARE(CellAt(state.doc.map, 39, 1), 80);
+        QCOMPARE(CellAt(state.doc.map, 19, 2), 100);
+        QCOMPARE(CellAt(state.doc.map, 20, 2), CellAt(before, 20, 2));
+        QCOMPARE(CellAt(state.doc.map, 40, 0), CellAt(before, 40, 0));
     }
 
     void saveAddsExtension_data() {
@@ -157,7 +157,7 @@ private slots:
         SaveMapFile(state, dialogs);
         QVERIFY(dialogs.messages.isEmpty());
         QCOMPARE(Entries(), QStringList{written});
-        QCOMPARE(ReadBytes(Path(written)), VisibleCells(state.map));
+        QCOMPARE(ReadBytes(Path(written)), VisibleCells(state.doc.map));
     }
 
     void saveCancelledChangesNothing() {
@@ -181,15 +181,15 @@ private slots:
                 const QByteArray file = RandomBytes(random, random.bounded(2 * cells + 2));
                 QVERIFY(WriteBytes(Path("random.map"), file));
                 AppState state;
-                FillRandom(state.map, random);
-                SetVisibleSize(state.map, preset.cols, preset.rows);
-                const CharMapGrid expected = LoadedGrid(state.map, file);
+                FillRandom(state.doc.map, random);
+                SetVisibleSize(state.doc.map, preset.cols, preset.rows);
+                const CharMapGrid expected = LoadedGrid(state.doc.map, file);
                 ScriptedDialogs dialogs;
 
                 const bool loaded = LoadMapFile(state, dialogs, Path("random.map"));
                 int firstDifference = 0;
                 while (firstDifference < kMapColumns * kMapRows &&
-                       state.map.cells[firstDifference] == expected.cells[firstDifference])
+                       state.doc.map.cells[firstDifference] == expected.cells[firstDifference])
                     ++firstDifference;
                 QVERIFY2(loaded && firstDifference == kMapColumns * kMapRows && dialogs.messages.isEmpty(),
                          qPrintable(QString("seed %1, %2 columns round %3: %4 bytes, first wrong cell x %5 y %6")

@@ -10,7 +10,7 @@ namespace {
 const ViewColors kC64{{46, 44, 155}, {112, 109, 235}};
 
 std::vector<std::uint8_t> C64Glyphs(int first, int count) {
-    const auto data = FindPreset(24)->glyphData;
+    const auto data = FindPresetByName("c64-caps")->glyphData;
     return {data.begin() + 8 * first, data.begin() + 8 * (first + count)};
 }
 

@@ -22,9 +22,9 @@ using Rows = std::array<int, 8>;  // a glyph's eight row bytes, top first
 constexpr QRgb kUntouched = qRgb(12, 34, 56);  // a colour no renderer draws
 constexpr QRgb kWhite = qRgb(255, 255, 255);
 constexpr QRgb kBlack = qRgb(0, 0, 0);
-constexpr int kCga = 23;
-constexpr int kC64 = 24;
-constexpr int kZxSpectrum = 27;
+const CharsetPreset& kCga = *FindPresetByName("ibm-pc-cga");
+const CharsetPreset& kC64 = *FindPresetByName("c64-caps");
+const CharsetPreset& kZxSpectrum = *FindPresetByName("zx-spectrum");
 
 QRgb Px(Rgb c) { return qRgb(c.red, c.green, c.blue); }
 
@@ -38,12 +38,12 @@ QImage Filled(int width, int height, QRgb color = kUntouched) {
 // neither black nor white and cannot be confused with the editor's grid.
 AppState CgaInC64Colours() {
     AppState s;
-    LoadPreset(s, kCga);
-    s.colors = {FindPreset(kC64)->paper, FindPreset(kC64)->ink};
+    LoadPreset(s.doc, kCga);
+    s.doc.colors = {kC64.paper, kC64.ink};
     return s;
 }
 
-bool Ink(const AppState& s, int code, int row, int bit) { return GlyphRow(s, CharCode(code), row) & (128 >> bit); }
+bool Ink(const AppState& s, int code, int row, int bit) { return GlyphRow(s.doc.glyphs, CharCode(code), row) & (128 >> bit); }
 
 // Empty when every pixel matches; otherwise where and how the first one differs.
 QString FirstDifference(const QImage& actual, const std::function<QRgb(int, int)>& expected) {
@@ -59,20 +59,20 @@ QString FirstDifference(const QImage& actual, const std::function<QRgb(int, int)
 }
 
 QRgb OverviewPixel(const AppState& s, int x, int y) {
-    return Ink(s, CharCodeAt(x / 16, y / 16), (y % 16) / 2, (x % 16) / 2) ? Px(s.colors.ink) : Px(s.colors.paper);
+    return Ink(s, CharCodeAt(x / 16, y / 16), (y % 16) / 2, (x % 16) / 2) ? Px(s.doc.colors.ink) : Px(s.doc.colors.paper);
 }
 
 QRgb EditorPixel(const AppState& s, int x, int y) {
     if (x % 16 == 0) return y % 2 ? kBlack : kWhite;
     if (y % 16 == 0) return x % 2 ? kBlack : kWhite;
     const bool inSquare = x % 16 < 15 && y % 16 < 15;
-    return inSquare && Ink(s, s.cursor.code, y / 16, x / 16) ? Px(s.colors.ink) : Px(s.colors.paper);
+    return inSquare && Ink(s, s.cursor.code, y / 16, x / 16) ? Px(s.doc.colors.ink) : Px(s.doc.colors.paper);
 }
 
 // At a zoom each glyph pixel is a zoom x zoom square.
 QRgb MapPixel(const AppState& s, int x, int y, int zoom = 1) {
-    const int code = CellAt(s.map, x / (8 * zoom), y / (8 * zoom)) & 255;
-    return Ink(s, code, (y / zoom) % 8, (x / zoom) % 8) ? Px(s.colors.ink) : Px(s.colors.paper);
+    const int code = CellAt(s.doc.map, x / (8 * zoom), y / (8 * zoom)) & 255;
+    return Ink(s, code, (y / zoom) % 8, (x / zoom) % 8) ? Px(s.doc.colors.ink) : Px(s.doc.colors.paper);
 }
 
 // The text cursor's frame: the outermost screen pixels of its cell.
@@ -89,7 +89,7 @@ bool InSquare(long long x, long long y, long long left, long long top) {
 }
 
 void SetGlyph(AppState& s, int code, Rows rows) {
-    for (int r = 0; r < 8; ++r) SetGlyphRow(s, CharCode(code), r, rows[r]);
+    for (int r = 0; r < 8; ++r) SetGlyphRow(s.doc.glyphs, CharCode(code), r, rows[r]);
 }
 
 }  // namespace
@@ -99,12 +99,12 @@ class RenderersTest : public QObject {
 private slots:
     void overviewBlocksOfAKnownGlyph() {
         AppState s;
-        s.colors = {FindPreset(kZxSpectrum)->paper, FindPreset(kZxSpectrum)->ink};
+        s.doc.colors = {kZxSpectrum.paper, kZxSpectrum.ink};
         SetGlyph(s, 67, {0x80, 0x01, 0, 0, 0, 0, 0, 0x18});  // code 67 is cell (3, 4) at (48, 64)
         QImage overview = Filled(256, 256);
         DrawOverviewImage(s, overview);
-        const QRgb ink = Px(s.colors.ink);
-        const QRgb paper = Px(s.colors.paper);
+        const QRgb ink = Px(s.doc.colors.ink);
+        const QRgb paper = Px(s.doc.colors.paper);
         const QPoint inked[] = {{48, 64}, {49, 64}, {48, 65}, {49, 65}, {62, 66}, {63, 67}, {54, 78}, {57, 79}};
         const QPoint papered[] = {{50, 64}, {48, 66}, {61, 66}, {62, 65}, {53, 78}, {58, 79}, {47, 64}, {64, 64}};
         for (QPoint p : inked) QCOMPARE(overview.pixel(p), ink);
@@ -221,7 +221,7 @@ private slots:
     void glyphEditor() {
         QFETCH(Rows, rows);
         AppState s = CgaInC64Colours();
-        SelectCell(s, 9, 12);
+        SelectCell(s.cursor, 9, 12);
         SetGlyph(s, s.cursor.code, rows);
         QImage picture = Filled(128, 128);
         DrawGlyphEditor(s, picture);
@@ -236,8 +236,8 @@ private slots:
         SetGlyph(s, s.cursor.code, {255, 255, 255, 255, 255, 255, 255, 255});
         QImage picture = Filled(128, 128);
         DrawGlyphEditor(s, picture);
-        const QRgb ink = Px(s.colors.ink);
-        const QRgb paper = Px(s.colors.paper);
+        const QRgb ink = Px(s.doc.colors.ink);
+        const QRgb paper = Px(s.doc.colors.paper);
         QCOMPARE(picture.pixel(1, 1), ink);
         QCOMPARE(picture.pixel(14, 14), ink);
         QCOMPARE(picture.pixel(15, 14), paper);
@@ -277,17 +277,17 @@ private slots:
         QFETCH(Rows, rows);
         QFETCH(QString, text);
         AppState s;
-        SelectCell(s, 5, 2);
+        SelectCell(s.cursor, 5, 2);
         SetGlyph(s, s.cursor.code, rows);
-        QCOMPARE(RowValuesText(GlyphBytesOf(s.glyphs, s.cursor.code)), text);
+        QCOMPARE(RowValuesText(GlyphBytesOf(s.doc.glyphs, s.cursor.code)), text);
     }
 
     void rowValuesOfTheSpectrumA() {
         AppState s;
-        LoadPreset(s, kZxSpectrum);
-        SelectCell(s, 1, 4);
+        LoadPreset(s.doc, kZxSpectrum);
+        SelectCell(s.cursor, 1, 4);
         QCOMPARE(int(s.cursor.code), 65);
-        QCOMPARE(RowValuesText(GlyphBytesOf(s.glyphs, s.cursor.code)), QString("0,60,66,66,126,66,66,0"));
+        QCOMPARE(RowValuesText(GlyphBytesOf(s.doc.glyphs, s.cursor.code)), QString("0,60,66,66,126,66,66,0"));
     }
 
     void charMap_data() {
@@ -313,11 +313,11 @@ private slots:
         QFETCH(int, zoom);
         QFETCH(QSize, size);
         AppState s = CgaInC64Colours();
-        InitMapPattern(s.map);
-        SetVisibleSize(s.map, cols, rows);
+        InitMapPattern(s.doc.map);
+        SetVisibleSize(s.doc.map, cols, rows);
         s.mapZoom = zoom;
-        SetCell(s.map, 1, 0, 256 + 65);  // cells hold any number; they show the glyph of its low byte
-        SetCell(s.map, 2, 0, -1);
+        SetCell(s.doc.map, 1, 0, 256 + 65);  // cells hold any number; they show the glyph of its low byte
+        SetCell(s.doc.map, 2, 0, -1);
         QImage picture = Filled(size.width(), size.height());
         const QRect drawn = DrawCharMap(s, picture);
         const QRect visible = QRect(0, 0, 8 * zoom * cols, 8 * zoom * rows) & picture.rect();
@@ -328,9 +328,9 @@ private slots:
         for (int k = 0; k < 8; ++k)
             for (int l = 0; l < 8; ++l) {
                 QCOMPARE(picture.pixel(zoom * (8 + l), zoom * k),
-                         Ink(s, 65, k, l) ? Px(s.colors.ink) : Px(s.colors.paper));
+                         Ink(s, 65, k, l) ? Px(s.doc.colors.ink) : Px(s.doc.colors.paper));
                 QCOMPARE(picture.pixel(zoom * (16 + l), zoom * k),
-                         Ink(s, 255, k, l) ? Px(s.colors.ink) : Px(s.colors.paper));
+                         Ink(s, 255, k, l) ? Px(s.doc.colors.ink) : Px(s.doc.colors.paper));
             }
     }
 
@@ -351,8 +351,8 @@ private slots:
         QFETCH(QPoint, cursor);
         QFETCH(QSize, size);
         AppState s = CgaInC64Colours();
-        InitMapPattern(s.map);
-        SetVisibleSize(s.map, 40, 24);
+        InitMapPattern(s.doc.map);
+        SetVisibleSize(s.doc.map, 40, 24);
         s.mapZoom = zoom;
         s.mapCursor = {cursor.x(), cursor.y()};
         QImage picture = Filled(size.width(), size.height());
@@ -365,13 +365,13 @@ private slots:
 
     void glyphEditSeenInEveryCell() {
         AppState s = CgaInC64Colours();
-        InitMapPattern(s.map);
-        SetVisibleSize(s.map, 80, 50);
+        InitMapPattern(s.doc.map);
+        SetVisibleSize(s.doc.map, 80, 50);
         QImage before = Filled(640, 400);
         DrawCharMap(s, before);
-        SelectCell(s, 6, 4);  // code 70: the cells with x + y = 70
+        SelectCell(s.cursor, 6, 4);  // code 70: the cells with x + y = 70
         const bool wasInk = Ink(s, 70, 5, 3);
-        SetGlyphPixel(s, 3, 5, !wasInk);
+        SetGlyphPixel(s.doc.glyphs, s.cursor.code, 3, 5, !wasInk);
         QImage after = before.copy();
         DrawCharMap(s, after);
         int changed = 0;
@@ -379,7 +379,7 @@ private slots:
             for (int x = 0; x < 640; ++x) {
                 const bool edited = x / 8 + y / 8 == 70 && x % 8 == 3 && y % 8 == 5;
                 if (edited) {
-                    QCOMPARE(after.pixel(x, y), wasInk ? Px(s.colors.paper) : Px(s.colors.ink));
+                    QCOMPARE(after.pixel(x, y), wasInk ? Px(s.doc.colors.paper) : Px(s.doc.colors.ink));
                     ++changed;
                 } else {
                     QCOMPARE(after.pixel(x, y), before.pixel(x, y));
@@ -402,8 +402,8 @@ private slots:
     void drawingWithMemoryMatchesAFullDrawing() {
         QFETCH(QString, change);
         AppState s = CgaInC64Colours();
-        InitMapPattern(s.map);
-        SetVisibleSize(s.map, 40, 24);
+        InitMapPattern(s.doc.map);
+        SetVisibleSize(s.doc.map, 40, 24);
         QImage overview = Filled(256, 256);
         QImage map = Filled(640, 400);
         PictureMemory overviewShown;
@@ -413,18 +413,18 @@ private slots:
         DrawOverviewImage(s, overview, &overviewShown);
         DrawCharMap(s, map, &mapShown, frame);
         if (change == "pixel") {
-            SelectCell(s, 3, 4);
-            SetGlyphPixel(s, 2, 5, !(GlyphRow(s, 67, 5) & 32));
+            SelectCell(s.cursor, 3, 4);
+            SetGlyphPixel(s.doc.glyphs, s.cursor.code, 2, 5, !(GlyphRow(s.doc.glyphs, 67, 5) & 32));
         } else if (change == "glyph of a visible cell") {
-            ApplyGlyphOp(s, GlyphOp::Invert, {CellAt(s.map, 7, 3), CellAt(s.map, 7, 3)});
+            ApplyGlyphOp(s.doc.glyphs, s.mirror, GlyphOp::Invert, {CellAt(s.doc.map, 7, 3), CellAt(s.doc.map, 7, 3)});
         } else if (change == "map cell") {
-            SetCell(s.map, 39, 23, 200);
+            SetCell(s.doc.map, 39, 23, 200);
         } else if (change == "hidden map cell") {
-            SetCell(s.map, 70, 40, 200);
+            SetCell(s.doc.map, 70, 40, 200);
         } else if (change == "colours") {
-            s.colors = {FindPreset(kZxSpectrum)->paper, FindPreset(kZxSpectrum)->ink};
+            s.doc.colors = {kZxSpectrum.paper, kZxSpectrum.ink};
         } else if (change == "map size") {
-            SetVisibleSize(s.map, 80, 50);
+            SetVisibleSize(s.doc.map, 80, 50);
         } else if (change == "picture written outside") {
             overview.setPixel(100, 100, kUntouched);
             map.setPixel(100, 100, kUntouched);
@@ -438,7 +438,7 @@ private slots:
         } else if (change == "text cursor hidden") {
             frame = TextCursorFrame::Hidden;
         } else if (change == "text cursor on a changed cell") {
-            SetCell(s.map, 5, 5, 200);
+            SetCell(s.doc.map, 5, 5, 200);
         }
         const QImage before = map.copy();
         DrawOverviewImage(s, overview, &overviewShown);
@@ -449,7 +449,7 @@ private slots:
         DrawCharMap(s, fullMap, nullptr, frame);
         QCOMPARE(overview, fullOverview);
         // Beyond the visible cells the map picture keeps whatever it had.
-        const QRect visible(0, 0, 8 * s.mapZoom * s.map.cols, 8 * s.mapZoom * s.map.rows);
+        const QRect visible(0, 0, 8 * s.mapZoom * s.doc.map.cols, 8 * s.mapZoom * s.doc.map.rows);
         QCOMPARE(map.copy(visible), fullMap.copy(visible));
         // The part reported as drawn holds every pixel that changed.
         const QString diff = FirstDifference(

@@ -14,12 +14,12 @@ enum class Frame { None, TextCursor };
 // Cell (x, y) of the map as the canvas shows it at a zoom, screen pixel by
 // screen pixel; the text cursor's frame is its outermost pixels inverted.
 bool CellShowsGlyph(EditorFixture& f, int x, int y, int code, int zoom = 1, Frame frame = Frame::None) {
-    const QRgb paper = ToRgb(f.state.colors.paper);
-    const QRgb ink = ToRgb(f.state.colors.ink);
+    const QRgb paper = ToRgb(f.state.doc.colors.paper);
+    const QRgb ink = ToRgb(f.state.doc.colors.ink);
     const int size = 8 * zoom;
     for (int py = 0; py < size; ++py)
         for (int px = 0; px < size; ++px) {
-            const bool set = f.state.glyphs[8 * code + py / zoom] & (128 >> (px / zoom));
+            const bool set = f.state.doc.glyphs[8 * code + py / zoom] & (128 >> (px / zoom));
             const bool framed = frame == Frame::TextCursor && (px == 0 || py == 0 || px == size - 1 || py == size - 1);
             const QRgb expected = (set ? ink : paper) ^ (framed ? 0x00ffffffu : 0u);
             if (PixelAt(f.mapCanvas(), size * x + px, size * y + py) != expected) return false;
@@ -133,8 +133,8 @@ private slots:
         QCOMPARE(f_->mapCanvas().geometry(), QRect(QPoint(0, 0), content));
         QCOMPARE(f_->mapCanvas().picture().size(), content);
         QCOMPARE(window.pos(), position);
-        QCOMPARE(f_->state.map.cols * 8, content.width());
-        QCOMPARE(f_->state.map.rows * 8, content.height());
+        QCOMPARE(f_->state.doc.map.cols * 8, content.width());
+        QCOMPARE(f_->state.doc.map.rows * 8, content.height());
         const int lastX = content.width() / 8 - 1;
         const int lastY = content.height() / 8 - 1;
         QVERIFY(CellShowsGlyph(*f_, lastX, lastY, lastX + lastY));
@@ -150,8 +150,8 @@ private slots:
         f_->choose(CommandId::MapZx);
         QVERIFY(f_->mapWindow().isVisible());
         QCOMPARE(f_->mapWindow().size(), QSize(256, 192));
-        QCOMPARE(CellAt(f_->state.map, 31, 23), 0);
-        QCOMPARE(CellAt(f_->state.map, 79, 49), 0);  // hidden, kept
+        QCOMPARE(CellAt(f_->state.doc.map, 31, 23), 0);
+        QCOMPARE(CellAt(f_->state.doc.map, 79, 49), 0);  // hidden, kept
     }
 
     // Each reported position paints its cell with the current character;
@@ -167,12 +167,12 @@ private slots:
                                      QPoint(10, 192), QPoint(1000, 1000)})
             QTest::mouseMove(&canvas, WidgetPos(canvas, outside));
         Release(canvas, Qt::LeftButton, QPoint(-3, 10));
-        QCOMPARE(CellAt(f_->state.map, 1, 1), 65);
-        QCOMPARE(CellAt(f_->state.map, 2, 1), 65);
-        QCOMPARE(CellAt(f_->state.map, 31, 23), 65);
-        QCOMPARE(CellAt(f_->state.map, 0, 1), 1);
-        QCOMPARE(CellAt(f_->state.map, 1, 0), 1);
-        QCOMPARE(CellAt(f_->state.map, 32, 1), 33);  // hidden
+        QCOMPARE(CellAt(f_->state.doc.map, 1, 1), 65);
+        QCOMPARE(CellAt(f_->state.doc.map, 2, 1), 65);
+        QCOMPARE(CellAt(f_->state.doc.map, 31, 23), 65);
+        QCOMPARE(CellAt(f_->state.doc.map, 0, 1), 1);
+        QCOMPARE(CellAt(f_->state.doc.map, 1, 0), 1);
+        QCOMPARE(CellAt(f_->state.doc.map, 32, 1), 33);  // hidden
         QVERIFY(CellShowsGlyph(*f_, 2, 1, 65));
         QVERIFY(CellShowsGlyph(*f_, 31, 23, 65));
         QVERIFY(CellShowsGlyph(*f_, 0, 1, 1));
@@ -182,9 +182,9 @@ private slots:
         Press(canvas, Qt::RightButton, CellPos(6, 6));
         QTest::mouseMove(&canvas, WidgetPos(canvas, CellPos(7, 6)));
         Release(canvas, Qt::RightButton, CellPos(7, 6));
-        QCOMPARE(CellAt(f_->state.map, 5, 5), 10);
-        QCOMPARE(CellAt(f_->state.map, 6, 6), 12);
-        QCOMPARE(CellAt(f_->state.map, 7, 6), 13);
+        QCOMPARE(CellAt(f_->state.doc.map, 5, 5), 10);
+        QCOMPARE(CellAt(f_->state.doc.map, 6, 6), 12);
+        QCOMPARE(CellAt(f_->state.doc.map, 7, 6), 13);
     }
 
     void fillTakesTheCurrentCharacter() {
@@ -192,8 +192,8 @@ private slots:
         Click(f_->charsetCanvas(), CellCentre(11, 13));  // full block
         f_->choose(CommandId::FillMap);
         for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 32; ++x) QCOMPARE(CellAt(f_->state.map, x, y), 219);
-        QCOMPARE(CellAt(f_->state.map, 32, 0), 32);
+            for (int x = 0; x < 32; ++x) QCOMPARE(CellAt(f_->state.doc.map, x, y), 219);
+        QCOMPARE(CellAt(f_->state.doc.map, 32, 0), 32);
         QCOMPARE(PixelAt(f_->mapCanvas(), 8, 0), kWhite);  // beside the text cursor's frame at (0, 0)
         QCOMPARE(PixelAt(f_->mapCanvas(), 255, 191), kWhite);
         f_->choose(CommandId::MapAtariC64);
@@ -214,7 +214,7 @@ private slots:
         f_->choose(CommandId::FillMap);
         QCOMPARE(f_->dialogs.messages,
                  (QList<ScriptedDialogs::Message>{{QStringLiteral("tilbex"), QStringLiteral("draw char map error!")}}));
-        QCOMPARE(CellAt(f_->state.map, 5, 5), 0);
+        QCOMPARE(CellAt(f_->state.doc.map, 5, 5), 0);
     }
 
     // A left press puts the text cursor on its cell (and paints it with the
@@ -284,7 +284,7 @@ private slots:
         Click(f_->mapCanvas(), CellPos(start.x(), start.y()));
         TypeKeys(f_->mapWindow(), keys);
         for (const CellCode& cell : cells) {
-            QCOMPARE(CellAt(f_->state.map, cell.x, cell.y), cell.code);
+            QCOMPARE(CellAt(f_->state.doc.map, cell.x, cell.y), cell.code);
             if (QPoint(cell.x, cell.y) != cursor) QVERIFY(CellShowsGlyph(*f_, cell.x, cell.y, cell.code));
         }
         QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), cursor);
@@ -292,29 +292,47 @@ private slots:
         // Nothing else of the visible map changed.
         int changed = 0;
         for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 40; ++x) changed += CellAt(f_->state.map, x, y) != UntouchedCode(x, y, start);
+            for (int x = 0; x < 40; ++x) changed += CellAt(f_->state.doc.map, x, y) != UntouchedCode(x, y, start);
         const auto expectedChanges = std::count_if(
             cells.begin(), cells.end(), [&](const CellCode& c) { return c.code != UntouchedCode(c.x, c.y, start); });
         QCOMPARE(changed, expectedChanges);
     }
 
-    // Each key that writes is one step of the history.
-    void typedCharactersUndoOneByOne() {
+    // A run of typed characters is one step, as is a run of Backspaces;
+    // undoing a run puts the text cursor back where it began. Ctrl+Z works
+    // in the map window, where the typing happens.
+    void typedRunsUndoAsOneStep() {
         f_->choose(CommandId::MapAtariC64);
         Click(f_->mapCanvas(), CellPos(2, 2));
-        TypeKeys(f_->mapWindow(), QStringLiteral("AB<BS>"));
-        QCOMPARE(f_->views().undoItem->text(), QStringLiteral("Undo Backspace\tCtrl+Z"));
-        f_->choose(CommandId::Undo);
-        QCOMPARE(CellAt(f_->state.map, 3, 2), 66);
-        QCOMPARE(f_->views().undoItem->text(), QStringLiteral("Undo Typing\tCtrl+Z"));
-        f_->choose(CommandId::Undo);
-        QCOMPARE(CellAt(f_->state.map, 3, 2), 5);
-        QCOMPARE(CellAt(f_->state.map, 2, 2), 65);
+        TypeKeys(f_->mapWindow(), QStringLiteral("HELLO<BS><BS>"));
         QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
-        QVERIFY(CellShowsGlyph(*f_, 3, 2, 5, 1, Frame::TextCursor));
-        f_->choose(CommandId::Undo);
-        QCOMPARE(CellAt(f_->state.map, 2, 2), 0);
+        QTest::keyClick(&f_->mapWindow(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f_->views().undoItem->text(), QStringLiteral("Undo Typing\tCtrl+Z"));
+        QCOMPARE(CellAt(f_->state.doc.map, 5, 2), int('L'));
+        QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), QPoint(7, 2));
+        QTest::keyClick(&f_->mapWindow(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(CellAt(f_->state.doc.map, 2, 2), 0);  // the click's paint stays
+        QCOMPARE(CellAt(f_->state.doc.map, 3, 2), 5);
+        QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), QPoint(2, 2));
+        QVERIFY(CellShowsGlyph(*f_, 2, 2, 0, 1, Frame::TextCursor));
         QCOMPARE(f_->views().undoItem->text(), QStringLiteral("Undo Paint map\tCtrl+Z"));
+        QTest::keyClick(&f_->mapWindow(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(CellAt(f_->state.doc.map, 6, 2), int('O'));
+        QTest::keyClick(&f_->mapWindow(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(CellAt(f_->state.doc.map, 6, 2), int(' '));
+        QVERIFY(!f_->views().redoItem->isEnabled());
+    }
+
+    // A cursor key ends a run: the text after it is a step of its own.
+    void cursorKeysSplitTypingSteps() {
+        f_->choose(CommandId::MapAtariC64);
+        Click(f_->mapCanvas(), CellPos(0, 0));
+        const std::size_t before = f_->state.history.done;
+        TypeKeys(f_->mapWindow(), QStringLiteral("AB<Right>CD<Enter>E"));
+        f_->choose(CommandId::Undo);  // ends the open run and undoes it
+        QCOMPARE(f_->state.history.done, before + 2);
+        QCOMPARE(CellAt(f_->state.doc.map, 0, 1), 1);
+        QCOMPARE(CellAt(f_->state.doc.map, 3, 0), int('C'));
     }
 
     // The mapping is the last built-in set's, whatever font was loaded since;
@@ -324,18 +342,18 @@ private slots:
         fresh.choose(CommandId::MapAtariC64);
         Click(fresh.mapCanvas(), CellPos(0, 0));
         TypeKeys(fresh.mapWindow(), QStringLiteral("é"));
-        QCOMPARE(CellAt(fresh.state.map, 0, 0), 130);
+        QCOMPARE(CellAt(fresh.state.doc.map, 0, 0), 130);
         fresh.choose(CommandId::CharsetC64Caps);
         QTemporaryDir dir;
         const QString font = dir.filePath(QStringLiteral("any.fnt"));
         QVERIFY(WriteBytes(font, QByteArray(2048, '\x55')));
         fresh.dialogs.AnswerWith(font);
         fresh.choose(CommandId::Open);
-        QCOMPARE(fresh.state.glyphs[0], 0x55);
+        QCOMPARE(fresh.state.doc.glyphs[0], 0x55);
         TypeKeys(fresh.mapWindow(), QStringLiteral("é"));
         TypeKeys(fresh.mapWindow(), QStringLiteral("A"));
-        QCOMPARE(CellAt(fresh.state.map, 1, 0), 1);
-        QCOMPARE(CellAt(fresh.state.map, 2, 0), 2);
+        QCOMPARE(CellAt(fresh.state.doc.map, 1, 0), 1);
+        QCOMPARE(CellAt(fresh.state.doc.map, 2, 0), 2);
     }
 
     void textCursorStaysOnAShrunkMap() {
@@ -344,25 +362,70 @@ private slots:
         f_->choose(CommandId::MapZx);
         QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), QPoint(31, 23));
         TypeKeys(f_->mapWindow(), QStringLiteral("A"));
-        QCOMPARE(CellAt(f_->state.map, 31, 23), 65);
+        QCOMPARE(CellAt(f_->state.doc.map, 31, 23), 65);
     }
 
-    // The frame shows while typing would reach the map: while its window is
-    // the active one.
-    void textCursorFrameShowsWhileTheMapWindowIsActive() {
+    // The map shows its cells and nothing else until the keyboard is used
+    // in it; then the frame shows while its window is the active one, until
+    // the next pointer paint, size command, fill or map load.
+    void textCursorFrameShowsOnceTheKeyboardIsUsed_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QPoint>("framed");
+        QTest::newRow("typed character") << "A" << QPoint(4, 2);
+        QTest::newRow("arrow") << "<Down>" << QPoint(3, 3);
+        QTest::newRow("Home") << "<Home>" << QPoint(0, 2);
+        QTest::newRow("End") << "<End>" << QPoint(31, 2);
+        QTest::newRow("Enter") << "<Enter>" << QPoint(0, 3);
+        QTest::newRow("Backspace") << "<BS>" << QPoint(2, 2);
+    }
+    void textCursorFrameShowsOnceTheKeyboardIsUsed() {
+        QFETCH(QString, keys);
+        QFETCH(QPoint, framed);
         f_->choose(CommandId::MapZx);
         QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
-        QVERIFY(CellShowsGlyph(*f_, 0, 0, 0, 1, Frame::TextCursor));
+        QVERIFY(CellShowsGlyph(*f_, 0, 0, 0));
         Click(f_->charsetCanvas(), CellCentre(1, 4));
         Click(f_->mapCanvas(), CellPos(3, 2));
-        QVERIFY(CellShowsGlyph(*f_, 0, 0, 0));
-        QVERIFY(CellShowsGlyph(*f_, 3, 2, 65, 1, Frame::TextCursor));
-        TypeKeys(f_->mapWindow(), QStringLiteral("<Down>"));
         QVERIFY(CellShowsGlyph(*f_, 3, 2, 65));
-        QVERIFY(CellShowsGlyph(*f_, 3, 3, 6, 1, Frame::TextCursor));
+        TypeKeys(f_->mapWindow(), keys);
+        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        const int code = CellAt(f_->state.doc.map, framed.x(), framed.y());
+        QVERIFY(CellShowsGlyph(*f_, framed.x(), framed.y(), code, 1, Frame::TextCursor));
         f_->mainWindow().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f_->mainWindow()));
-        QVERIFY(CellShowsGlyph(*f_, 3, 3, 6));
+        QVERIFY(CellShowsGlyph(*f_, framed.x(), framed.y(), code));
+    }
+
+    void textCursorFrameGoesAtPointerSizeFillAndLoad_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("pointer paint") << "paint";
+        QTest::newRow("size command") << "size";
+        QTest::newRow("fill") << "fill";
+        QTest::newRow("map load") << "load";
+    }
+    void textCursorFrameGoesAtPointerSizeFillAndLoad() {
+        QFETCH(QString, action);
+        QTemporaryDir dir;
+        f_->choose(CommandId::MapZx);
+        Click(f_->mapCanvas(), CellPos(3, 2));
+        TypeKeys(f_->mapWindow(), QStringLiteral("<Down>"));
+        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(CellShowsGlyph(*f_, 3, 3, 6, 1, Frame::TextCursor));
+        if (action == "paint") {
+            Click(f_->mapCanvas(), CellPos(5, 5));
+        } else if (action == "size") {
+            f_->choose(CommandId::MapZx);
+        } else if (action == "fill") {
+            f_->choose(CommandId::FillMap);
+        } else {
+            const QString map = dir.filePath(QStringLiteral("screen.map"));
+            QVERIFY(WriteBytes(map, QByteArray(768, '\x07')));
+            f_->dialogs.AnswerWith(map, 1);
+            f_->choose(CommandId::Open);
+        }
+        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 32; ++x) QVERIFY(CellShowsGlyph(*f_, x, y, CellAt(f_->state.doc.map, x, y) & 255));
     }
 
     void zoomScalesTheWindowAndThePointerCells_data() {
@@ -402,15 +465,15 @@ private slots:
         const int lastY = content.height() / cell - 1;
         QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), QPoint(1, 2));
         for (const QPoint painted : {QPoint(1, 2), QPoint(2, 3), QPoint(lastX, lastY)})
-            QCOMPARE(CellAt(f_->state.map, painted.x(), painted.y()), 65);
-        QCOMPARE(CellAt(f_->state.map, 0, 0), 0);
-        QCOMPARE(CellAt(f_->state.map, lastX, 0), lastX);
+            QCOMPARE(CellAt(f_->state.doc.map, painted.x(), painted.y()), 65);
+        QCOMPARE(CellAt(f_->state.doc.map, 0, 0), 0);
+        QCOMPARE(CellAt(f_->state.doc.map, lastX, 0), lastX);
         QVERIFY(CellShowsGlyph(*f_, 2, 3, 65, zoom));
         QVERIFY(CellShowsGlyph(*f_, lastX, 0, lastX, zoom));
         QVERIFY(CellShowsGlyph(*f_, lastX, lastY, 65, zoom));
         // Typing follows the text cursor, whose frame is one screen pixel wide.
         TypeKeys(window, QStringLiteral("<End>B"));
-        QCOMPARE(CellAt(f_->state.map, lastX, 2), 66);
+        QCOMPARE(CellAt(f_->state.doc.map, lastX, 2), 66);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QVERIFY(CellShowsGlyph(*f_, 0, 3, 3, zoom, Frame::TextCursor));
         // Back at 1x the window is as the size alone makes it.
@@ -433,7 +496,7 @@ private slots:
         QImage editor(f_->glyphCanvas().drawingSize(), QImage::Format_RGB32);
         DrawGlyphEditor(f_->state, editor);
         QCOMPARE(f_->glyphCanvas().picture(), editor);
-        QCOMPARE(CellAt(f_->state.map, 30, 20), 50);
+        QCOMPARE(CellAt(f_->state.doc.map, 30, 20), 50);
         QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), QPoint(0, 0));
         // Beyond the visible map there is nothing to pick.
         QTest::mouseClick(&canvas, Qt::MiddleButton, {}, WidgetPos(canvas, {-1, 5}));

@@ -12,11 +12,11 @@ namespace {
 // The overview cell (column, row) as it is on the canvas: paper or ink per
 // 2 x 2 block of the glyph, ignoring the cursor marker's half.
 bool CellShowsGlyph(const EditorFixture& f, const Canvas& canvas, int column, int row, int code) {
-    const QRgb paper = ToRgb(f.state.colors.paper);
-    const QRgb ink = ToRgb(f.state.colors.ink);
+    const QRgb paper = ToRgb(f.state.doc.colors.paper);
+    const QRgb ink = ToRgb(f.state.doc.colors.ink);
     for (int y = 0; y < 16; y += 2)
         for (int x = 0; x < 16; x += 2) {
-            const bool set = f.state.glyphs[8 * code + y / 2] & (128 >> (x / 2));
+            const bool set = f.state.doc.glyphs[8 * code + y / 2] & (128 >> (x / 2));
             if (canvas.picture().pixel(16 * column + x, 16 * row + y) != (set ? ink : paper)) return false;
         }
     return true;
@@ -50,8 +50,8 @@ private slots:
         QVERIFY(!MarkerAt(f_->charsetCanvas(), 0, 0));
         QVERIFY(CellShowsGlyph(*f_, f_->charsetCanvas(), 0, 0, 0));
         // The glyph editor follows: row 1 of the ZX "C" is 60, pixels 2 to 5.
-        QCOMPARE(PixelAt(f_->glyphCanvas(), 16 * 2 + 5, 16 * 1 + 5), ToRgb(f_->state.colors.ink));
-        QCOMPARE(PixelAt(f_->glyphCanvas(), 16 * 1 + 5, 16 * 1 + 5), ToRgb(f_->state.colors.paper));
+        QCOMPARE(PixelAt(f_->glyphCanvas(), 16 * 2 + 5, 16 * 1 + 5), ToRgb(f_->state.doc.colors.ink));
+        QCOMPARE(PixelAt(f_->glyphCanvas(), 16 * 1 + 5, 16 * 1 + 5), ToRgb(f_->state.doc.colors.paper));
     }
 
     void arrowKeysStopAtTheEdges_data() {
@@ -116,27 +116,27 @@ private slots:
         Canvas& canvas = f_->charsetCanvas();
         f_->choose(CommandId::CharsetIbmPcCga);
         Click(canvas, CellCentre(1, 4));
-        const GlyphTable before = f_->state.glyphs;
+        const GlyphTable before = f_->state.doc.glyphs;
         QTest::keyRelease(&canvas, Qt::Key(key), Qt::ShiftModifier);
-        QCOMPARE(f_->state.glyphs, before);
+        QCOMPARE(f_->state.doc.glyphs, before);
         QCOMPARE(f_->state.cursor.code, 65);
         // The next full key stroke acts as always.
         QTest::keyClick(&canvas, Qt::Key(key));
-        QVERIFY(f_->state.glyphs != before || f_->state.cursor.code == 66);
+        QVERIFY(f_->state.doc.glyphs != before || f_->state.cursor.code == 66);
     }
 
     void insertThenDeleteAtZeroRestoresAllButTheLastGlyph() {
         Canvas& canvas = f_->charsetCanvas();
         f_->choose(CommandId::CharsetIbmPcCga);
-        const GlyphTable before = f_->state.glyphs;
+        const GlyphTable before = f_->state.doc.glyphs;
         QTest::keyClick(&canvas, Qt::Key_Insert);
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 0), GlyphRows{});
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 220), GlyphBytes(before, 219));
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 0), GlyphRows{});
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 220), GlyphBytes(before, 219));
         QVERIFY(CellShowsGlyph(*f_, canvas, 12, 13, 220));  // the full block, one cell on
         QCOMPARE(PixelAt(canvas, 16 * 12, 16 * 13), kWhite);
         QTest::keyClick(&canvas, Qt::Key_Delete);
-        QVERIFY(std::equal(before.begin(), before.begin() + 255 * 8, f_->state.glyphs.begin()));
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 255), GlyphRows{});
+        QVERIFY(std::equal(before.begin(), before.begin() + 255 * 8, f_->state.doc.glyphs.begin()));
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 255), GlyphRows{});
         QCOMPARE(PixelAt(canvas, 16 * 11, 16 * 13), kWhite);
         QCOMPARE(PixelAt(canvas, 16 * 12, 16 * 13), kBlack);  // glyph 220 is blank again
     }
@@ -192,7 +192,7 @@ private slots:
         QFETCH(int, target);
         QFETCH(int, current);
         f_->choose(copy ? CommandId::DragModeCopy : CommandId::DragModeSwap);
-        const GlyphTable before = f_->state.glyphs;
+        const GlyphTable before = f_->state.doc.glyphs;
         Canvas& canvas = f_->charsetCanvas();
         Press(canvas, Qt::LeftButton, CellCentre(1, 4));
         QTest::mouseMove(&canvas, WidgetPos(canvas, QPoint(120, 120)));
@@ -201,14 +201,14 @@ private slots:
         Release(canvas, Qt::LeftButton, release);
         QCOMPARE(int(f_->state.cursor.code), current);
         if (target < 0) {
-            QCOMPARE(f_->state.glyphs, before);
+            QCOMPARE(f_->state.doc.glyphs, before);
             // Nothing redrew: the last drag picture stays unless a click
             // selected the cell.
             if (!QRect(0, 0, 256, 256).contains(release)) QCOMPARE(canvas.picture().cacheKey(), dragPicture);
             return;
         }
-        QCOMPARE(GlyphBytes(f_->state.glyphs, target), GlyphBytes(before, 65));
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 65), copy ? GlyphBytes(before, 65) : GlyphBytes(before, target));
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, target), GlyphBytes(before, 65));
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 65), copy ? GlyphBytes(before, 65) : GlyphBytes(before, target));
         QVERIFY(CellShowsGlyph(*f_, canvas, target % 16, target / 16, target));
         QVERIFY(CellShowsGlyph(*f_, canvas, 1, 4, 65));
         QVERIFY(PixelAt(canvas, 112, 112) != kRed);
@@ -218,13 +218,13 @@ private slots:
     // names no glyph and must not carry one into the drop.
     void pressOutsideGridStartsNoDrag() {
         Canvas& canvas = f_->charsetCanvas();
-        const GlyphTable before = f_->state.glyphs;
+        const GlyphTable before = f_->state.doc.glyphs;
         Press(canvas, Qt::LeftButton, QPoint(257, 72));
         QVERIFY(!f_->state.drag.dragging);
         Press(canvas, Qt::LeftButton, QPoint(72, 256));
         QVERIFY(!f_->state.drag.dragging);
         Release(canvas, Qt::LeftButton, CellCentre(2, 4));
-        QCOMPARE(f_->state.glyphs, before);
+        QCOMPARE(f_->state.doc.glyphs, before);
         QCOMPARE(f_->state.cursor.code, 66);
     }
 
@@ -234,15 +234,15 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("font.fnt"));
         QVERIFY(WriteBytes(path, QByteArray(768, '\x81')));
         Click(f_->charsetCanvas(), CellCentre(0, 2));
-        const GlyphTable before = f_->state.glyphs;
+        const GlyphTable before = f_->state.doc.glyphs;
         SendDrop(f_->charsetCanvas(), {QUrl::fromLocalFile(path)});
-        QTRY_VERIFY(std::all_of(f_->state.glyphs.begin() + 256, f_->state.glyphs.begin() + 1024,
+        QTRY_VERIFY(std::all_of(f_->state.doc.glyphs.begin() + 256, f_->state.doc.glyphs.begin() + 1024,
                                 [](std::uint8_t b) { return b == 0x81; }));
         QVERIFY(f_->dialogs.messages.isEmpty());
-        QVERIFY(std::equal(before.begin(), before.begin() + 256, f_->state.glyphs.begin()));
-        QVERIFY(std::equal(before.begin() + 1024, before.end(), f_->state.glyphs.begin() + 1024));
+        QVERIFY(std::equal(before.begin(), before.begin() + 256, f_->state.doc.glyphs.begin()));
+        QVERIFY(std::equal(before.begin() + 1024, before.end(), f_->state.doc.glyphs.begin() + 1024));
         QVERIFY(CellShowsGlyph(*f_, f_->charsetCanvas(), 15, 7, 127));
-        QCOMPARE(PixelAt(f_->charsetCanvas(), 16 * 15, 16 * 7), ToRgb(f_->state.colors.ink));
+        QCOMPARE(PixelAt(f_->charsetCanvas(), 16 * 15, 16 * 7), ToRgb(f_->state.doc.colors.ink));
     }
 
     void dropOfTwoFilesNamesNoFile() {
@@ -252,13 +252,13 @@ private slots:
         const QString b = dir.filePath(QStringLiteral("b.fnt"));
         QVERIFY(WriteBytes(a, QByteArray(8, '\xff')));
         QVERIFY(WriteBytes(b, QByteArray(8, '\xff')));
-        const GlyphTable before = f_->state.glyphs;
+        const GlyphTable before = f_->state.doc.glyphs;
         SendDrop(f_->charsetCanvas(), {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
         // The drop event has returned before any message box opens.
         QVERIFY(f_->dialogs.messages.isEmpty());
         QTRY_COMPARE(f_->dialogs.messages,
                      (QList<ScriptedDialogs::Message>{{QStringLiteral("No file"), a + QLatin1Char('\n') + b}}));
-        QCOMPARE(f_->state.glyphs, before);
+        QCOMPARE(f_->state.doc.glyphs, before);
     }
 
     // A canvas without a picture cannot be drawn on; the overview says so
@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(f_->dialogs.messages,
                  (QList<ScriptedDialogs::Message>{{QStringLiteral("tilbex"), QStringLiteral("draw image char error!")},
                                                   {QStringLiteral("tilbex"), QStringLiteral("draw cursor error!")}}));
-        QCOMPARE(PixelAt(f_->glyphCanvas(), 1, 1), ToRgb(f_->state.colors.ink));
+        QCOMPARE(PixelAt(f_->glyphCanvas(), 1, 1), ToRgb(f_->state.doc.colors.ink));
         Move(f_->charsetCanvas(), QPoint(10, 10));
         QCOMPARE(f_->dialogs.messages.size(), 2);
     }

@@ -175,9 +175,9 @@ private slots:
         SetClipboard(clip());
         f_->key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(f_->dialogs.messages.size(), 0);
-        const GlyphRows rows = GlyphBytes(f_->state.glyphs, 65);
+        const GlyphRows rows = GlyphBytes(f_->state.doc.glyphs, 65);
         QCOMPARE(Bytes(rows.begin(), rows.end()), glyph);
-        QCOMPARE(TableBytes(f_->state.glyphs, 66 * 8, kTableBytes - 66 * 8), PatternedFont().mid(66 * 8));
+        QCOMPARE(TableBytes(f_->state.doc.glyphs, 66 * 8, kTableBytes - 66 * 8), PatternedFont().mid(66 * 8));
         QVERIFY(f_->viewsShowTheState());
     }
 
@@ -190,8 +190,8 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(kGlyphsMimeType), copied);
         Click(f_->charsetCanvas(), CellCentre(10, 15));  // code 250
         f_->key(Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(TableBytes(f_->state.glyphs, 250 * 8, 48), copied.left(48));
-        QCOMPARE(TableBytes(f_->state.glyphs, 0, 250 * 8), PatternedFont().left(250 * 8));
+        QCOMPARE(TableBytes(f_->state.doc.glyphs, 250 * 8, 48), copied.left(48));
+        QCOMPARE(TableBytes(f_->state.doc.glyphs, 0, 250 * 8), PatternedFont().left(250 * 8));
         QCOMPARE(f_->state.history.steps.size(), std::size_t(1));
     }
 
@@ -200,10 +200,10 @@ private slots:
         f_->setRange(64, 66);
         f_->choose(CommandId::Cut);
         QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(kGlyphsMimeType), PatternedFont().mid(64 * 8, 24));
-        QCOMPARE(TableBytes(f_->state.glyphs, 64 * 8, 24), QByteArray(24, '\0'));
+        QCOMPARE(TableBytes(f_->state.doc.glyphs, 64 * 8, 24), QByteArray(24, '\0'));
         f_->undoKey();
-        QCOMPARE(TableBytes(f_->state.glyphs), PatternedFont());
-        QMimeData* clip = GlyphsMimeData(std::span(f_->state.glyphs).subspan(64 * 8, 24), f_->state.colors);
+        QCOMPARE(TableBytes(f_->state.doc.glyphs), PatternedFont());
+        QMimeData* clip = GlyphsMimeData(std::span(f_->state.doc.glyphs).subspan(64 * 8, 24), f_->state.doc.colors);
         QCOMPARE(QGuiApplication::clipboard()->mimeData()->text(), clip->text());
         delete clip;
     }
@@ -239,7 +239,7 @@ private slots:
         f_->choose(CommandId::Paste);
         QCOMPARE(f_->dialogs.messages.size(), 1);
         QCOMPARE(f_->dialogs.messages.first().title, QStringLiteral("Paste"));
-        QCOMPARE(TableBytes(f_->state.glyphs), PatternedFont());
+        QCOMPARE(TableBytes(f_->state.doc.glyphs), PatternedFont());
         QVERIFY(f_->state.history.steps.empty());
     }
 
@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), values + values);
         f_->choose(CommandId::Paste);
         QCOMPARE(field.toPlainText(), values + values);
-        QCOMPARE(TableBytes(f_->state.glyphs), PatternedFont());
+        QCOMPARE(TableBytes(f_->state.doc.glyphs), PatternedFont());
         QVERIFY(f_->state.history.steps.empty());
         QVERIFY(f_->dialogs.messages.isEmpty());
         // The glyphs again once another control has the focus.
@@ -275,14 +275,14 @@ private slots:
     // Shift+Insert and Shift+Delete are no paste and cut here: released
     // over the character set view they insert and delete a glyph.
     void shiftInsertAndDeleteStayGlyphKeys() {
-        SetClipboard(GlyphsMimeData(Bytes(8, 0xff), f_->state.colors));
+        SetClipboard(GlyphsMimeData(Bytes(8, 0xff), f_->state.doc.colors));
         f_->charsetCanvas().setFocus();
         f_->key(Qt::Key_Insert, Qt::ShiftModifier);
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 65), GlyphRows{});
-        QCOMPARE(TableBytes(f_->state.glyphs, 66 * 8, 8), PatternedFont().mid(65 * 8, 8));
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 65), GlyphRows{});
+        QCOMPARE(TableBytes(f_->state.doc.glyphs, 66 * 8, 8), PatternedFont().mid(65 * 8, 8));
         QCOMPARE(f_->undoItem().text(), QStringLiteral("Undo Insert char\tCtrl+Z"));
         f_->key(Qt::Key_Delete, Qt::ShiftModifier);
-        QCOMPARE(TableBytes(f_->state.glyphs, 0, 255 * 8), PatternedFont().left(255 * 8));
+        QCOMPARE(TableBytes(f_->state.doc.glyphs, 0, 255 * 8), PatternedFont().left(255 * 8));
         QCOMPARE(f_->undoItem().text(), QStringLiteral("Undo Delete char\tCtrl+Z"));
         QCOMPARE(f_->state.history.steps.size(), std::size_t(2));
     }

@@ -317,13 +317,14 @@ QString StalePicture(EditorFixture& f) {
     QImage map(f.mapCanvas().drawingSize(), QImage::Format_RGB32);
     map.fill(Qt::white);
     DrawCharMap(f.state, map, nullptr,
-                f.mapWindow().isActiveWindow() ? TextCursorFrame::Shown : TextCursorFrame::Hidden);
+                f.views().textCursorShown && f.mapWindow().isActiveWindow() ? TextCursorFrame::Shown
+                                                                             : TextCursorFrame::Hidden);
     if (map != f.mapCanvas().picture()) return QStringLiteral("the map differs from a full drawing");
     return {};
 }
 
 // The part of the state that undo covers, for comparing whole documents.
-using Document = EditDocument;
+using Document = Document;
 
 // Chooses the menu item as long as it is enabled; returns how often.
 std::size_t ChooseWhileEnabled(EditorFixture& f, CommandId command) {
@@ -341,15 +342,15 @@ QString Invariant(EditorFixture& f) {
     if (cursor.code != 16 * cursor.row + cursor.column)
         return QStringLiteral("code %1 is not cell (%2, %3)").arg(cursor.code).arg(cursor.column).arg(cursor.row);
     const bool presetSize = std::any_of(kMapPresets.begin(), kMapPresets.end(), [&](const MapPreset& p) {
-        return p.cols == state.map.cols && p.rows == state.map.rows;
+        return p.cols == state.doc.map.cols && p.rows == state.doc.map.rows;
     });
-    if (!presetSize) return QStringLiteral("map size %1 x %2").arg(state.map.cols).arg(state.map.rows);
+    if (!presetSize) return QStringLiteral("map size %1 x %2").arg(state.doc.map.cols).arg(state.doc.map.rows);
     const MapTextCursor text = state.mapCursor;
-    if (text.x < 0 || text.x >= state.map.cols || text.y < 0 || text.y >= state.map.rows)
+    if (text.x < 0 || text.x >= state.doc.map.cols || text.y < 0 || text.y >= state.doc.map.rows)
         return QStringLiteral("text cursor (%1, %2) off the map").arg(text.x).arg(text.y);
     if (state.mapZoom < kMinMapZoom || state.mapZoom > kMaxMapZoom) return QStringLiteral("zoom %1").arg(state.mapZoom);
     // From the first size or zoom choice on, the window fits the zoomed map.
-    const QSize zoomed(8 * state.mapZoom * state.map.cols, 8 * state.mapZoom * state.map.rows);
+    const QSize zoomed(8 * state.mapZoom * state.doc.map.cols, 8 * state.mapZoom * state.doc.map.rows);
     if (f.views().mapWindowPlaced && (f.mapCanvas().drawingSize() != zoomed || f.mapWindow().size() != zoomed))
         return QStringLiteral("map window %1 x %2 at zoom %3")
             .arg(f.mapWindow().width())
@@ -399,16 +400,16 @@ private slots:
                                     f.mainWindow().rotateDownButton, f.mainWindow().rotateRightButton})
             QObject::connect(button, &QPushButton::clicked, [&rotateButtonClicked] { rotateButtonClicked = true; });
         // The start of the history; an open stroke would not be one yet.
-        const Document start = DocumentOf(f.state);
+        Document start = f.state.doc;
         Storm storm{f, std::mt19937(seed), {}};
         for (int i = 0; i < events; ++i) {
             dismissPopups();
-            const GlyphTable before = f.state.glyphs;
-            const Before context{f.state.cursor.code, CurrentGlyphRange(f.state), f.state.drag};
+            const GlyphTable before = f.state.doc.glyphs;
+            const Before context{f.state.cursor.code, CurrentGlyphRange(f.state.range, f.state.cursor), f.state.drag};
             rotateButtonClicked = false;
             Reach reach = storm.Next();
             if (reach == Reach::Pointer && rotateButtonClicked) reach = Reach::PointerOnButton;
-            const QList<int> changed = ChangedGlyphs(before, f.state.glyphs);
+            const QList<int> changed = ChangedGlyphs(before, f.state.doc.glyphs);
             QString fault = Invariant(f);
             if (fault.isEmpty() && i % 8 == 0) fault = StalePicture(f);
             if (fault.isEmpty() && !Allowed(reach, context, changed))
@@ -423,15 +424,18 @@ private slots:
         }
         dismissPopups();
         // A stroke still held at the end is closed by the first undo.
-        const Document end = DocumentOf(f.state);
+        const Document end = f.state.doc;
         const std::size_t undone = ChooseWhileEnabled(f, CommandId::Undo);
-        QVERIFY2(DocumentOf(f.state) == start, qPrintable(QStringLiteral("seed %1: undoing all %2 steps does not give "
+        // The size commands are no steps: undo leaves the size the storm chose last.
+        start.map.cols = end.map.cols;
+        start.map.rows = end.map.rows;
+        QVERIFY2(f.state.doc == start, qPrintable(QStringLiteral("seed %1: undoing all %2 steps does not give "
                                                                          "back the start")
                                                               .arg(seed)
                                                               .arg(undone)));
         const std::size_t redone = ChooseWhileEnabled(f, CommandId::Redo);
         QCOMPARE(redone, undone);
-        QVERIFY2(DocumentOf(f.state) == end, qPrintable(QStringLiteral("seed %1: redoing all %2 steps does not give "
+        QVERIFY2(f.state.doc == end, qPrintable(QStringLiteral("seed %1: redoing all %2 steps does not give "
                                                                        "the end")
                                                             .arg(seed)
                                                             .arg(redone)));

@@ -80,7 +80,7 @@ class FormatFilesTest : public QObject {
     void CheckOneUndoStep(const char* name, const GlyphTable& before) {
         QCOMPARE(QString::fromUtf8(UndoName(f_->state.history).data()), QString::fromLatin1(name));
         f_->choose(CommandId::Undo);
-        QCOMPARE(f_->state.glyphs, before);
+        QCOMPARE(f_->state.doc.glyphs, before);
         QCOMPARE(f_->charsetCanvas().picture(), ExpectedOverview(f_->state));
     }
 
@@ -142,13 +142,13 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, placed);
         StartAtCode16();
-        const GlyphTable before = f_->state.glyphs;
+        const GlyphTable before = f_->state.doc.glyphs;
         QVERIFY(WriteBytes(Path(name), file));
         f_->dialogs.AnswerWith(Path(name), OpenFilter(qPrintable(id)));
         f_->choose(CommandId::Open);
         QCOMPARE(f_->dialogs.messages, QList<ScriptedDialogs::Message>());
         const GlyphTable expected = placed.isEmpty() ? RandomGlyphs(11) : PlacedAt(before, 16, placed);
-        QCOMPARE(f_->state.glyphs, expected);
+        QCOMPARE(f_->state.doc.glyphs, expected);
         QCOMPARE(f_->charsetCanvas().picture(), ExpectedOverview(f_->state));
         QCOMPARE(LastDirectory(f_->state), dir_.path() + QLatin1Char('/'));
         CheckOneUndoStep("Open font", before);
@@ -162,9 +162,9 @@ private slots:
         f_->choose(CommandId::Open);
         QVERIFY(f_->dialogs.messages.isEmpty());
         const ReadResult font = Format("psf").read(Span(ReadBytes(path)), {});
-        QCOMPARE(TableBytes(f_->state.glyphs), ToBytes(font.glyphs.bytes));
+        QCOMPARE(TableBytes(f_->state.doc.glyphs), ToBytes(font.glyphs.bytes));
         // Lat15 has the letters at their ASCII codes.
-        QCOMPARE(TableBytes(f_->state.glyphs, 8 * 'A', 8), QByteArray("\x38\x6c\xc6\xfe\xc6\xc6\xc6\x00", 8));
+        QCOMPARE(TableBytes(f_->state.doc.glyphs, 8 * 'A', 8), QByteArray("\x38\x6c\xc6\xfe\xc6\xc6\xc6\x00", 8));
         QCOMPARE(f_->charsetCanvas().picture(), ExpectedOverview(f_->state));
     }
 
@@ -202,14 +202,14 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, text);
         StartAtCode16();
-        const GlyphTable before = f_->state.glyphs;
+        const GlyphTable before = f_->state.doc.glyphs;
         const std::size_t steps = f_->state.history.steps.size();
         const QString path = Path(QStringLiteral("bad"));
         if (!file.isEmpty()) QVERIFY(WriteBytes(path, file));
         f_->dialogs.AnswerWith(path, OpenFilter(qPrintable(id)));
         f_->choose(CommandId::Open);
         QCOMPARE(f_->dialogs.messages, (QList<ScriptedDialogs::Message>{{title, text + QLatin1Char('\n') + path}}));
-        QCOMPARE(f_->state.glyphs, before);
+        QCOMPARE(f_->state.doc.glyphs, before);
         QCOMPARE(f_->state.history.steps.size(), steps);
     }
 
@@ -251,13 +251,13 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, placed);
         StartAtCode16();
-        const GlyphTable before = f_->state.glyphs;
+        const GlyphTable before = f_->state.doc.glyphs;
         const GlyphTable expected = placed.isEmpty() ? RandomGlyphs(5) : PlacedAt(before, 16, placed);
         // The name says raw font; the contents decide.
         const QString path = Path(QStringLiteral("dropped.fnt"));
         QVERIFY(WriteBytes(path, file));
         SendDrop(f_->charsetCanvas(), {QUrl::fromLocalFile(path)});
-        QTRY_COMPARE(f_->state.glyphs, expected);
+        QTRY_COMPARE(f_->state.doc.glyphs, expected);
         QVERIFY(f_->dialogs.messages.isEmpty());
         QCOMPARE(f_->charsetCanvas().picture(), ExpectedOverview(f_->state));
         CheckOneUndoStep("Drop font", before);
@@ -268,13 +268,13 @@ private slots:
         tall.append(QByteArray(256 * 16, '\x7e'));
         const QString path = Path(QStringLiteral("tall.psf"));
         QVERIFY(WriteBytes(path, tall));
-        const GlyphTable before = f_->state.glyphs;
+        const GlyphTable before = f_->state.doc.glyphs;
         SendDrop(f_->charsetCanvas(), {QUrl::fromLocalFile(path)});
         QTRY_COMPARE(f_->dialogs.messages,
                      (QList<ScriptedDialogs::Message>{
                          {QStringLiteral("PC Screen Font"),
                           QStringLiteral("The glyphs are 8x16 pixels; only glyphs up to 8x8 can be read.\n") + path}}));
-        QCOMPARE(f_->state.glyphs, before);
+        QCOMPARE(f_->state.doc.glyphs, before);
         QVERIFY(f_->state.history.steps.empty());
     }
 
@@ -329,7 +329,8 @@ private slots:
         const FontFormat& format = Format(ExportFormatId(CommandId(command))->data());
         f_->choose(CommandId::CharsetZxSpectrum);
         WriteOptions options;
-        options.colors = f_->state.colors;
+        options.colors = f_->state.doc.colors;
+        options.mapping = TextMapping::SinclairAscii;  // the Spectrum's characters name the codes
         options.name = symbol.toStdString();
         options.headerFile = written.endsWith(".h");
         options.gzip = written.endsWith(".gz");
@@ -348,7 +349,7 @@ private slots:
         QCOMPARE(f_->dialogs.requests.last().title, QStringLiteral("Please choose file to save"));
         QVERIFY(f_->dialogs.messages.isEmpty());
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{written});
-        QCOMPARE(ReadBytes(Path(written)), ToBytes(format.write(f_->state.glyphs, options)));
+        QCOMPARE(ReadBytes(Path(written)), ToBytes(format.write(f_->state.doc.glyphs, options)));
         QCOMPARE(LastDirectory(f_->state), dir_.path() + QLatin1Char('/'));
     }
 
@@ -400,9 +401,9 @@ private slots:
         }
         WriteOptions options;
         options.name = "screen";
-        const QByteArray cells = VisibleCells(f_->state.map);
+        const QByteArray cells = VisibleCells(f_->state.doc.map);
         QCOMPARE(cells.size(), 32 * 24);
-        QCOMPARE(file, ToBytes(Format(qPrintable(id)).writeMap({Span(cells), 32, 24}, f_->state.glyphs, options)));
+        QCOMPARE(file, ToBytes(Format(qPrintable(id)).writeMap({Span(cells), 32, 24}, f_->state.doc.glyphs, options)));
     }
 
     void exportIntoAMissingFolderFails() {

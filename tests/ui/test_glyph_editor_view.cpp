@@ -58,7 +58,7 @@ private slots:
         QTRY_VERIFY(!f_->mainWindow().rowValuesField->verticalScrollBar()->isVisible());
         // Typing into the field changes nothing and is replaced next time.
         QTest::keyClicks(f_->mainWindow().rowValuesField, QStringLiteral("9"));
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 65), (GlyphRows{255, 255, 255, 255, 255, 255, 255, 255}));
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 65), (GlyphRows{255, 255, 255, 255, 255, 255, 255, 255}));
         f_->choose(CommandId::Invert);
         QCOMPARE(RowValues(), QStringLiteral("0,0,0,0,0,0,0,0"));
     }
@@ -68,17 +68,17 @@ private slots:
     void leftDragPaintsAndStopsAtTheEdges() {
         Canvas& canvas = f_->glyphCanvas();
         Press(canvas, Qt::LeftButton, PixelCentre(0, 0));
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 0), (GlyphRows{128, 0, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 0), (GlyphRows{128, 0, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(RowValues(), QStringLiteral("128,0,0,0,0,0,0,0"));
         QTest::mouseMove(&canvas, WidgetPos(canvas, PixelCentre(3, 0)));
         QTest::mouseMove(&canvas, WidgetPos(canvas, PixelCentre(7, 7)));
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 0), (GlyphRows{144, 0, 0, 0, 0, 0, 0, 1}));
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 0), (GlyphRows{144, 0, 0, 0, 0, 0, 0, 1}));
         for (const QPoint outside : {QPoint(-1, 40), QPoint(-15, 40), QPoint(40, -1), QPoint(40, -15), QPoint(128, 40),
                                      QPoint(143, 40), QPoint(40, 128), QPoint(300, 300), QPoint(-200, -5)})
             QTest::mouseMove(&canvas, WidgetPos(canvas, outside));
         Release(canvas, Qt::LeftButton, QPoint(-5, 40));
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 0), (GlyphRows{144, 0, 0, 0, 0, 0, 0, 1}));
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 1), GlyphRows{});
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 0), (GlyphRows{144, 0, 0, 0, 0, 0, 0, 1}));
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 1), GlyphRows{});
         const QRgb ink = kWhite;
         QCOMPARE(EditorPixel(canvas, 0, 0), ink);
         QCOMPARE(EditorPixel(canvas, 3, 0), ink);
@@ -99,20 +99,20 @@ private slots:
         Press(canvas, Qt::RightButton, PixelCentre(0, 0));
         QTest::mouseMove(&canvas, WidgetPos(canvas, PixelCentre(1, 0)));
         QTest::mouseMove(&canvas, WidgetPos(canvas, QPoint(-3, 20)));
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 0), (GlyphRows{63, 255, 255, 255, 255, 255, 255, 255}));
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 0), (GlyphRows{63, 255, 255, 255, 255, 255, 255, 255}));
         QCOMPARE(EditorPixel(canvas, 0, 0), kBlack);
         QCOMPARE(EditorPixel(canvas, 2, 0), kWhite);
         // With the right button still held the left one goes down: it paints,
         // and so do moves while both are held.
         Press(canvas, Qt::LeftButton, PixelCentre(0, 0));
         QTest::mouseMove(&canvas, WidgetPos(canvas, PixelCentre(1, 0)));
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 0), (GlyphRows{255, 255, 255, 255, 255, 255, 255, 255}));
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 0), (GlyphRows{255, 255, 255, 255, 255, 255, 255, 255}));
         Release(canvas, Qt::LeftButton, PixelCentre(1, 0));
         QTest::mouseMove(&canvas, WidgetPos(canvas, PixelCentre(4, 4)));
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 0), (GlyphRows{255, 255, 255, 255, 247, 255, 255, 255}));
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 0), (GlyphRows{255, 255, 255, 255, 247, 255, 255, 255}));
         Release(canvas, Qt::RightButton, PixelCentre(4, 4));
         QTest::mouseMove(&canvas, WidgetPos(canvas, PixelCentre(5, 5)));
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 0), (GlyphRows{255, 255, 255, 255, 247, 255, 255, 255}));
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 0), (GlyphRows{255, 255, 255, 255, 247, 255, 255, 255}));
     }
 
     void rangeLabelsFollowTheSliders() {
@@ -176,14 +176,14 @@ private slots:
         f_->choose(CommandId::Invert);
         for (int code = 0; code < 256; ++code) {
             const bool inverted = code >= from && code <= to;
-            QCOMPARE(GlyphBytes(f_->state.glyphs, code)[0], inverted ? 255 : 0);
+            QCOMPARE(GlyphBytes(f_->state.doc.glyphs, code)[0], inverted ? 255 : 0);
             QCOMPARE(PixelAt(f_->charsetCanvas(), 16 * (code % 16), 16 * (code / 16)), inverted ? kWhite : kBlack);
         }
         // The rotate buttons use the same range.
         QTest::mouseClick(window.rotateRightButton, Qt::LeftButton);
-        QCOMPARE(GlyphBytes(f_->state.glyphs, from)[0], 255);
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, from)[0], 255);
         f_->choose(CommandId::ClearCharacter);
-        QCOMPARE(GlyphBytes(f_->state.glyphs, to), GlyphRows{});
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, to), GlyphRows{});
     }
 
     void rotateButtonsShiftWithWrapAround_data() {
@@ -203,7 +203,7 @@ private slots:
         QTest::mouseMove(&canvas, WidgetPos(canvas, PixelCentre(7, 7)));
         Release(canvas, Qt::LeftButton, PixelCentre(7, 7));
         QTest::mouseClick(f_->mainWindow().control(ControlId(control)), Qt::LeftButton);
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 0), rows);
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 0), rows);
         QCOMPARE(RowValues().split(QLatin1Char(',')).first().toInt(), rows[0]);
     }
 };

@@ -12,6 +12,7 @@
 #include "editor_fixture.h"
 #include "file_fixtures.h"
 #include "last_directory.h"
+#include "redraw.h"
 #include "shell.h"
 
 using namespace tilbex;
@@ -138,7 +139,7 @@ class ShellTest : public QObject {
     std::unique_ptr<EditorFixture> f_;
     QTemporaryDir dir_;
 
-    bool CurrentGlyphInverted() { return GlyphBytes(f_->state.glyphs, f_->state.cursor.code)[0] == 255; }
+    bool CurrentGlyphInverted() { return GlyphBytes(f_->state.doc.glyphs, f_->state.cursor.code)[0] == 255; }
 
 private slots:
     void init() {
@@ -238,9 +239,12 @@ private slots:
 
     void menuMatchesItsTable() {
         QCOMPARE(MenuLines(f_->mainWindow()), kExpectedMenu);
-        // The hints after the tab bind no key: the window's shortcuts do.
+        // The hints after the tab bind no key: the window's shortcuts do,
+        // but for the Edit menu's items, whose actions carry their keys.
+        const QList<CommandId> edit{CommandId::Undo, CommandId::Redo, CommandId::Cut, CommandId::Copy, CommandId::Paste};
         for (const QAction* action : f_->mainWindow().menuBar()->findChildren<QAction*>())
-            QVERIFY(action->shortcut().isEmpty());
+            if (!action->data().isValid() || !edit.contains(CommandId(action->data().toInt())))
+                QVERIFY(action->shortcut().isEmpty());
     }
 
     void dragModeItemsMoveTheCheckMark() {
@@ -337,14 +341,14 @@ private slots:
         QVERIFY(f_->dialogs.messages.isEmpty());
         QCOMPARE(LastDirectory(f_->state), dir_.path() + QLatin1Char('/'));
         if (filter == 0) {
-            QCOMPARE(GlyphBytes(f_->state.glyphs, 1), (GlyphRows{255, 255, 255, 255, 255, 255, 255, 255}));
+            QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 1), (GlyphRows{255, 255, 255, 255, 255, 255, 255, 255}));
             QCOMPARE(PixelAt(f_->charsetCanvas(), 16, 0), kWhite);
             QCOMPARE(PixelAt(f_->mapCanvas(), 8, 0), kWhite);  // map cell (1, 0) holds code 1
-            QCOMPARE(CellAt(f_->state.map, 15, 0), 15);
+            QCOMPARE(CellAt(f_->state.doc.map, 15, 0), 15);
         } else {
-            QCOMPARE(f_->state.glyphs, GlyphTable{});
-            QCOMPARE(CellAt(f_->state.map, 15, 0), 255);
-            QCOMPARE(CellAt(f_->state.map, 16, 0), 16);
+            QCOMPARE(f_->state.doc.glyphs, GlyphTable{});
+            QCOMPARE(CellAt(f_->state.doc.map, 15, 0), 255);
+            QCOMPARE(CellAt(f_->state.doc.map, 16, 0), 16);
             QCOMPARE(PixelAt(f_->mapCanvas(), 8 * 15, 0), kBlack);  // glyph 255 is empty
         }
         f_->choose(CommandId::Open);  // cancelled
@@ -357,7 +361,7 @@ private slots:
         f_->choose(CommandId::CharsetZxSpectrum);
         f_->dialogs.AnswerWith(font);
         f_->choose(CommandId::SaveIbm256);
-        QCOMPARE(ReadBytes(font + QStringLiteral(".fnt")), TableBytes(f_->state.glyphs));
+        QCOMPARE(ReadBytes(font + QStringLiteral(".fnt")), TableBytes(f_->state.doc.glyphs));
         f_->dialogs.AnswerWith(map);
         f_->choose(CommandId::SaveCharacterMap);
         QCOMPARE(ReadBytes(map + QStringLiteral(".map")).size(), 40 * 24);
@@ -372,7 +376,7 @@ private slots:
     void clearAllCharsetEmptiesEveryView() {
         f_->choose(CommandId::CharsetIbmPcCga);
         f_->choose(CommandId::ClearAllCharset);
-        QCOMPARE(f_->state.glyphs, GlyphTable{});
+        QCOMPARE(f_->state.doc.glyphs, GlyphTable{});
         QCOMPARE(PixelAt(f_->charsetCanvas(), 16 * 11, 16 * 13), kBlack);
         QCOMPARE(PixelAt(f_->mapCanvas(), 0, 0), kBlack);
     }
@@ -398,9 +402,9 @@ private slots:
         Click(f_->charsetCanvas(), CellCentre(1, 4));
         f_->choose(CommandId::FillMap);
         f_->choose(CommandId(id));
-        QCOMPARE(f_->state.colors.paper, paper);
-        QCOMPARE(f_->state.colors.ink, ink);
-        const GlyphRows glyph = GlyphBytes(f_->state.glyphs, 65);
+        QCOMPARE(f_->state.doc.colors.paper, paper);
+        QCOMPARE(f_->state.doc.colors.ink, ink);
+        const GlyphRows glyph = GlyphBytes(f_->state.doc.glyphs, 65);
         int seen = 0;
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
@@ -430,13 +434,13 @@ private slots:
         if (exists) QVERIFY(WriteBytes(path, QByteArray(16, '\x0f')));
         f_.reset();
         f_ = std::make_unique<EditorFixture>(QStringList(count, path));
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 1)[7], loaded ? 0x0f : 0);
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 1)[7], loaded ? 0x0f : 0);
         QCOMPARE(PixelAt(f_->charsetCanvas(), 16 + 8, 14), loaded ? kWhite : kBlack);
         QCOMPARE(f_->dialogs.messages.isEmpty(), exists);
         if (!exists)
             QCOMPARE(f_->dialogs.messages.first(), (ScriptedDialogs::Message{QStringLiteral("No file"), path}));
-        QCOMPARE(f_->state.map.cols, 40);
-        QCOMPARE(f_->state.map.rows, 24);
+        QCOMPARE(f_->state.doc.map.cols, 40);
+        QCOMPARE(f_->state.doc.map.rows, 24);
         QCOMPARE(f_->state.mirror[6], 96);
         QVERIFY(f_->state.mapAvailable);
     }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "clipboard.h"
+#include "charset_presets.h"
 #include "undo_fixture.h"
 
 using namespace tilbex;
@@ -57,13 +58,13 @@ private slots:
 
     // The command-line font is where the history starts.
     void startUpLoadIsNoStep() {
-        QCOMPARE(GlyphBytes(f_->state.glyphs, 65)[0], 105);
+        QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 65)[0], 105);
         QCOMPARE(f_->undoItem().text(), QStringLiteral("Undo\tCtrl+Z"));
         QVERIFY(!f_->undoItem().isEnabled());
         QCOMPARE(f_->redoItem().text(), QStringLiteral("Redo\tCtrl+Shift+Z"));
         QVERIFY(!f_->redoItem().isEnabled());
         f_->undoKey();
-        QCOMPARE(TableBytes(f_->state.glyphs), PatternedFont());
+        QCOMPARE(TableBytes(f_->state.doc.glyphs), PatternedFont());
     }
 
     // Each kind of step through real events: one step named after what the
@@ -147,7 +148,7 @@ private slots:
         }) << "Cut";
         QTest::newRow("Paste") << Action([](UndoFixture& f, const QTemporaryDir&) {
             const std::array<std::uint8_t, 16> two{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-            QGuiApplication::clipboard()->setMimeData(GlyphsMimeData(two, f.state.colors));
+            QGuiApplication::clipboard()->setMimeData(GlyphsMimeData(two, f.state.doc.colors));
             f.key(Qt::Key_V, Qt::ControlModifier);
         }) << "Paste";
     }
@@ -155,9 +156,9 @@ private slots:
         QFETCH(Action, action);
         QFETCH(QString, name);
         UndoFixture& f = *f_;
-        const Document before = DocumentOf(f.state);
+        const Document before = f.state.doc;
         action(f, dir_);
-        const Document after = DocumentOf(f.state);
+        const Document after = f.state.doc;
         QVERIFY(after != before);
         QCOMPARE(Steps(), std::size_t(1));
         QCOMPARE(f.undoItem().text(), "Undo " + name + "\tCtrl+Z");
@@ -167,7 +168,7 @@ private slots:
         QCOMPARE(cursor.code, 65);
 
         f.undoKey();
-        QVERIFY(DocumentOf(f.state) == before);
+        QVERIFY(f.state.doc == before);
         QVERIFY(f.viewsShowTheState());
         QCOMPARE(f.state.cursor.code, cursor.code);
         QCOMPARE(f.undoItem().text(), QStringLiteral("Undo\tCtrl+Z"));
@@ -176,16 +177,16 @@ private slots:
         QVERIFY(f.redoItem().isEnabled());
 
         f.redoKey();
-        QVERIFY(DocumentOf(f.state) == after);
+        QVERIFY(f.state.doc == after);
         QVERIFY(f.viewsShowTheState());
         // Ctrl+Y redoes too, and the menu items do the same as the keys.
         f.choose(CommandId::Undo);
-        QVERIFY(DocumentOf(f.state) == before);
+        QVERIFY(f.state.doc == before);
         f.key(Qt::Key_Y, Qt::ControlModifier);
-        QVERIFY(DocumentOf(f.state) == after);
+        QVERIFY(f.state.doc == after);
         f.choose(CommandId::Undo);
         f.choose(CommandId::Redo);
-        QVERIFY(DocumentOf(f.state) == after);
+        QVERIFY(f.state.doc == after);
         QCOMPARE(Steps(), std::size_t(1));
         QCOMPARE(f.state.cursor.code, cursor.code);
     }
@@ -251,9 +252,11 @@ private slots:
         UndoFixture& f = *f_;
         f.key(Qt::Key_I, Qt::ControlModifier);
         f.undoKey();
-        const Document before = DocumentOf(f.state);
+        Document before = f.state.doc;
         action(f, dir_);
-        QVERIFY(DocumentOf(f.state) == before);
+        before.map.cols = f.state.doc.map.cols;  // a size command changes only what is shown
+        before.map.rows = f.state.doc.map.rows;
+        QVERIFY(f.state.doc == before);
         QCOMPARE(Steps(), std::size_t(1));
         QCOMPARE(f.state.history.done, std::size_t(0));
         QCOMPARE(f.redoItem().text(), QStringLiteral("Redo Invert\tCtrl+Shift+Z"));
@@ -272,9 +275,9 @@ private slots:
         QVERIFY(!f.redoItem().isEnabled());
         QCOMPARE(f.redoItem().text(), QStringLiteral("Redo\tCtrl+Shift+Z"));
         f.redoKey();
-        QCOMPARE(GlyphBytes(f.state.glyphs, 65)[0], 105 | 128);
+        QCOMPARE(GlyphBytes(f.state.doc.glyphs, 65)[0], 105 | 128);
         f.undoKey();
-        QCOMPARE(TableBytes(f.state.glyphs), PatternedFont());
+        QCOMPARE(TableBytes(f.state.doc.glyphs), PatternedFont());
     }
 
     // Undo and redo are the window's: the row values field, a text field,
@@ -292,28 +295,51 @@ private slots:
         UndoFixture& f = *f_;
         f.choose(CommandId::Invert);
         f.choose(CommandId::RevertChar);
-        const Document inverted = DocumentOf(f.state);
+        const Document inverted = f.state.doc;
         QWidget* control = f.mainWindow().control(ControlId(focus));
         control->setFocus();
         QCOMPARE(QApplication::focusWidget(), control);
         f.undoKey();
         f.undoKey();
-        QCOMPARE(TableBytes(f.state.glyphs), PatternedFont());
-        QCOMPARE(f.mainWindow().rowValuesField->toPlainText(), RowValuesText(GlyphBytesOf(f.state.glyphs, 65)));
+        QCOMPARE(TableBytes(f.state.doc.glyphs), PatternedFont());
+        QCOMPARE(f.mainWindow().rowValuesField->toPlainText(), RowValuesText(GlyphBytesOf(f.state.doc.glyphs, 65)));
         f.redoKey();
         f.key(Qt::Key_Y, Qt::ControlModifier);
-        QVERIFY(DocumentOf(f.state) == inverted);
+        QVERIFY(f.state.doc == inverted);
         QCOMPARE(QApplication::focusWidget(), control);
     }
 
     // The map window's keys are its own: the history keys sleep there.
-    void undoKeysSleepWhileTheMapWindowIsActive() {
+    // Undo and Redo reach the history from the map window too; Ctrl+I
+    // stays the main window's.
+    void undoKeysWorkInTheMapWindow() {
         UndoFixture& f = *f_;
         f.choose(CommandId::Invert);
         f.mapWindow().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.mapWindow()));
         QTest::keyClick(&f.mapWindow(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.state.history.done, std::size_t(0));
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(f.state.history.done, std::size_t(1));
+        QTest::keyClick(&f.mapWindow(), Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(f.state.history.done, std::size_t(1));
+        QCOMPARE(Steps(), std::size_t(1));
+    }
+
+    // Choosing a built-in set is one step with its typing machine: after
+    // undoing it, typed text takes the codes of the machine before.
+    void undoRestoresTheTypingMachine() {
+        UndoFixture& f = *f_;
+        f.choose(CommandId::CharsetC64Caps);
+        f.undoKey();
+        QVERIFY(!f.state.doc.machine);
+        f.redoKey();
+        QCOMPARE(f.state.doc.machine, FindPresetByName("c64-caps"));
+        f.undoKey();
+        f.mapWindow().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.mapWindow()));
+        QTest::keyClicks(&f.mapWindow(), QStringLiteral("A"));
+        QCOMPARE(CellAt(f.state.doc.map, 0, 0), 65);  // code page 437, not the C64's 1
     }
 
     // Ctrl+Z while the button is still held closes the stroke and takes it
@@ -323,11 +349,11 @@ private slots:
         Press(f.glyphCanvas(), Qt::LeftButton, PixelCentre(0, 0));
         QTest::mouseMove(&f.glyphCanvas(), WidgetPos(f.glyphCanvas(), PixelCentre(4, 4)));
         f.undoKey();
-        QCOMPARE(TableBytes(f.state.glyphs), PatternedFont());
+        QCOMPARE(TableBytes(f.state.doc.glyphs), PatternedFont());
         QCOMPARE(f.redoItem().text(), QStringLiteral("Redo Paint pixels\tCtrl+Shift+Z"));
         Release(f.glyphCanvas(), Qt::LeftButton, PixelCentre(4, 4));
         QCOMPARE(Steps(), std::size_t(1));
-        QCOMPARE(TableBytes(f.state.glyphs), PatternedFont());
+        QCOMPARE(TableBytes(f.state.doc.glyphs), PatternedFont());
     }
 
     // Well over a thousand strokes, all undone back to the starting font and
@@ -344,14 +370,14 @@ private slots:
             Press(f.glyphCanvas(), paint ? Qt::LeftButton : Qt::RightButton, PixelCentre(pixel % 8, pixel / 8));
             Release(f.glyphCanvas(), paint ? Qt::LeftButton : Qt::RightButton, PixelCentre(pixel % 8, pixel / 8));
         }
-        const Document end = DocumentOf(f.state);
+        const Document end = f.state.doc;
         const std::size_t steps = Steps();
         QVERIFY(steps > 1000);
         for (std::size_t i = 0; i < steps; ++i) f.undoKey();
         QVERIFY(!f.undoItem().isEnabled());
-        QCOMPARE(TableBytes(f.state.glyphs), PatternedFont());
+        QCOMPARE(TableBytes(f.state.doc.glyphs), PatternedFont());
         for (std::size_t i = 0; i < steps; ++i) f.redoKey();
-        QVERIFY(DocumentOf(f.state) == end);
+        QVERIFY(f.state.doc == end);
         QVERIFY(f.viewsShowTheState());
     }
 };

@@ -12,9 +12,6 @@
 
 using namespace tilbex;
 
-// The part of the state that undo covers, for comparing whole documents.
-using Document = EditDocument;
-
 // Every byte different from its neighbours, so a misplaced byte shows; glyph
 // 65 starts 105 = .xx.x..x
 inline QByteArray PatternedFont() {
@@ -64,6 +61,6 @@ struct UndoFixture : EditorFixture {
         QImage map(mapCanvas().drawingSize(), QImage::Format_RGB32);
         DrawCharMap(state, map);
         return overview == views().overviewImage && map == mapCanvas().picture() &&
-               mainWindow().rowValuesField->toPlainText() == RowValuesText(GlyphBytesOf(state.glyphs, state.cursor.code));
+               mainWindow().rowValuesField->toPlainText() == RowValuesText(GlyphBytesOf(state.doc.glyphs, state.cursor.code));
     }
 };

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "char_map_grid.h"
+#include "glyph_table.h"
+
+namespace tilbex {
+
+struct CharsetPreset;
+
+// The user's work, whole: what undo steps change and what files are written
+// from. Everything else in AppState (cursors, range, zoom, the history) is
+// how the editor looks at it.
+struct Document {
+    GlyphTable glyphs{};
+    ViewColors colors;
+    CharMapGrid map;
+    // The machine whose built-in set was chosen last, or none: typed text
+    // goes in as its codes.
+    const CharsetPreset* machine = nullptr;
+    friend bool operator==(const Document&, const Document&) = default;
+};
+
+}  // namespace tilbex

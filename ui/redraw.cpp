@@ -1,0 +1,167 @@
+#include "redraw.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTextCursor>
+
+#include "canvas.h"
+#include "code_page.h"
+#include "dialogs.h"
+#include "main_window.h"
+#include "map_window.h"
+#include "renderers.h"
+#include "row_values.h"
+#include "views.h"
+
+namespace tilbex {
+
+namespace {
+
+Canvas& CharsetCanvas(const Views& views) { return *views.mainWindow->charsetCanvas; }
+
+// "65:A"; codes below 32 have no character to show.
+QString CodeWithCharacter(int code) {
+    QString text = QString::number(code);
+    if (code >= 32) text += QLatin1Char(':') + CodePageChar(static_cast<CharCode>(code));
+    return text;
+}
+
+// Positions set by the program raise no slider event.
+void SetSliderQuietly(QSlider& slider, int value) {
+    const QSignalBlocker blocker(&slider);
+    slider.setValue(value);
+}
+
+// "Undo Invert", or the plain word when there is nothing to act on.
+void ShowHistoryItem(QAction& item, const char* word, std::string_view stepName) {
+    const QString hint = item.text().section(QLatin1Char('\t'), 1);
+    QString text = QString::fromLatin1(word);
+    if (!stepName.empty()) text += QLatin1Char(' ') + QString::fromUtf8(stepName);
+    item.setText(text + QLatin1Char('\t') + hint);
+    item.setEnabled(!stepName.empty());
+}
+
+}  // namespace
+
+void RedrawAll(const AppState& state, Views& views) {
+    RenderOverview(state, views);
+    RenderGlyphEditor(state, views);
+    RenderCharMap(state, views);
+}
+
+bool DrawOverviewWithMarker(const AppState& state, Views& views) {
+    QImage& picture = CharsetCanvas(views).picture();
+    if (picture.isNull()) return false;
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, views.overviewImage);
+    painter.end();
+    DrawCursorMarker(state.cursor, picture);
+    return true;
+}
+
+void RenderOverview(const AppState& state, Views& views) {
+    if (views.overviewImage.isNull())
+        views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw image char error!"));
+    else
+        DrawOverviewImage(state, views.overviewImage, &views.overviewShown);
+    if (!DrawOverviewWithMarker(state, views)) {
+        views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw cursor error!"));
+        return;
+    }
+    CharsetCanvas(views).showPicture();
+}
+
+void ShowRowValues(QPlainTextEdit& field, const QString& text) {
+    const QString shown = field.toPlainText();
+    if (shown == text) return;
+    qsizetype head = 0;
+    while (head < shown.size() && head < text.size() && shown[head] == text[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < shown.size() - head && tail < text.size() - head &&
+           shown[shown.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    QTextCursor cursor(field.document());
+    cursor.setPosition(int(head));
+    cursor.setPosition(int(shown.size() - tail), QTextCursor::KeepAnchor);
+    cursor.insertText(text.mid(head, text.size() - head - tail));
+}
+
+void RenderGlyphEditor(const AppState& state, Views& views) {
+    Canvas& canvas = *views.mainWindow->glyphCanvas;
+    if (canvas.picture().isNull()) {
+        views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw character error!"));
+        return;
+    }
+    DrawGlyphEditor(state, canvas.picture());
+    ShowRowValues(*views.mainWindow->rowValuesField, RowValuesText(GlyphBytesOf(state.doc.glyphs, state.cursor.code)));
+    canvas.showPicture();
+}
+
+void RenderCharMap(const AppState& state, Views& views) {
+    if (!state.mapAvailable) return;
+    MapWindow& window = *views.mapWindow;
+    Canvas& canvas = *window.canvas;
+    if (canvas.picture().isNull()) {
+        views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw char map error!"));
+        return;
+    }
+    const TextCursorFrame frame =
+        views.textCursorShown && window.isActiveWindow() ? TextCursorFrame::Shown : TextCursorFrame::Hidden;
+    // A stroke at a large zoom changes a few cells of a big picture; the
+    // window repaints just those.
+    canvas.showPicture(DrawCharMap(state, canvas.picture(), &views.mapShown, frame));
+}
+
+void FitMapWindow(const AppState& state, Views& views) {
+    if (!state.mapAvailable) return;
+    const int cell = 8 * state.mapZoom;
+    const QSize size(cell * state.doc.map.cols, cell * state.doc.map.rows);
+    MapWindow& window = *views.mapWindow;
+    window.setFixedSize(size);  // keeps the window where it is
+    window.canvas->setDrawingSize(size);
+    RenderCharMap(state, views);
+}
+
+void RefreshAfterCursorMove(const AppState& state, Views& views) {
+    RenderOverview(state, views);
+    RenderGlyphEditor(state, views);
+    views.mainWindow->setWindowTitle(ComposeTitle(state, state.cursor.code));
+}
+
+QString ComposeTitle(const AppState& state, CharCode code) {
+    QString title = QString::fromStdString(state.titleBase) + QLatin1Char(' ') + QString::number(code) +
+                    QStringLiteral("($") + QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper() +
+                    QLatin1Char(')');
+    if (code >= 32) title += QLatin1Char('\'') + CodePageChar(code) + QLatin1Char('\'');
+    return title;
+}
+
+// A stroke or a run of typing that has changed the document is the step
+// Undo acts on before it is closed: undoing closes and takes it back.
+void ShowHistory(const AppState& state, Views& views) {
+    const bool openStep = views.strokeOpen && state.history.open && state.history.before != state.doc;
+    views.openStepShown = openStep;
+    if (views.undoItem)
+        ShowHistoryItem(*views.undoItem, "Undo", openStep ? state.history.openName : UndoName(state.history));
+    if (views.redoItem)
+        ShowHistoryItem(*views.redoItem, "Redo", openStep ? std::string_view() : RedoName(state.history));
+}
+
+void UpdateRangeLabels(const AppState& state, Views& views) {
+    const MainWindow& window = *views.mainWindow;
+    window.beginLabel->setText(QStringLiteral("BeginRange:") + CodeWithCharacter(state.range.begin));
+    window.endLabel->setText(QStringLiteral("End range:") + CodeWithCharacter(state.range.end));
+}
+
+void ShowRange(const AppState& state, Views& views) {
+    SetSliderQuietly(*views.mainWindow->beginSlider, state.range.begin);
+    SetSliderQuietly(*views.mainWindow->endSlider, state.range.end);
+    UpdateRangeLabels(state, views);
+}
+
+}  // namespace tilbex

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+#include "app_state.h"
+
+class QPlainTextEdit;
+
+namespace tilbex {
+
+struct Views;
+
+// Everything the windows show of the state, drawn from it and nothing else.
+// The edit path calls these after each change; the views' input handlers
+// call them after moving a cursor. Nothing here changes the document.
+
+// Overview with its cursor marker, glyph editor with its row values, map.
+void RedrawAll(const AppState& state, Views& views);
+
+// Renders the 16 x 16 overview into the off-screen overview picture and
+// shows it on the character set canvas with the cursor marker.
+void RenderOverview(const AppState& state, Views& views);
+
+// Starts the character set canvas's picture afresh from the overview and the
+// cursor marker, under any pointer feedback. False when there is no picture
+// to draw on.
+bool DrawOverviewWithMarker(const AppState& state, Views& views);
+
+// The current glyph magnified on the glyph canvas, and its row values.
+void RenderGlyphEditor(const AppState& state, Views& views);
+
+// Sets the row values field's text, replacing only the part that differs:
+// a pixel stroke changes one number, and laying out the whole text anew
+// costs more than the stroke's drawing.
+void ShowRowValues(QPlainTextEdit& field, const QString& text);
+
+// Shows the visible part of the map with the current glyphs, and the text
+// cursor once the keyboard has moved it while the map window is active;
+// nothing while the map window does not exist.
+void RenderCharMap(const AppState& state, Views& views);
+
+// Sizes the map window and its canvas for the visible map at the current
+// zoom (the window keeps its place) and redraws the map; showing it is the
+// caller's business.
+void FitMapWindow(const AppState& state, Views& views);
+
+// After the current character changed: overview, glyph editor, and the
+// main window's title.
+void RefreshAfterCursorMove(const AppState& state, Views& views);
+
+// "tilbex v2 0.9 65($41)'A'"; codes below 32 show no character.
+QString ComposeTitle(const AppState& state, CharCode code);
+
+// The Undo and Redo items name the step they would act on ("Undo Invert")
+// and are greyed out when there is none.
+void ShowHistory(const AppState& state, Views& views);
+
+// The two range labels from the range positions.
+void UpdateRangeLabels(const AppState& state, Views& views);
+
+// The range sliders and labels at the state's range positions.
+void ShowRange(const AppState& state, Views& views);
+
+}  // namespace tilbex
