@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <csignal>
 
 #include "last_directory.h"
 
@@ -55,6 +56,8 @@ QString AskSaveFileName(AppState& state, Dialogs& dialogs, const QString& filter
     return path;
 }
 
+namespace {
+
 // QSaveFile writes a temporary file next to the target and puts it in the
 // target's place on commit, so a full disk or a size limit can never leave a
 // user's font half-written. Only where the folder refuses the temporary
@@ -64,8 +67,9 @@ QString AskSaveFileName(AppState& state, Dialogs& dialogs, const QString& filter
 // error has to be caught before commit; and after a short write (the disk
 // filled, a size limit reached) Qt records no reason, so the rest is written
 // again, and that write fails with the system's reason. Without commit the
-// temporary file is discarded and the old file stays untouched.
-bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const std::uint8_t> bytes) {
+// temporary file is discarded and the old file stays untouched. On failure
+// reason says why.
+bool SaveWithTemporaryFile(const QString& path, std::span<const std::uint8_t> bytes, QString& reason) {
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
     const auto writeAll = [&file](std::span<const std::uint8_t> left) {
@@ -77,11 +81,35 @@ bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const s
         return true;
     };
     const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(bytes) && file.commit();
+    if (!saved) reason = file.errorString();
+    return saved;
+}
+
+// A write in place that failed has cut the old file short; any other failed
+// save left it as it was and is not written again.
+void PutBackOldBytes(const QString& path, const QByteArray& old) {
+    if (ReadLeadingBytes(path, old.size() + 1) == old) return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(old);
+}
+
+}  // namespace
+
+// QSaveFile does not tell whether it fell back to writing in place, so the
+// bytes of any existing file are kept until the save has succeeded; the
+// files saved over are fonts, maps and exports of a few kilobytes.
+bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const std::uint8_t> bytes) {
+    const std::optional<QByteArray> old = ReadLeadingBytes(path, QFileInfo(path).size());
+    QString reason;
+    const bool saved = SaveWithTemporaryFile(path, bytes, reason);
     if (!saved) {
+        if (old) PutBackOldBytes(path, *old);
         dialogs.ShowMessage(QStringLiteral("Save file"), QStringLiteral("File Error:") + path);
-        dialogs.ShowReason(path, file.errorString());
+        dialogs.ShowReason(path, reason);
     }
     return saved;
 }
+
+void TreatFileSizeLimitAsWriteError() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace tilbex

@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "glyph_image.h"
 
@@ -18,8 +19,9 @@ using Bytes = std::span<const std::uint8_t>;
 constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr int kSheetSide = 16 * 8;
 // A sheet at scale 32, and far more than the 256 cells any other image
-// gives; larger images are refused from their header, before decoding.
-constexpr qint64 kMaxPixels = qint64{4096} * 4096;
+// gives.
+constexpr int kMaxSide = 4096;
+constexpr qint64 kMaxPixels = qint64{kMaxSide} * kMaxSide;
 
 std::vector<std::uint8_t> EncodePng(const QImage& image) {
     if (image.isNull()) return {};
@@ -43,11 +45,9 @@ ReadResult ReadPng(Bytes file, const ReadOptions& options) {
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, file.data(), file.size()))
         return {{}, "The PNG image has no readable size."};
-    if (qint64(png.width) * png.height > kMaxPixels) {
+    if (std::string tooLarge = ImageSizeError(QSize(int(png.width), int(png.height))); !tooLarge.empty()) {
         png_image_free(&png);
-        return {{},
-                "The image is " + std::to_string(png.width) + "x" + std::to_string(png.height) +
-                    " pixels, more than the 4096x4096 that are read."};
+        return {{}, std::move(tooLarge)};
     }
     png.format = PNG_FORMAT_RGBA;
     QImage image(int(png.width), int(png.height), QImage::Format_RGBA8888);
@@ -75,6 +75,13 @@ std::vector<std::uint8_t> WriteMapPng(const MapScreen& map, const GlyphTable& gl
         cellGlyphs.insert(cellGlyphs.end(), glyph, glyph + kGlyphBytes);
     }
     return EncodePng(GlyphSheetImage(cellGlyphs, map.cols, std::max(1, options.pngScale), options.colors));
+}
+
+std::string ImageSizeError(QSize size) {
+    if (qint64(size.width()) * size.height() <= kMaxPixels) return {};
+    const std::string side = std::to_string(kMaxSide);
+    return "The image is " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+           " pixels, more than the " + side + "x" + side + " that are read.";
 }
 
 bool LooksLikePng(Bytes file) {
