@@ -39,7 +39,7 @@ std::vector<std::uint8_t> EncodePng(const QImage& image) {
 // libpng's default error handler in place, which prints every damaged file
 // on standard error, while the simplified API keeps its errors and warnings
 // to itself.
-ReadResult ReadPng(Bytes file, const ReadOptions& options) {
+DecodedPng DecodePng(Bytes file) {
     if (!LooksLikePng(file)) return {{}, "Not a PNG image: the file does not start with the PNG signature."};
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
@@ -47,7 +47,7 @@ ReadResult ReadPng(Bytes file, const ReadOptions& options) {
         return {{}, "The PNG image has no readable size."};
     if (std::string tooLarge = ImageSizeError(QSize(int(png.width), int(png.height))); !tooLarge.empty()) {
         png_image_free(&png);
-        return {{}, std::move(tooLarge)};
+        return {{}, std::move(tooLarge), true};
     }
     png.format = PNG_FORMAT_RGBA;
     QImage image(int(png.width), int(png.height), QImage::Format_RGBA8888);
@@ -57,6 +57,13 @@ ReadResult ReadPng(Bytes file, const ReadOptions& options) {
         png_image_free(&png);
         return {{}, "The PNG image is damaged and cannot be decoded."};
     }
+    return {std::move(image), {}};
+}
+
+ReadResult ReadPng(Bytes file, const ReadOptions& options) {
+    DecodedPng decoded = DecodePng(file);
+    if (!decoded.error.empty()) return {{}, std::move(decoded.error)};
+    const QImage& image = decoded.image;
     const bool sheet = image.width() == image.height() && image.width() % kSheetSide == 0;
     const int scale = sheet ? image.width() / kSheetSide : 1;
     return {{GlyphsFromImage(image, scale, options.colors, kGlyphCount), {}}, {}};
