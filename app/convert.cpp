@@ -9,7 +9,6 @@
 #include "app_state.h"
 #include "charset_presets.h"
 #include "file_io.h"
-#include "font_input.h"
 #include "format_file.h"
 #include "tilbex_version.h"
 
@@ -67,6 +66,7 @@ WriteOptions OutputOptions(const ConvertJob& job, const ConvertSettings& setting
     options.pngScale = settings.scale;
     options.first = settings.first;
     options.count = settings.count;
+    options.loadAddress = settings.loadAddress;
     return options;
 }
 
@@ -124,7 +124,8 @@ int ConvertAll(const ConvertCommand& command) {
 bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dialogs& messages) {
     AppState state = FreshEditor(job.input, settings);
     if (!IsBuiltin(job.input) && !ReadFileInto(state, job.input, settings, messages)) return false;
-    const std::vector<std::uint8_t> bytes = settings.to->write(state.doc.glyphs, OutputOptions(job, settings, state));
+    const std::vector<std::uint8_t> bytes =
+        WriteFont(*settings.to, state.doc.glyphs, OutputOptions(job, settings, state));
     return WriteOutput(job, *settings.to, bytes, messages);
 }
 

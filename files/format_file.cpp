@@ -8,15 +8,17 @@
 #include "charset_presets.h"
 #include "file_io.h"
 #include "font_file.h"
-#include "font_input.h"
 #include "glyph_ops.h"
+#include "gzip_data.h"
 #include "last_directory.h"
 
 namespace tilbex {
 
 namespace {
 
-constexpr qint64 kMaxImportBytes = qint64(kMaxInputBytes);
+// More than any 8x8 font takes in any of the formats, PNG sheets at large
+// scales included.
+constexpr qint64 kMaxImportBytes = qint64{64} << 20;
 
 std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
     return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
@@ -36,10 +38,10 @@ std::optional<QByteArray> ReadImportBytes(const QString& path) {
 }
 
 // The read is complete and checked before the table changes at all.
-bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, std::span<const std::uint8_t> bytes,
+bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, const QByteArray& bytes,
                  const FontFormat& format) {
-    const ReadResult result =
-        bytes.empty() ? ReadResult{{}, "The file is empty."} : format.read(bytes, ReadOptions{state.doc.colors});
+    const ReadResult result = bytes.isEmpty() ? ReadResult{{}, "The file is empty."}
+                                              : ReadFont(format, Bytes(bytes), ReadOptions{state.doc.colors});
     if (!result.ok()) {
         ShowFormatError(dialogs, format, QString::fromStdString(result.error), path);
         return false;
@@ -49,23 +51,17 @@ bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, std::sp
     return true;
 }
 
-// A whole file's bytes, unpacked when they are gzip data and read as
-// format, or with no format as the contents show, else as a raw font.
+// A whole file's bytes read as format, or with no format as the contents
+// show, else as a raw font; gzip data is unpacked first.
 bool ImportFileBytes(AppState& state, Dialogs& dialogs, const QString& path, const QByteArray& bytes,
                      const FontFormat* format) {
-    const FontFormat& named = format ? *format : RawFormat();
     if (bytes.size() > kMaxImportBytes) {
-        ShowFormatError(dialogs, named, QStringLiteral("The file is larger than 64 MiB, more than any font takes."),
-                        path);
+        ShowFormatError(dialogs, format ? *format : RawFormat(),
+                        QStringLiteral("The file is larger than 64 MiB, more than any font takes."), path);
         return false;
     }
-    const UnpackedInput input = UnpackInput(Bytes(bytes));
-    if (!input.error.empty()) {
-        ShowFormatError(dialogs, named, QString::fromStdString(input.error), path);
-        return false;
-    }
-    const FontFormat* shown = format ? format : DetectFontFormat(input.bytes);
-    return ImportBytes(state, dialogs, path, input.bytes, shown ? *shown : RawFormat());
+    const FontFormat* shown = format ? format : DetectFontFormat(Bytes(bytes));
+    return ImportBytes(state, dialogs, path, bytes, shown ? *shown : RawFormat());
 }
 
 // An input that could not be read says so as the editor does: a raw font
@@ -93,10 +89,9 @@ ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const 
                                                        LastDirectory(state), filters.join(QLatin1Char('|')), 0);
     if (choice.path.isEmpty()) return {};
     SetLastDirectory(state, DirectoryPart(choice.path));
-    const FontFormat& format = *formats[std::size_t(std::clamp(choice.filter, 0, int(formats.size()) - 1))];
-    QString path = choice.path;
-    if (!MatchesFileName(format, path.toStdString())) path += QString::fromUtf8(DefaultExtension(format));
-    return {path, &format};
+    if (const FontFormat* typed = FormatForFileName(choice.path.toStdString(), formats)) return {choice.path, typed};
+    const FontFormat& chosen = *formats[std::size_t(std::clamp(choice.filter, 0, int(formats.size()) - 1))];
+    return {choice.path + QString::fromUtf8(DefaultExtension(chosen)), &chosen};
 }
 
 WriteOptions OptionsFor(const AppState& state, const ExportTarget& target) {
@@ -129,7 +124,7 @@ void ShowUnmadeFile(Dialogs& dialogs, const FontFormat& format, const QString& p
 std::vector<const FontFormat*> OpenFormats() {
     std::vector<const FontFormat*> formats;
     for (const FontFormat& format : FontFormats())
-        if (format.read && format.id != "raw") formats.push_back(&format);
+        if (format.read && !format.plainFont) formats.push_back(&format);
     return formats;
 }
 
@@ -165,30 +160,27 @@ bool ImportInput(AppState& state, Dialogs& dialogs, const QString& path, const F
 
 // Several files arrive as one text of paths that names no file, which
 // loads as a raw font and so reports "No file" as it always did. gzip data
-// that unpacks is read as what it holds, a raw font too.
+// of no other format is a packed raw font.
 bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths) {
     if (const std::optional<QByteArray> bytes = ReadImportBytes(paths)) {
-        const UnpackedInput input = UnpackInput(Bytes(*bytes));
-        const FontFormat* format = input.error.empty() ? DetectFontFormat(input.bytes) : nullptr;
-        if (format || (input.packed && input.error.empty()))
-            return ImportBytes(state, dialogs, paths, input.bytes, format ? *format : RawFormat());
+        const FontFormat* format = DetectFontFormat(Bytes(*bytes));
+        if (format || IsGzip(Bytes(*bytes)))
+            return ImportBytes(state, dialogs, paths, *bytes, format ? *format : RawFormat());
     }
     return LoadFontFile(state, dialogs, paths);
 }
 
-void ExportFontFile(AppState& state, Dialogs& dialogs, const FontFormat& format) {
-    const FontFormat* const formats[] = {&format};
+void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what) {
     const ExportTarget target = AskExportTarget(state, dialogs, formats);
     if (target.path.isEmpty()) return;
-    WriteExport(dialogs, target, target.format->write(state.doc.glyphs, OptionsFor(state, target)));
-}
-
-void ExportMapFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats) {
-    const ExportTarget target = AskExportTarget(state, dialogs, formats);
-    if (target.path.isEmpty()) return;
+    const WriteOptions options = OptionsFor(state, target);
+    if (what == Exported::Glyphs) {
+        WriteExport(dialogs, target, WriteFont(*target.format, state.doc.glyphs, options));
+        return;
+    }
     const std::vector<std::uint8_t> codes = VisibleCellBytes(state.doc.map);
     const MapScreen screen{codes, state.doc.map.cols, state.doc.map.rows};
-    WriteExport(dialogs, target, target.format->writeMap(screen, state.doc.glyphs, OptionsFor(state, target)));
+    WriteExport(dialogs, target, target.format->writeMap(screen, state.doc.glyphs, options));
 }
 
 }  // namespace tilbex

@@ -16,7 +16,7 @@ namespace tilbex {
 // keep their own files (font_file.h, map_file.h).
 
 // The formats the Open dialog offers after its font and map filters, in
-// table order: every readable one but the raw font.
+// table order: every readable one but the program's own raw font.
 std::vector<const FontFormat*> OpenFormats();
 
 // "*.psf", "*.psfu", ...
@@ -33,34 +33,34 @@ void ShowUnmadeFile(Dialogs& dialogs, const FontFormat& format, const QString& p
 // Reads the file as the format, unpacked first when it is gzip data: its
 // glyphs go to the current code and on (cut at glyph 255), or to their own
 // codes. A file that cannot be read shows a message titled with the
-// format's name, what is wrong and then the path, and changes nothing. Returns whether glyphs were read; does not
-// redraw.
+// format's name, what is wrong and then the path, and changes nothing.
+// Returns whether glyphs were read; does not redraw.
 bool ImportFontFile(AppState& state, Dialogs& dialogs, const QString& path, const FontFormat& format);
 
 // An input of the command-line converter: a file, a pipe, FIFO or device at
 // path, or standard input for kStandardInput, read whole (up to 64 MiB) and
-// unpacked when it is gzip data. It is read as format, or with no format as
-// its contents show (PSF, BDF, PNG), else as a raw font at the current code.
-// Failures show the messages the editor's loads show; a raw font or one of
-// no format that cannot be read reports "No file" or "Read error" with the
-// path. Returns whether glyphs were read.
+// unpacked when it is gzip data. It is read as format, or with no format in
+// the format its contents show (DetectFontFormat), else as a raw font at
+// the current code. Failures show the messages the editor's loads show; a
+// raw font or one of no format that cannot be read reports "No file" or
+// "Read error" with the path. Returns whether glyphs were read.
 bool ImportInput(AppState& state, Dialogs& dialogs, const QString& path, const FontFormat* format);
 
-// A file dropped on the overview: read as PSF, BDF or PNG when its contents
-// show one of them (also inside gzip data), and as a raw font at the
+// A file dropped on the overview: read in the format its contents show
+// (DetectFontFormat, also inside gzip data), and as a raw font at the
 // current code otherwise. Returns whether glyphs were read; does not
 // redraw.
 bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths);
 
-// File, Export: asks for a file name in the remembered folder with the
-// format's filter, adds the format's extension when the name has none of
-// its patterns, and writes through the same atomic save as Save. Source
-// formats hold all 256 glyphs, or with the range box checked those of the
-// current range.
-void ExportFontFile(AppState& state, Dialogs& dialogs, const FontFormat& format);
+// What an Export item writes: all 256 glyphs (for the formats that write a
+// run, with the range box checked, those of the current range) or the
+// visible cells of the character map.
+enum class Exported { Glyphs, Map };
 
-// The visible cells of the character map in one of the formats: the dialog
-// offers one filter per format and the chosen filter decides.
-void ExportMapFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats);
+// File, Export: asks for a file name in the remembered folder with one
+// filter per format, the first preselected. A typed extension of one of
+// the formats chooses that format; otherwise the filter chosen does and its
+// extension is added. Writes through the same atomic save as Save.
+void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what);
 
 }  // namespace tilbex

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "glyph_box.h"
+
 namespace tilbex {
 
 namespace {
@@ -13,15 +15,6 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 constexpr std::string_view kStartFont = "STARTFONT";
-
-// Width, height and the offsets of the lower left corner from the origin,
-// as FONTBOUNDINGBOX and BBX give them.
-struct Box {
-    long long width = 0;
-    long long height = 0;
-    long long x = 0;
-    long long y = 0;
-};
 
 // The file line by line, each split into its keyword and the rest.
 class Lines {
@@ -97,10 +90,10 @@ std::optional<long long> ParseCode(std::string_view values) {
     return code;
 }
 
-std::optional<Box> ParseBox(std::string_view values) {
+std::optional<GlyphBox> ParseBox(std::string_view values) {
     const auto numbers = Numbers<4>(values);
     if (!numbers || (*numbers)[0] < 0 || (*numbers)[1] < 0) return std::nullopt;
-    return Box{(*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]};
+    return GlyphBox{(*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]};
 }
 
 int HexDigit(char c) {
@@ -178,7 +171,7 @@ private:
         const int start = lines_.number();
         if (!fontBox_) return lines_.At() + "STARTCHAR comes before FONTBOUNDINGBOX.";
         std::optional<long long> code;
-        std::optional<Box> box;
+        std::optional<GlyphBox> box;
         while (lines_.Next()) {
             const std::string_view keyword = lines_.keyword();
             if (keyword == "ENCODING") {
@@ -208,18 +201,10 @@ private:
         return "The glyph from line " + std::to_string(start) + " has no ENDCHAR.";
     }
 
-    // The glyph's box within the cell whose top left is the font box's:
-    // its rows start `top` rows down and `left` columns in.
-    std::string ReadBitmap(CharCode code, const Box& box) {
-        const long long left = box.x - fontBox_->x;
-        const long long top = (fontBox_->y + fontBox_->height) - (box.y + box.height);
-        const bool empty = box.width == 0 || box.height == 0;
-        if (!empty && (left < 0 || top < 0 || left + box.width > 8 || top + box.height > 8))
-            return lines_.At() + "glyph " + std::to_string(code) + " (BBX " + std::to_string(box.width) + " " +
-                   std::to_string(box.height) + " " + std::to_string(box.x) + " " + std::to_string(box.y) +
-                   ") does not fit the 8x8 cell at the font's bounding box.";
+    std::string ReadBitmap(CharCode code, const GlyphBox& box) {
+        const std::optional<CellPlace> place = PlaceInCell(*fontBox_, box);
+        if (!place) return lines_.At() + DoesNotFitText(code, box);
         std::array<std::uint8_t, kGlyphBytes> rows{};
-        const auto widthMask = std::uint8_t(0xFF << (8 - std::min<long long>(box.width, 8)));
         for (long long r = 0; r < box.height; ++r) {
             if (!lines_.Next() || lines_.keyword() == "ENDCHAR")
                 return lines_.At() + "glyph " + std::to_string(code) + " has " + std::to_string(r) +
@@ -227,10 +212,9 @@ private:
             const std::string_view row = lines_.line();
             if (box.width > 0 && (row.size() < 2 || !AllHex(row)))
                 return lines_.At() + "a bitmap row of glyph " + std::to_string(code) + " needs 2 hex digits.";
-            if (box.width > 0) {
-                const auto bits = std::uint8_t(HexDigit(row[0]) << 4 | HexDigit(row[1]));
-                rows[std::size_t(top + r)] = std::uint8_t((bits & widthMask) >> left);
-            }
+            if (box.width > 0)
+                rows[std::size_t(place->top + r)] =
+                    CellRow(std::uint8_t(HexDigit(row[0]) << 4 | HexDigit(row[1])), box, *place);
         }
         if (!lines_.Next() || lines_.keyword() != "ENDCHAR")
             return lines_.At() + "ENDCHAR expected after the " + std::to_string(box.height) + " rows of glyph " +
@@ -241,7 +225,7 @@ private:
     }
 
     Lines lines_;
-    std::optional<Box> fontBox_;
+    std::optional<GlyphBox> fontBox_;
     FoundGlyphs found_;
 };
 

@@ -56,20 +56,6 @@ Unpacked Gunzip(std::span<const std::uint8_t> data, std::size_t maxBytes) {
     }
 }
 
-std::string UnpackFailure(Unpacked::Status status, std::string_view tooLarge) {
-    switch (status) {
-        case Unpacked::Status::Ok:
-            break;
-        case Unpacked::Status::Damaged:
-            return "The gzip data is damaged.";
-        case Unpacked::Status::CutShort:
-            return "The gzip data is cut short.";
-        case Unpacked::Status::TooLarge:
-            return "The gzip data unpacks to " + std::string(tooLarge) + ".";
-    }
-    return {};
-}
-
 std::vector<std::uint8_t> Gzip(std::span<const std::uint8_t> data) {
     if (data.size() > std::numeric_limits<uInt>::max()) return {};
     z_stream stream{};

@@ -3,13 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace tilbex {
 
-// gzip, the packing of Linux console fonts (.psf.gz) and of any font file.
+// gzip, the packing of Linux console fonts (.psf.gz).
 
 bool IsGzip(std::span<const std::uint8_t> data);
 
@@ -23,11 +21,6 @@ struct Unpacked {
 // than maxBytes stops there with TooLarge, so a small file claiming to hold
 // gigabytes costs no more than maxBytes.
 Unpacked Gunzip(std::span<const std::uint8_t> data, std::size_t maxBytes);
-
-// Why data could not be unpacked, as a sentence: "The gzip data is
-// damaged." and the like; tooLarge ends the one for TooLarge ("more than 1
-// MiB, ...").
-std::string UnpackFailure(Unpacked::Status status, std::string_view tooLarge);
 
 // A gzip file holding data; empty when zlib fails.
 std::vector<std::uint8_t> Gzip(std::span<const std::uint8_t> data);

@@ -4,7 +4,7 @@
 #include <QSize>
 #include <string>
 
-#include "font_format.h"
+#include "font_io.h"
 
 namespace tilbex {
 

@@ -110,7 +110,8 @@ ClipboardImage ImageOf(const QMimeData& data) {
 // text is program text with numbers.
 ClipboardGlyphs GlyphsOfText(const QString& text, ViewColors colors, std::size_t maxGlyphs) {
     const QByteArray utf8 = text.toUtf8();
-    if (const FontFormat* format = DetectFontFormat(Bytes(utf8)); format && format->read) {
+    if (const FontFormat* format = DetectFontFormat(Bytes(utf8));
+        format && format->read && format->content == Content::Text) {
         const ReadResult result = format->read(Bytes(utf8), ReadOptions{colors});
         if (!result.ok()) return {{}, QString::fromStdString(result.error)};
         return {WholeGlyphs(result.glyphs.bytes, maxGlyphs), {}};

@@ -132,8 +132,17 @@ const QByteArray kPngCutShort = kPng.left(kPng.size() / 2);
 
 QByteArray Gzipped(const QByteArray& bytes) { return ToBytes(Gzip(Span(bytes))); }
 
-// More than the 64 MiB any input may have, in a few kilobytes of gzip.
+// The most an input may have, and the most its gzip data may unpack to.
 constexpr qsizetype kSizeLimit = qsizetype{64} << 20;
+constexpr qsizetype kUnpackLimit = qsizetype{16} << 20;
+
+// Glyph A at code 65 of a PCF font.
+QByteArray PcfOfGlyphA() {
+    QList<quint16> codes(66, 0xFFFF);
+    codes[65] = 0;
+    return Pcf({{0, 8, 7, 1, kBdfGlyphA}}, codes);
+}
+const QByteArray kPcfGlyphA = PcfOfGlyphA();
 
 QByteArray Psf1Of(const QByteArray& glyphs) { return QByteArray("\x36\x04\x00\x08", 4) + glyphs; }
 
@@ -148,7 +157,7 @@ QByteArray WrittenPsf2Header() {
 QString ReaderErrorLine(const char* format, const QByteArray& file, const QString& path) {
     const FontFormat& f = Format(format);
     return QStringLiteral("tilbex-convert: %1: %2 %3\n")
-        .arg(QString::fromUtf8(f.name.data(), f.name.size()), QString::fromStdString(f.read(Span(file), {}).error),
+        .arg(QString::fromUtf8(f.name.data(), f.name.size()), QString::fromStdString(ReadFont(f, Span(file), {}).error),
              path);
 }
 
@@ -311,6 +320,9 @@ private slots:
             {"a.bdf", Bdf(65, kBdfGlyphA)},
             {"b.bdf", Bdf(66, kBdfGlyphB)},
             {"tall.bdf", kTallBdf},
+            {"a.pcf", kPcfGlyphA},
+            {"a.pcf.gz", ToBytes(Gzip(Span(kPcfGlyphA)))},
+            {"a.pcf.data", ToBytes(Gzip(Span(kPcfGlyphA)))},
             {"bad.psf", kBadPsf},
             {"text.png", "not an image\n"},
             {"empty.fnt", {}},
@@ -327,7 +339,7 @@ private slots:
             {"sheet.png.gz", Gzipped(kPng)},
             {"packed", Gzipped(Bdf(66, kBdfGlyphB))},
             {"cut.bdf.gz", Gzipped(Bdf(65, kBdfGlyphA)).chopped(10)},
-            {"bomb.gz", Gzipped(QByteArray(kSizeLimit + 1, '\0'))},
+            {"bomb.gz", Gzipped(QByteArray(kUnpackLimit + 1, '\0'))},
         };
         for (const auto& [name, bytes] : fixtures) QVERIFY(WriteFile(Path(name), bytes));
         QVERIFY(QDir().mkpath(Path("folder.fnt")));
@@ -438,6 +450,22 @@ private slots:
                                                     0,
                                                     {},
                                                     {{"atari.fnt", Decode::Raw, Bytes(Builtin("atari-xl"), 0, 128)}}};
+        QTest::newRow("raw to .prg, loading at $3000")
+            << Case{{"font.fnt", "out/f.prg"}, 0, {}, {{"f.prg", Decode::Raw, QByteArray("\x00\x30", 2) + Bytes(kFont)}}};
+        for (const auto& [address, bytes] : {std::pair{"$C800", QByteArray("\x00\xc8", 2)},
+                                             {"0x2000", QByteArray("\x00\x20", 2)},
+                                             {"53248", QByteArray("\x00\xd0", 2)},
+                                             {"$ffff", QByteArray("\xff\xff", 2)}})
+            QTest::addRow("--load-address %s --count 128", address)
+                << Case{{"--load-address", address, "--count", "128", "half.fnt", "out/h.64c"},
+                        0,
+                        {},
+                        {{"h.64c", Decode::Raw, bytes + kHalf}}};
+        QTest::newRow("pcf to raw") << Case{{"a.pcf", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(65, kBdfGlyphA)}}};
+        QTest::newRow("pcf.gz to bdf")
+            << Case{{"a.pcf.gz", "out/f.bdf"}, 0, {}, {{"f.bdf", Decode::Bdf, Placed(65, kBdfGlyphA)}}};
+        QTest::newRow("pcf.gz told by its contents")
+            << Case{{"a.pcf.data", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(65, kBdfGlyphA)}}};
         QTest::newRow("--scale 3") << Case{
             {"--scale", "3", "font.fnt", "out/f.png"}, 0, {}, {{"f.png", Decode::Png, Bytes(kFont)}}};
         QTest::newRow("ca65 to standard output named after the set")
@@ -528,10 +556,10 @@ private slots:
                                                            .input = Gzipped(Bdf(66, kBdfGlyphB))};
         QTest::newRow("gzip: cut short") << Case{
             {"cut.bdf.gz", "out/f.fnt"}, 1, Line("BDF font: The gzip data is cut short. cut.bdf.gz")};
-        QTest::newRow("gzip: unpacking past 64 MiB")
+        QTest::newRow("gzip: unpacking past 16 MiB")
             << Case{{"bomb.gz", "out/f.fnt"},
                     1,
-                    Line("Raw font: The gzip data unpacks to more than 64 MiB, more than any font takes. bomb.gz")};
+                    Line("Raw font: The gzip data unpacks to more than 16 MiB, far more than any font takes. bomb.gz")};
 
         QTest::newRow("missing input") << Case{{"nothing.fnt", "out/f.psf"}, 1, Line("No file: nothing.fnt")};
         QTest::newRow("missing psf input")
@@ -629,12 +657,12 @@ private slots:
         row("unknown option", {"--frobnicate", "font.fnt", "out/f.psf"}, "Unknown option 'frobnicate'.");
         row("option without its value", {"font.fnt", "out/f.psf", "--to"}, "Missing value after '--to'.");
         row("unknown format", {"--to", "woff", "font.fnt", "out/f.psf"},
-            "unknown format 'woff' (formats: psf, bdf, png, c, ca65, acme, z80, raw, 64c)");
+            "unknown format 'woff' (formats: psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf)");
         row("a format that is not read", {"--from", "c", "font.fnt", "out/f.psf"}, "c files are not read: font.fnt");
         row("an input that is not read", {"out/x.s", "out/f.psf"}, "ca65 files are not read: out/x.s");
         row("an output of no format", {"font.fnt", "out/f.xyz"},
             "no format has the extension of 'out/f.xyz'; name one with --to");
-        row("a format that is not written", {"font.fnt", "out/f.64c"}, "64c files are not written");
+        row("a format that is not written", {"font.fnt", "out/f.pcf"}, "pcf files are not written");
         row("standard output without --to", {"font.fnt", "-"}, "writing to standard output needs --to");
         row("binary to standard output", {"--to", "psf", "font.fnt", "-"},
             "psf is not text and does not go to standard output");
@@ -645,7 +673,15 @@ private slots:
         row("a run past glyph 255", {"--first", "200", "--count", "100", "font.fnt", "out/f.s"},
             "--first 200 --count 100 goes past glyph 255");
         row("--count for psf", {"--count", "10", "font.fnt", "out/f.psf"},
-            "--first and --count apply to C, assembler and raw output, not psf");
+            "--first and --count apply to c, ca65, acme, z80, raw, 64c output, not psf");
+        row("--load-address past 64 KiB", {"--load-address", "$10000", "font.fnt", "out/f.prg"},
+            "--load-address takes an address from 0 to 65535 ($0000 to $FFFF), not '$10000'");
+        row("--load-address negative", {"--load-address=-1", "font.fnt", "out/f.prg"},
+            "--load-address takes an address from 0 to 65535 ($0000 to $FFFF), not '-1'");
+        row("--load-address of letters", {"--load-address", "0xC8G0", "font.fnt", "out/f.prg"},
+            "--load-address takes an address from 0 to 65535 ($0000 to $FFFF), not '0xC8G0'");
+        row("--load-address for raw", {"--load-address", "$3000", "font.fnt", "out/f.fnt"},
+            "--load-address applies to 64c output, not raw");
         row("--scale 0", {"--scale", "0", "font.fnt", "out/f.png"}, "--scale takes a number from 1 to 32, not '0'");
         row("--scale for bdf", {"--scale", "2", "font.fnt", "out/f.bdf"}, "--scale applies to png output, not bdf");
         row("--ink not a colour", {"--ink", "blue", "font.fnt", "out/f.png"},
@@ -687,7 +723,8 @@ private slots:
             QVERIFY(list.out.contains("  " + QByteArray(preset.name.data(), preset.name.size()) + "\n"));
         QVERIFY(list.out.contains("  psf   read write PC Screen Font"));
         QVERIFY(list.out.contains("  c          write C source"));
-        QVERIFY(list.out.contains("  64c   read       C64 font"));
+        QVERIFY(list.out.contains("  64c   read write C64 font"));
+        QVERIFY(list.out.contains("  pcf   read       PCF font (*.pcf *.pcf.gz)"));
     }
 };
 
