@@ -664,11 +664,13 @@ private slots:
                                << "font";
         QTest::newRow("spaces and dashes") << c << "my font-2"
                                            << "my_font_2";
-        QTest::newRow("one UTF-8 character, one _") << c << QString::fromUtf8("schrift_ä") << "schrift__";
+        QTest::newRow("one UTF-8 character, one _, and a run of _ one")
+            << c << QString::fromUtf8("schrift_ä__x") << "schrift_x";
+        QTest::newRow("only replaced characters") << c << QString::fromUtf8("шрифт") << "font";
         QTest::newRow("leading digit") << ca65 << "8x8"
                                        << "data_8x8";
         QTest::newRow("empty") << z80 << ""
-                               << "data_";
+                               << "font";
         QTest::newRow("C keyword") << c << "int"
                                    << "int_";
         QTest::newRow("C main") << c << "main"
