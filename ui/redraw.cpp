@@ -110,11 +110,14 @@ void RenderCharMap(const AppState& state, Views& views) {
         views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw char map error!"));
         return;
     }
-    const TextCursorFrame frame =
-        views.textCursorShown && window.isActiveWindow() ? TextCursorFrame::Shown : TextCursorFrame::Hidden;
+    const TextCursorFrame shown = state.mapInsertMode ? TextCursorFrame::Insert : TextCursorFrame::Shown;
+    const TextCursorFrame frame = views.textCursorShown && window.isActiveWindow() ? shown : TextCursorFrame::Hidden;
+    const std::optional<CellRect> selection =
+        state.mapSelectionAnchor ? std::optional(CellRectBetween(state.doc.map, *state.mapSelectionAnchor, state.mapCursor))
+                                 : std::nullopt;
     // A stroke at a large zoom changes a few cells of a big picture; the
     // window repaints just those.
-    canvas.showPicture(DrawCharMap(state, canvas.picture(), &views.mapShown, frame));
+    canvas.showPicture(DrawCharMap(state, canvas.picture(), &views.mapShown, frame, selection));
 }
 
 void FitMapWindow(const AppState& state, Views& views) {

@@ -69,14 +69,14 @@ private slots:
         QTest::newRow("866 keeps ≡") << Ibm866 << "≡" << 240;
         QTest::newRow("866 light shade") << Ibm866 << "░" << 176;
         QTest::newRow("866 has no é") << Ibm866 << "é" << kNone;
-        QTest::newRow("Sinclair A") << SinclairAscii << "A" << 65;
-        QTest::newRow("Sinclair a") << SinclairAscii << "a" << 97;
-        QTest::newRow("Sinclair pound") << SinclairAscii << "£" << 96;
-        QTest::newRow("Sinclair copyright") << SinclairAscii << "©" << 127;
-        QTest::newRow("Sinclair caret") << SinclairAscii << "^" << 94;
-        QTest::newRow("Sinclair up arrow") << SinclairAscii << "↑" << 94;
-        QTest::newRow("Sinclair tilde") << SinclairAscii << "~" << 126;
-        QTest::newRow("Sinclair backtick") << SinclairAscii << "`" << kNone;
+        QTest::newRow("Spectrum A") << ZxSpectrum << "A" << 65;
+        QTest::newRow("Spectrum a") << ZxSpectrum << "a" << 97;
+        QTest::newRow("Spectrum pound") << ZxSpectrum << "£" << 96;
+        QTest::newRow("Spectrum copyright") << ZxSpectrum << "©" << 127;
+        QTest::newRow("Spectrum caret") << ZxSpectrum << "^" << 94;
+        QTest::newRow("Spectrum up arrow") << ZxSpectrum << "↑" << 94;
+        QTest::newRow("Spectrum tilde") << ZxSpectrum << "~" << 126;
+        QTest::newRow("Spectrum backtick") << ZxSpectrum << "`" << kNone;
         QTest::newRow("C64 @") << C64ScreenCodes << "@" << 0;
         QTest::newRow("C64 A") << C64ScreenCodes << "A" << 1;
         QTest::newRow("C64 a") << C64ScreenCodes << "a" << 1;
@@ -141,7 +141,7 @@ private slots:
 
     void nulAndControlCharactersGiveNothing() {
         for (TextMapping m :
-             {TextMapping::Cp437, TextMapping::Ibm866, TextMapping::SinclairAscii, TextMapping::C64ScreenCodes,
+             {TextMapping::Cp437, TextMapping::Ibm866, TextMapping::ZxSpectrum, TextMapping::JupiterAce, TextMapping::C64ScreenCodes,
               TextMapping::AtariInternal, TextMapping::Zx80, TextMapping::Koi7})
             for (char32_t c : {U'\0', U'\b', U'\n', U'\r', U'\x1b', U'\x7f'}) QCOMPARE(CodeOr(m, c), kNone);
     }
