@@ -99,15 +99,16 @@ void TypeKeys(MapWindow& window, const QString& keys) {
 
 // Every pixel of the visible map: its cell's glyph, inverted on the
 // selection's outline (cells, corners included) and on the text cursor's
-// frame, once where both are.
-QString MapOverlayMismatch(EditorFixture& f, std::optional<QRect> selection, std::optional<QPoint> cursor) {
+// frame, once where both are. Rectangles are in cells; an empty one is
+// not drawn.
+QString MapOverlayMismatch(EditorFixture& f, QRect selection, QRect cursor) {
     const QRgb paper = ToRgb(f.state.doc.colors.paper);
     const QRgb ink = ToRgb(f.state.doc.colors.ink);
     const auto onRectEdge = [](QRect r, int x, int y) {
         return r.contains(x, y) && (x == r.left() || x == r.right() || y == r.top() || y == r.bottom());
     };
-    const QRect outline = selection ? QRect(selection->topLeft() * 8, selection->size() * 8) : QRect();
-    const QRect frame = cursor ? QRect(cursor->x() * 8, cursor->y() * 8, 8, 8) : QRect();
+    const QRect outline(selection.topLeft() * 8, selection.size() * 8);
+    const QRect frame(cursor.topLeft() * 8, cursor.size() * 8);
     for (int y = 0; y < 8 * f.state.doc.map.rows; ++y)
         for (int x = 0; x < 8 * f.state.doc.map.cols; ++x) {
             const int code = CellAt(f.state.doc.map, x / 8, y / 8) & 255;
@@ -606,28 +607,28 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
         TypeKeys(f_->mapWindow(), QStringLiteral("<S-Right><S-Right><S-Down>"));
         QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), QPoint(7, 5));
-        QString mismatch = MapOverlayMismatch(*f_, QRect(5, 4, 3, 2), QPoint(7, 5));
+        QString mismatch = MapOverlayMismatch(*f_, QRect(5, 4, 3, 2), QRect(7, 5, 1, 1));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         // Back over the anchor: the selection turns round it.
         TypeKeys(f_->mapWindow(), QStringLiteral("<S-Home><S-Up><S-Up>"));
-        mismatch = MapOverlayMismatch(*f_, QRect(0, 3, 6, 2), QPoint(0, 3));
+        mismatch = MapOverlayMismatch(*f_, QRect(0, 3, 6, 2), QRect(0, 3, 1, 1));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-        std::optional<QPoint> cursor = QPoint(0, 3);
+        QRect cursor(0, 3, 1, 1);
         if (ending == "press") {
             Click(f_->mapCanvas(), CellPos(20, 20));
-            cursor.reset();
+            cursor = QRect();
         } else if (ending == "right") {
             QTest::mouseClick(&f_->mapCanvas(), Qt::RightButton, {}, CellPos(20, 20));
         } else if (ending == "size") {
             f_->choose(CommandId::MapAtariC64);
-            cursor.reset();
+            cursor = QRect();
         } else {
             TypeKeys(f_->mapWindow(), ending);
-            if (ending == "<Left>") cursor = QPoint(39, 2);
+            if (ending == "<Left>") cursor = QRect(39, 2, 1, 1);
         }
         QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
         QVERIFY(!f_->state.mapSelectionAnchor);
-        mismatch = MapOverlayMismatch(*f_, std::nullopt, cursor);
+        mismatch = MapOverlayMismatch(*f_, QRect(), cursor);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
@@ -728,7 +729,7 @@ private slots:
         f_->choose(CommandId::MapZx);
         QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
         TypeKeys(f_->mapWindow(), QStringLiteral("<C-A><C-C>"));
-        const QString mismatch = MapOverlayMismatch(*f_, QRect(0, 0, 32, 24), QPoint(0, 0));
+        const QString mismatch = MapOverlayMismatch(*f_, QRect(0, 0, 32, 24), QRect(0, 0, 1, 1));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         const auto cells = CellsFromMimeData(*QGuiApplication::clipboard()->mimeData());
         QVERIFY(cells);
