@@ -10,7 +10,8 @@ namespace {
 
 // chars[i] is shown by code firstCode + i. The first run covering a code
 // holds the character the machine draws there; later runs may add
-// characters typed for it.
+// characters typed for it. A character may be in several runs when several
+// codes show it: typing takes the lowest.
 struct CodeRun {
     int firstCode;
     std::u32string_view chars;
@@ -74,17 +75,17 @@ constexpr std::array kIbm866Runs{
     kPcEighthHorizontal,
 };
 
-// Both Sinclair machines draw "^" at 94 as an up arrow; 96 is the pound
-// sign, not the backtick; "_" is the bottom pixel row.
+// Both Sinclair machines draw an up arrow at 94, where "^" is typed; 96 is
+// the pound sign, not the backtick; "_" is the bottom pixel row.
 constexpr CodeRun kSinclairText[]{
-    CodeRun{32, Ascii(U' ', U'_')}, CodeRun{94, U"↑"},   CodeRun{96, U"£"},
-    CodeRun{97, Ascii(U'a', U'~')}, CodeRun{127, U"©"},  CodeRun{95, U"▁"},
+    CodeRun{32, Ascii(U' ', U']')}, CodeRun{94, U"↑_£"}, CodeRun{97, Ascii(U'a', U'~')},
+    CodeRun{127, U"©"},             CodeRun{94, U"^▁"},
 };
 
 // Code 128 + q: bit 0 of q lights the top-right quarter, bit 1 the top-left,
 // bit 2 the bottom-right, bit 3 the bottom-left.
 constexpr std::array kSpectrumRuns{
-    kSinclairText[0], kSinclairText[1], kSinclairText[2], kSinclairText[3], kSinclairText[4], kSinclairText[5],
+    kSinclairText[0], kSinclairText[1], kSinclairText[2], kSinclairText[3], kSinclairText[4],
     CodeRun{129, U"▝▘▀▗▐▚▜▖▞▌▛▄▟▙█"},
 };
 constexpr std::array kSpectrumStandIns{CodeRun{0, Spaces(32)}, CodeRun{128, U" "}};
@@ -94,7 +95,7 @@ constexpr std::array kSpectrumStandIns{CodeRun{0, Spaces(32)}, CodeRun{128, U" "
 constexpr std::u32string_view kAceQuadrants = U"▝▘▀▗▐▚▜";
 constexpr std::u32string_view kAceInverseQuadrants = U"█▙▟▄▛▌▞▖";
 constexpr std::array kJupiterAceRuns{
-    kSinclairText[0], kSinclairText[1], kSinclairText[2], kSinclairText[3], kSinclairText[4], kSinclairText[5],
+    kSinclairText[0], kSinclairText[1], kSinclairText[2], kSinclairText[3], kSinclairText[4],
     CodeRun{1, kAceQuadrants},         CodeRun{9, kAceQuadrants},         CodeRun{17, kAceQuadrants},
     CodeRun{25, kAceQuadrants},        CodeRun{128, kAceInverseQuadrants}, CodeRun{136, kAceInverseQuadrants},
     CodeRun{144, kAceInverseQuadrants}, CodeRun{152, kAceInverseQuadrants}, CodeRun{160, U"█"},
@@ -162,9 +163,11 @@ constexpr std::array kZx80Runs{
 // machine shows the low six bits of each row, so its graphics are what
 // those six columns show: code 1 is the top-left quarter of them.
 constexpr std::array kKoi7Runs{
-    CodeRun{32, Ascii(U' ', U'_')},
+    CodeRun{32, Ascii(U' ', U'#')},
     CodeRun{36, U"¤"},
+    CodeRun{37, Ascii(U'%', U'_')},
     CodeRun{96, U"ЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧ"},
+    CodeRun{36, U"$"},
     CodeRun{1, U"▘▝▀▗▚▐▜"},
     CodeRun{9, U"🯅"},
     CodeRun{11, U"↑"},
@@ -266,8 +269,10 @@ std::u32string CharsForCode(TextMapping mapping, CharCode code) {
     for (const CodeRun& run : table.runs) {
         const int at = code - run.firstCode;
         if (at < 0 || at >= static_cast<int>(run.chars.size())) continue;
-        chars += run.chars[static_cast<std::size_t>(at)];
-        if (table.capitalsOnly && SmallOf(chars.back()) != chars.back()) chars += SmallOf(chars.back());
+        const char32_t c = run.chars[static_cast<std::size_t>(at)];
+        if (CodeForTypedChar(mapping, c) != code) continue;
+        chars += c;
+        if (table.capitalsOnly && SmallOf(c) != c) chars += SmallOf(c);
     }
     return chars;
 }

@@ -30,9 +30,11 @@ constexpr TextMapping kDefaultTextMapping = TextMapping::Cp437;
 // wins; an inverse-video code only when no plain code shows it.
 std::optional<CharCode> CodeForTypedChar(TextMapping mapping, char32_t typed);
 
-// Every character that shows this code, the one the machine draws there
-// first (so "↑^" for the Spectrum's 94, "Aa" for the C64's 1); empty for a
-// code that shows no character.
+// Every character that typing turns into this code, the one the machine
+// draws there first (so "↑^" for the Spectrum's 94, "Aa" for the C64's 1);
+// empty for a code that shows no character, or only characters a lower code
+// shows too. Exports name characters with it, so that they and typing
+// cannot disagree.
 std::u32string CharsForCode(TextMapping mapping, CharCode code);
 
 // The one character a code reads as in text taken from the map: the
