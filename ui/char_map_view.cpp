@@ -140,12 +140,8 @@ void TypeText(AppState& state, Views& views, const QString& text) {
     });
 }
 
-std::optional<CharCode> SpaceCode(const AppState& state) {
-    return CodeForTypedChar(MappingOf(state.doc.machine), U' ');
-}
-
 void EraseBackward(AppState& state, Views& views) {
-    const auto space = SpaceCode(state);
+    const auto space = MachineSpaceCode(state);
     if (!space) return;
     TypingEdit(state, views, "Backspace",
                [code = *space](AppState& s) { return EraseBack(s.doc.map, s.mapCursor, code); });
@@ -153,7 +149,7 @@ void EraseBackward(AppState& state, Views& views) {
 
 // Delete clears the selection, or the cell at the cursor, which stays.
 void DeleteForward(AppState& state, Views& views) {
-    const auto space = SpaceCode(state);
+    const auto space = MachineSpaceCode(state);
     if (!space) return;
     if (const auto rect = MapSelection(state)) {
         PerformEdit(state, views, "Delete", EditReach::MapCells, [&](AppState& s) {
@@ -207,6 +203,16 @@ void OnKeyDown(AppState& state, Views& views, int key, Qt::KeyboardModifiers mod
     } else {
         return;
     }
+    RenderCharMap(state, views);
+}
+
+// Select all spans the visible map, with the text cursor at its top-left
+// cell.
+void SelectWholeMap(AppState& state, Views& views) {
+    EndStroke(state, views);
+    state.mapSelectionAnchor = MapTextCursor{state.doc.map.cols - 1, state.doc.map.rows - 1};
+    state.mapCursor = {0, 0};
+    views.textCursorShown = true;
     RenderCharMap(state, views);
 }
 

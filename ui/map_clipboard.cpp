@@ -40,11 +40,11 @@ std::vector<std::uint8_t> CellGlyphBytes(const CellBlock& block, const GlyphTabl
     return bytes;
 }
 
-std::optional<CharCode> SpaceCode(const AppState& state) {
+}  // namespace
+
+std::optional<CharCode> MachineSpaceCode(const AppState& state) {
     return CodeForTypedChar(MappingOf(state.doc.machine), U' ');
 }
-
-}  // namespace
 
 QMimeData* CellsMimeData(const CellBlock& block, const Document& document) {
     auto* data = new QMimeData;
@@ -73,19 +73,6 @@ std::optional<CellBlock> CellsFromMimeData(const QMimeData& data) {
     return block;
 }
 
-std::optional<CellRect> MapSelection(const AppState& state) {
-    if (!state.mapSelectionAnchor) return std::nullopt;
-    return CellRectBetween(state.doc.map, *state.mapSelectionAnchor, state.mapCursor);
-}
-
-void SelectWholeMap(AppState& state, Views& views) {
-    EndStroke(state, views);
-    state.mapSelectionAnchor = MapTextCursor{state.doc.map.cols - 1, state.doc.map.rows - 1};
-    state.mapCursor = {0, 0};
-    views.textCursorShown = true;
-    RenderCharMap(state, views);
-}
-
 void CopyMapCells(const AppState& state) {
     if (const auto rect = MapSelection(state))
         QGuiApplication::clipboard()->setMimeData(CellsMimeData(CopyCells(state.doc.map, *rect), state.doc));
@@ -93,7 +80,7 @@ void CopyMapCells(const AppState& state) {
 
 void CutMapCells(AppState& state, Views& views) {
     const auto rect = MapSelection(state);
-    const auto space = SpaceCode(state);
+    const auto space = MachineSpaceCode(state);
     if (!rect || !space) return;
     CopyMapCells(state);
     PerformEdit(state, views, "Cut cells", EditReach::MapCells, [&](AppState& s) {

@@ -25,15 +25,13 @@ QMimeData* CellsMimeData(const CellBlock& block, const Document& document);
 // none, or cells that no map could hold.
 std::optional<CellBlock> CellsFromMimeData(const QMimeData& data);
 
-// The selected cells, from the anchor to the text cursor, cut to the
-// visible map; nothing while there is no selection.
-std::optional<CellRect> MapSelection(const AppState& state);
+// The code the machine shows a space with, which cut and Delete leave;
+// nothing for a machine without one.
+std::optional<CharCode> MachineSpaceCode(const AppState& state);
 
-// Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+V in the map window. Select all spans the
-// visible map with the text cursor at its top-left cell; copy and cut take
-// the selection (cut leaves the machine's space there); paste writes at the
+// Ctrl+C, Ctrl+X and Ctrl+V in the map window. Copy and cut take the
+// selection (cut leaves the machine's space there); paste writes at the
 // text cursor: tilbex cells as they were, else text typed line by line.
-void SelectWholeMap(AppState& state, Views& views);
 void CopyMapCells(const AppState& state);
 void CutMapCells(AppState& state, Views& views);
 void PasteMapCells(AppState& state, Views& views);

@@ -112,12 +112,14 @@ void RenderCharMap(const AppState& state, Views& views) {
     }
     const TextCursorFrame shown = state.mapInsertMode ? TextCursorFrame::Insert : TextCursorFrame::Shown;
     const TextCursorFrame frame = views.textCursorShown && window.isActiveWindow() ? shown : TextCursorFrame::Hidden;
-    const std::optional<CellRect> selection =
-        state.mapSelectionAnchor ? std::optional(CellRectBetween(state.doc.map, *state.mapSelectionAnchor, state.mapCursor))
-                                 : std::nullopt;
     // A stroke at a large zoom changes a few cells of a big picture; the
     // window repaints just those.
-    canvas.showPicture(DrawCharMap(state, canvas.picture(), &views.mapShown, frame, selection));
+    canvas.showPicture(DrawCharMap(state, canvas.picture(), &views.mapShown, frame, MapSelection(state)));
+}
+
+std::optional<CellRect> MapSelection(const AppState& state) {
+    if (!state.mapSelectionAnchor) return std::nullopt;
+    return CellRectBetween(state.doc.map, *state.mapSelectionAnchor, state.mapCursor);
 }
 
 void FitMapWindow(const AppState& state, Views& views) {
