@@ -78,15 +78,18 @@ constexpr std::array kIbm866Runs{
 // Both Sinclair machines draw an up arrow at 94, where "^" is typed; 96 is
 // the pound sign, not the backtick; "_" is the bottom pixel row.
 constexpr CodeRun kSinclairText[]{
-    CodeRun{32, Ascii(U' ', U']')}, CodeRun{94, U"↑_£"}, CodeRun{97, Ascii(U'a', U'~')},
-    CodeRun{127, U"©"},             CodeRun{94, U"^▁"},
+    CodeRun{32, Ascii(U' ', U']')},
+    CodeRun{94, U"↑_£"},
+    CodeRun{97, Ascii(U'a', U'~')},
+    CodeRun{127, U"©"},
+    CodeRun{94, U"^▁"},
 };
 
 // Code 128 + q: bit 0 of q lights the top-right quarter, bit 1 the top-left,
 // bit 2 the bottom-right, bit 3 the bottom-left.
 constexpr std::array kSpectrumRuns{
-    kSinclairText[0], kSinclairText[1], kSinclairText[2], kSinclairText[3], kSinclairText[4],
-    CodeRun{129, U"▝▘▀▗▐▚▜▖▞▌▛▄▟▙█"},
+    kSinclairText[0], kSinclairText[1], kSinclairText[2],
+    kSinclairText[3], kSinclairText[4], CodeRun{129, U"▝▘▀▗▐▚▜▖▞▌▛▄▟▙█"},
 };
 constexpr std::array kSpectrumStandIns{CodeRun{0, Spaces(32)}, CodeRun{128, U" "}};
 
@@ -95,10 +98,20 @@ constexpr std::array kSpectrumStandIns{CodeRun{0, Spaces(32)}, CodeRun{128, U" "
 constexpr std::u32string_view kAceQuadrants = U"▝▘▀▗▐▚▜";
 constexpr std::u32string_view kAceInverseQuadrants = U"█▙▟▄▛▌▞▖";
 constexpr std::array kJupiterAceRuns{
-    kSinclairText[0], kSinclairText[1], kSinclairText[2], kSinclairText[3], kSinclairText[4],
-    CodeRun{1, kAceQuadrants},         CodeRun{9, kAceQuadrants},         CodeRun{17, kAceQuadrants},
-    CodeRun{25, kAceQuadrants},        CodeRun{128, kAceInverseQuadrants}, CodeRun{136, kAceInverseQuadrants},
-    CodeRun{144, kAceInverseQuadrants}, CodeRun{152, kAceInverseQuadrants}, CodeRun{160, U"█"},
+    kSinclairText[0],
+    kSinclairText[1],
+    kSinclairText[2],
+    kSinclairText[3],
+    kSinclairText[4],
+    CodeRun{1, kAceQuadrants},
+    CodeRun{9, kAceQuadrants},
+    CodeRun{17, kAceQuadrants},
+    CodeRun{25, kAceQuadrants},
+    CodeRun{128, kAceInverseQuadrants},
+    CodeRun{136, kAceInverseQuadrants},
+    CodeRun{144, kAceInverseQuadrants},
+    CodeRun{152, kAceInverseQuadrants},
+    CodeRun{160, U"█"},
     CodeRun{223, U"🮆"},
 };
 constexpr std::array kJupiterAceStandIns{CodeRun{0, U" "}, CodeRun{8, U" "}, CodeRun{16, U" "}, CodeRun{24, U" "}};
@@ -115,7 +128,9 @@ constexpr std::array kC64Runs{
     CodeRun{81, U"●"},
     CodeRun{83, U"♥"},
     CodeRun{85, U"╭╳○♣"},
-    CodeRun{90, U"♦┼🮌│π◥\u00A0▌▄▔▁▎▒🮇🮏◤🮇├▗└┐▂┌┴┬┤▎▍🮈🮂🮃▃"},
+    CodeRun{90, U"♦┼🮌│π◥\u00A0"},
+    CodeRun{97, U"▌▄▔▁▎▒🮇🮏◤🮇├▗"},
+    CodeRun{109, U"└┐▂┌┴┬┤▎▍🮈🮂🮃▃"},
     CodeRun{123, U"▖▝┘▘▚"},
     CodeRun{160, U"█"},
     CodeRun{220, U"🮔"},
@@ -138,7 +153,8 @@ constexpr std::array kAtariRuns{
     CodeRun{0, Ascii(U' ', U'_')},
     CodeRun{97, Ascii(U'a', U'z')},
     CodeRun{124, U"|"},
-    CodeRun{64, U"♥├🮇┘┤┐╱╲◢▗◣▝▘🮂▂▖♣┌─┼●▄▎┬┴▌└␛↑↓←→♦"},
+    CodeRun{64, U"♥├🮇┘┤┐╱╲◢▗◣▝▘🮂▂▖"},
+    CodeRun{80, U"♣┌─┼●▄▎┬┴▌└␛↑↓←→♦"},
     CodeRun{123, U"♠"},
     CodeRun{125, U"↖◀▶"},
     CodeRun{128, U"█"},
@@ -183,7 +199,7 @@ constexpr std::array kKoi7Runs{
     CodeRun{255, U"▁"},
 };
 constexpr std::array kKoi7StandIns{
-    CodeRun{0, U" "},  CodeRun{8, U" "},   CodeRun{10, U" "},  CodeRun{12, U"  "},
+    CodeRun{0, U" "},    CodeRun{8, U" "},  CodeRun{10, U" "},  CodeRun{12, U"  "},
     CodeRun{24, U"   "}, CodeRun{31, U" "}, CodeRun{127, U"█"}, CodeRun{151, U" "},
 };
 

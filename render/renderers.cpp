@@ -64,9 +64,9 @@ using GlyphFlags = std::array<bool, kGlyphCount>;
 GlyphFlags ChangedGlyphs(const AppState& state, bool trusted, const PictureMemory* memory) {
     GlyphFlags changed;
     for (int c = 0; c < kGlyphCount; ++c)
-        changed[c] = !trusted ||
-                     !std::equal(state.doc.glyphs.begin() + c * kGlyphBytes, state.doc.glyphs.begin() + (c + 1) * kGlyphBytes,
-                                 memory->glyphs.begin() + c * kGlyphBytes);
+        changed[c] = !trusted || !std::equal(state.doc.glyphs.begin() + c * kGlyphBytes,
+                                             state.doc.glyphs.begin() + (c + 1) * kGlyphBytes,
+                                             memory->glyphs.begin() + c * kGlyphBytes);
     return changed;
 }
 
@@ -198,8 +198,8 @@ QRect InvertCellMarks(const AppState& state, const Pixels& pixels, MapTextCursor
     const int last = cellPixels - 1;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const int dy = y - cell.y * cellPixels;
-        const bool wholeLine = (marks.top && dy == 0) || (marks.bottom && dy == last) ||
-                               (marks.band && dy >= cellPixels - cellPixels / 4);
+        const bool wholeLine =
+            (marks.top && dy == 0) || (marks.bottom && dy == last) || (marks.band && dy >= cellPixels - cellPixels / 4);
         QRgb* line = pixels.line(y);
         for (int x = area.left(); x <= area.right(); ++x) {
             const int dx = x - cell.x * cellPixels;
@@ -365,8 +365,9 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
     const MapTextCursor cursor = state.mapCursor;
     const bool framed = frame != TextCursorFrame::Hidden && cursor.x >= 0 && cursor.x < map.cols && cursor.y >= 0 &&
                         cursor.y < map.rows;
-    if (selection) *selection = CellRectBetween(map, {selection->x, selection->y},
-                                                {selection->x + selection->cols - 1, selection->y + selection->rows - 1});
+    if (selection)
+        *selection = CellRectBetween(map, {selection->x, selection->y},
+                                     {selection->x + selection->cols - 1, selection->y + selection->rows - 1});
     const MapOverlay overlay{framed ? std::optional(cursor) : std::nullopt, framed ? frame : TextCursorFrame::Hidden,
                              selection};
     const MapRedraw redraw{!trusted, ChangedGlyphs(state, trusted, shown), trusted ? &memory->map : nullptr,

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "canvas.h"
+#include "charset_presets.h"
 #include "dialogs.h"
 #include "edit_path.h"
-#include "charset_presets.h"
 #include "main_window.h"
 #include "map_clipboard.h"
 #include "map_window.h"
@@ -116,7 +116,8 @@ void MoveTextCursor(AppState& state, Views& views, int key, bool select) {
     const MapTextCursor cursor = state.mapCursor;
     const CharMapGrid& map = state.doc.map;
     if (key == Qt::Key_PageUp || key == Qt::Key_PageDown)
-        state.mapCursor = TextCursorMovedByRows(map, cursor, (key == Qt::Key_PageUp ? -1 : 1) * VisibleRows(state, views));
+        state.mapCursor =
+            TextCursorMovedByRows(map, cursor, (key == Qt::Key_PageUp ? -1 : 1) * VisibleRows(state, views));
     else if (const auto move = MoveForKey(key))
         state.mapCursor = MovedTextCursor(map, cursor, *move);
 }
@@ -134,8 +135,7 @@ void TypeText(AppState& state, Views& views, const QString& text) {
     const std::vector<CharCode> codes = CodesOfText(state, text);
     if (codes.empty()) return;
     TypingEdit(state, views, "Typing", [&codes](AppState& s) {
-        for (const CharCode code : codes)
-            (s.mapInsertMode ? InsertCode : TypeCode)(s.doc.map, s.mapCursor, code);
+        for (const CharCode code : codes) (s.mapInsertMode ? InsertCode : TypeCode)(s.doc.map, s.mapCursor, code);
         return true;
     });
 }

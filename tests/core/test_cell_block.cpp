@@ -46,10 +46,8 @@ private slots:
         QTest::newRow("right edge") << QPoint(30, 5) << QStringList{"30,5=1", "31,5=2", "30,6=4", "31,6=5"} << true;
         QTest::newRow("bottom edge") << QPoint(4, 23) << QStringList{"4,23=1", "5,23=2", "6,23=3"} << true;
         QTest::newRow("bottom-right cell") << QPoint(31, 23) << QStringList{"31,23=1"} << true;
-        QTest::newRow("left and top edges hold") << QPoint(0, 22)
-                                                 << QStringList{"0,22=1", "1,22=2", "2,22=3", "0,23=4", "1,23=5",
-                                                                "2,23=6"}
-                                                 << true;
+        QTest::newRow("left and top edges hold")
+            << QPoint(0, 22) << QStringList{"0,22=1", "1,22=2", "2,22=3", "0,23=4", "1,23=5", "2,23=6"} << true;
     }
     void placedCellsAreClippedAtEachEdge() {
         QFETCH(QPoint, at);
@@ -70,13 +68,15 @@ private slots:
         QTest::newRow("lines under each other") << QPoint(5, 2) << "AB\nC" << QStringList{"5,2=65", "6,2=66", "5,3=67"};
         QTest::newRow("CR LF and CR are new lines")
             << QPoint(0, 0) << "A\r\nB\rC" << QStringList{"0,0=65", "0,1=66", "0,2=67"};
-        QTest::newRow("right edge") << QPoint(30, 0) << "ABCD\nEFGH" << QStringList{"30,0=65", "31,0=66", "30,1=69", "31,1=70"};
+        QTest::newRow("right edge") << QPoint(30, 0) << "ABCD\nEFGH"
+                                    << QStringList{"30,0=65", "31,0=66", "30,1=69", "31,1=70"};
         QTest::newRow("bottom edge") << QPoint(0, 23) << "AB\nCD\nEF" << QStringList{"0,23=65", "1,23=66"};
         QTest::newRow("bottom-right cell") << QPoint(31, 23) << "AB\nCD" << QStringList{"31,23=65"};
         QTest::newRow("tab to the next multiple of 8") << QPoint(3, 0) << "A\tB" << QStringList{"3,0=65", "8,0=66"};
         QTest::newRow("characters without a code keep their cells")
             << QPoint(0, 0) << "A€B" << QStringList{"0,0=65", "2,0=66"};
-        QTest::newRow("block graphics") << QPoint(0, 0) << "░▒▓█" << QStringList{"0,0=176", "1,0=177", "2,0=178", "3,0=219"};
+        QTest::newRow("block graphics") << QPoint(0, 0) << "░▒▓█"
+                                        << QStringList{"0,0=176", "1,0=177", "2,0=178", "3,0=219"};
     }
     void placedTextIsClippedAtEachEdge() {
         QFETCH(QPoint, at);

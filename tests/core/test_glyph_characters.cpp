@@ -31,8 +31,8 @@ Cell CellOf(const CharsetPreset& machine) { return machine.name == "microsha" ? 
 // Sides of a cell by how many eighths they take; nothing when that many
 // eighths are no whole number of pixels.
 std::optional<int> Eighths(const QString& fraction, int length) {
-    static const QHash<QString, int> kEighths{{"ONE EIGHTH", 1},    {"ONE QUARTER", 2},    {"THREE EIGHTHS", 3},
-                                              {"HALF", 4},          {"FIVE EIGHTHS", 5},   {"THREE QUARTERS", 6},
+    static const QHash<QString, int> kEighths{{"ONE EIGHTH", 1},   {"ONE QUARTER", 2},  {"THREE EIGHTHS", 3},
+                                              {"HALF", 4},         {"FIVE EIGHTHS", 5}, {"THREE QUARTERS", 6},
                                               {"SEVEN EIGHTHS", 7}};
     const int eighths = kEighths.value(fraction);
     if (eighths * length % 8 != 0) return std::nullopt;
@@ -87,8 +87,9 @@ std::optional<Demand> DemandOfName(const QString& name, Cell cell) {
         m = QRegularExpression("^(?:" + pattern + ")$").match(name);
         return m.hasMatch();
     };
-    if (match("FULL BLOCK")) return b.side("UPPER", "HALF", Pixel::Ink) && b.side("LOWER", "HALF", Pixel::Ink)
-                                        ? std::optional(b.demand()) : std::nullopt;
+    if (match("FULL BLOCK"))
+        return b.side("UPPER", "HALF", Pixel::Ink) && b.side("LOWER", "HALF", Pixel::Ink) ? std::optional(b.demand())
+                                                                                          : std::nullopt;
     if (match("(UPPER|LOWER|LEFT|RIGHT) " + fraction + " BLOCK"))
         return b.side(m.captured(1), m.captured(2), Pixel::Ink) ? std::optional(b.demand()) : std::nullopt;
     if (match("QUADRANT (.+)")) {
@@ -104,7 +105,8 @@ std::optional<Demand> DemandOfName(const QString& name, Cell cell) {
     }
     if (match("(LEFT|RIGHT|UPPER) AND (LOWER|UPPER) ONE EIGHTH BLOCK"))
         return b.side(m.captured(1), "ONE EIGHTH", Pixel::Ink) && b.side(m.captured(2), "ONE EIGHTH", Pixel::Ink)
-                   ? std::optional(b.demand()) : std::nullopt;
+                   ? std::optional(b.demand())
+                   : std::nullopt;
     if (match("(LIGHT|MEDIUM|DARK) SHADE|(INVERSE MEDIUM SHADE)|(CHECKER BOARD FILL)")) {
         b.side("UPPER", "HALF", Pixel::Shade);
         b.side("LOWER", "HALF", Pixel::Shade);
@@ -119,7 +121,8 @@ std::optional<Demand> DemandOfName(const QString& name, Cell cell) {
         b.shade(4);
         const auto kind = [](const QString& what) { return what == "BLOCK" ? Pixel::Ink : Pixel::Shade; };
         return b.side(m.captured(1), "HALF", kind(m.captured(2))) && b.side(m.captured(3), "HALF", kind(m.captured(4)))
-                   ? std::optional(b.demand()) : std::nullopt;
+                   ? std::optional(b.demand())
+                   : std::nullopt;
     }
     return std::nullopt;  // a sextant, or a name no cell of whole pixels shows
 }
@@ -185,8 +188,10 @@ private slots:
             const auto name = BlockName(c);
             if (!name) return;
             const auto demand = DemandOfName(*name, cell);
-            QVERIFY2(demand, qPrintable(QStringLiteral("%1 %2 cannot be shown exactly, yet code %3 has it")
-                                            .arg(Hex(c), *name).arg(code)));
+            QVERIFY2(
+                demand,
+                qPrintable(
+                    QStringLiteral("%1 %2 cannot be shown exactly, yet code %3 has it").arg(Hex(c), *name).arg(code)));
             const QString mismatch = Mismatch(glyphs, code, cell, *demand);
             QVERIFY2(mismatch.isEmpty(),
                      qPrintable(QStringLiteral("%1 %2 at code %3: %4").arg(Hex(c), *name).arg(code).arg(mismatch)));
@@ -214,7 +219,9 @@ private slots:
                     for (int c = cell.firstColumn; c < cell.firstColumn + cell.columns; ++c)
                         QVERIFY2(InkAt(glyphs, code, r, c) == InkAt(glyphs, *typed, r, c),
                                  qPrintable(QStringLiteral("%1 code %2 types back as %3")
-                                                .arg(preset.name.data()).arg(code).arg(*typed)));
+                                                .arg(preset.name.data())
+                                                .arg(code)
+                                                .arg(*typed)));
             }
         }
     }
@@ -253,7 +260,7 @@ private slots:
         row("zx-spectrum", "▙", 142);
         row("zx-spectrum", "█", 143);
         row("zx-spectrum", "▒", -1);
-        row("jupiter-ace", "▝", 1);   // not 9, 17 or 25, which show it too
+        row("jupiter-ace", "▝", 1);  // not 9, 17 or 25, which show it too
         row("jupiter-ace", "▜", 7);
         row("jupiter-ace", "█", 128);  // inverse video: no plain code has it
         row("jupiter-ace", "▖", 135);

@@ -1,9 +1,9 @@
 #include <QClipboard>
 #include <QTemporaryDir>
 
+#include "clipboard.h"
 #include "editor_fixture.h"
 #include "file_fixtures.h"
-#include "clipboard.h"
 #include "map_clipboard.h"
 #include "renderers.h"
 #include "shell.h"
@@ -57,7 +57,7 @@ KeyStroke NamedKey(const QString& name) {
         {"Left", {Qt::Key_Left, {}}},      {"Right", {Qt::Key_Right, {}}},         {"Up", {Qt::Key_Up, {}}},
         {"Down", {Qt::Key_Down, {}}},      {"Home", {Qt::Key_Home, {}}},           {"End", {Qt::Key_End, {}}},
         {"Enter", {Qt::Key_Return, "\r"}}, {"KeypadEnter", {Qt::Key_Enter, "\r"}}, {"BS", {Qt::Key_Backspace, "\b"}},
-        {"Tab", {Qt::Key_Tab, "\t"}},      {"Esc", {Qt::Key_Escape, "\x1b"}},       {"Del", {Qt::Key_Delete, "\x7f"}},
+        {"Tab", {Qt::Key_Tab, "\t"}},      {"Esc", {Qt::Key_Escape, "\x1b"}},      {"Del", {Qt::Key_Delete, "\x7f"}},
         {"Ins", {Qt::Key_Insert, {}}},     {"PgUp", {Qt::Key_PageUp, {}}},         {"PgDn", {Qt::Key_PageDown, {}}},
     };
     if (name.startsWith("S-") || name.startsWith("C-")) {
@@ -327,8 +327,8 @@ private slots:
             << atari << QPoint(3, 3) << "A<Left><Del>" << CellCodes{{3, 3, 0}} << QPoint(3, 3);
         QTest::newRow("Page Down and Up by the window's rows")
             << cga << QPoint(4, 3) << "<PgDn>A<PgUp>B" << CellCodes{{4, 23, 65}, {5, 0, 66}} << QPoint(6, 0);
-        QTest::newRow("C64 spade and pi") << c64 << QPoint(0, 0) << "♠π" << CellCodes{{0, 0, 65}, {1, 0, 94}}
-                                          << QPoint(2, 0);
+        QTest::newRow("C64 spade and pi")
+            << c64 << QPoint(0, 0) << "♠π" << CellCodes{{0, 0, 65}, {1, 0, 94}} << QPoint(2, 0);
         QTest::newRow("Home and End") << cga << QPoint(5, 5) << "<Home>A<End><Left>B"
                                       << CellCodes{{0, 5, 65}, {38, 5, 66}, {39, 5, 44}} << QPoint(39, 5);
     }
@@ -711,8 +711,9 @@ private slots:
     void malformedCellsFallBackToText() {
         f_->choose(CommandId::MapAtariC64);
         Click(f_->mapCanvas(), CellPos(0, 0));
-        for (const char* json : {"{\"columns\":2,\"rows\":1,\"codes\":[1]}", "{\"columns\":1,\"rows\":1,\"codes\":[256]}",
-                                 "{\"columns\":90,\"rows\":1,\"codes\":[]}", "not json"}) {
+        for (const char* json :
+             {"{\"columns\":2,\"rows\":1,\"codes\":[1]}", "{\"columns\":1,\"rows\":1,\"codes\":[256]}",
+              "{\"columns\":90,\"rows\":1,\"codes\":[]}", "not json"}) {
             auto* data = new QMimeData;
             data->setData(kCellsMimeType, json);
             data->setText(QStringLiteral("Z"));
