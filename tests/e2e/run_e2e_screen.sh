@@ -6,7 +6,8 @@
 #     rows as UTF-8 text with the spade and the pi, and an 80 x 24 PNG;
 #  2. Ctrl+V at another cell writes the same cells (checked in the saved map);
 #  3. UTF-8 block graphics that xclip puts on the clipboard paste as the
-#     codes of those glyphs.
+#     codes of those glyphs;
+#  4. Tab, Delete and Insert reach the map as a keyboard sends them.
 # Screenshots of the screen go to $TILBEX_E2E_SHOTS when it names a folder.
 # Exits 77 (skipped) only when no X server can be started.
 #
@@ -151,3 +152,15 @@ save_map "$work/graphics.map"
 codes="$(cells_of "$work/graphics.map" 30 20 4) / $(cells_of "$work/graphics.map" 30 21 4)"
 [ "$codes" = "97 98 226 160 / 108 126 127 102" ] || fail "the block graphics pasted as $codes"
 echo "UTF-8 block graphics from xclip pasted as the C64 codes $codes"
+
+# --- 4. Tab, Delete and Insert from the keyboard --------------------------
+map_click 0 22
+keys Tab a b Tab Tab c Delete Insert Home x
+sleep 0.3
+shot screen-4-insert-mode
+save_map "$work/keys.map"
+row=$(cells_of "$work/keys.map" 0 22 26)
+[ "$row" = "24 65 23 24 25 26 27 28 29 1 2 32 33 34 35 36 37 38 39 40 41 42 43 44 45 3" ] ||
+    fail "Tab, Delete and Insert gave the row $row"
+[ "$(cells_of "$work/keys.map" 39 22 1)" = "60" ] || fail "inserting at the row's start did not shift the row"
+echo "Tab, Delete and Insert as a keyboard sends them: row 22 reads $row"
