@@ -3,7 +3,7 @@
 #include <QSize>
 #include <string>
 
-#include "font_format.h"
+#include "font_io.h"
 
 namespace tilbex {
 
