@@ -261,7 +261,8 @@ X11Charset CharsetOf(TextMapping mapping) {
             return {"IBM", "CP437"};
         case TextMapping::Ibm866:
             return {"IBM", "CP866"};
-        case TextMapping::SinclairAscii:
+        case TextMapping::ZxSpectrum:
+        case TextMapping::JupiterAce:
             return {"Sinclair", "FontSpecific"};
         case TextMapping::C64ScreenCodes:
             return {"Commodore", "FontSpecific"};
