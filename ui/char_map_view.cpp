@@ -1,5 +1,7 @@
 #include "char_map_view.h"
 
+#include <QAction>
+#include <QMenuBar>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "charset_presets.h"
 #include "main_window.h"
 #include "map_window.h"
+#include "menu_table.h"
 #include "redraw.h"
 #include "views.h"
 
@@ -169,6 +172,9 @@ void SetMapSize(AppState& state, Views& views, int cols, int rows) {
 
 void SetMapZoom(AppState& state, Views& views, int zoom) {
     state.mapZoom = std::clamp(zoom, kMinMapZoom, kMaxMapZoom);
+    for (int shown = kMinMapZoom; shown <= kMaxMapZoom; ++shown)
+        if (QAction* item = FindMenuAction(*views.mainWindow->menuBar(), kZoomCommands[std::size_t(shown - kMinMapZoom)]))
+            item->setChecked(shown == state.mapZoom);
     ShowMapWindow(state, views);
 }
 

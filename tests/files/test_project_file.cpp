@@ -2,7 +2,6 @@
 // list in settings of the test's own.
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,13 +46,10 @@ class ProjectFileTest : public QObject {
     QStringList Entries() const { return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
 
 private slots:
-    // Settings go to a folder of the test's own, never the user's.
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
     void init() {
         QVERIFY(dir_.isValid());
         for (const QString& name : Entries()) QVERIFY(QDir(Path(name)).removeRecursively() || QFile::remove(Path(name)));
-        ClearRecentFiles();
+        IsolateSettings();
     }
 
     void saveAsksOnceThenWritesTheSameFile() {
