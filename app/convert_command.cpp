@@ -22,17 +22,21 @@ const QString kName = QStringLiteral("name");
 const QString kList = QStringLiteral("list");
 const QString kPaper = QStringLiteral("paper");
 const QString kInk = QStringLiteral("ink");
+const QString kMap = QStringLiteral("map");
 
 // A PNG sheet of 128 * 32 pixels a side is already 16 megapixels.
 constexpr int kMaxScale = 32;
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
-QString FormatNames() {
+QString FormatNames(bool (*chosen)(const FontFormat&) = [](const FontFormat&) { return true; }) {
     QStringList names;
-    for (const FontFormat& format : FontFormats()) names << QString::fromUtf8(format.id);
+    for (const FontFormat& format : FontFormats())
+        if (chosen(format)) names << QString::fromUtf8(format.id);
     return names.join(QStringLiteral(", "));
 }
+
+bool WritesMap(const FontFormat& format) { return format.writeMap != nullptr; }
 
 const QString kUsage = QStringLiteral(
     "Usage: tilbex-convert [options] INPUT OUTPUT\n"
@@ -45,7 +49,9 @@ void DescribeOptions(QCommandLineParser& parser) {
         QStringLiteral("Converts 8x8 character sets between file formats.\n"
                        "The batch form, with --to FORMAT -o DIR INPUT..., writes one output per input.\n"
                        "INPUT may be builtin:NAME for a built-in set (see --list); an OUTPUT of -\n"
-                       "writes a text format to standard output. Formats: ") +
+                       "writes a text format to standard output. A project (.tilbex) is read as its\n"
+                       "font, or with --map as its character map, and written with its glyphs and an\n"
+                       "empty map. Formats: ") +
         FormatNames() + QStringLiteral("."));
     parser.addOptions({
         {kFrom, QStringLiteral("Read every input as <format>."), QStringLiteral("format")},
@@ -60,11 +66,12 @@ void DescribeOptions(QCommandLineParser& parser) {
         {kName, QStringLiteral("The label or array name (default: from the output file name)."), QStringLiteral("id")},
         {kPaper, QStringLiteral("The paper colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
         {kInk, QStringLiteral("The ink colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
+        {kMap, QStringLiteral("Write the character map of a project INPUT, in png, c or assembler output.")},
         {kList, QStringLiteral("List the built-in sets and the formats.")},
     });
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("A font file, or builtin:NAME."));
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("A font or project file, or builtin:NAME."));
     parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The file to write, or -."));
 }
 
@@ -108,6 +115,10 @@ QString FormatId(const FontFormat& format) { return QString::fromUtf8(format.id)
 // known extension are told apart by their contents when they are read.
 bool CheckInputs(const ConvertCommand& command, QString& error) {
     for (const ConvertJob& job : command.jobs) {
+        if (IsBuiltin(job.input) && command.settings.map) {
+            error = QStringLiteral("--map takes the map of a project, and %1 has none").arg(job.input);
+            return false;
+        }
         if (IsBuiltin(job.input)) {
             const QString name = BuiltinName(job.input);
             if (FindPresetByName(Utf8(name))) continue;
@@ -115,7 +126,7 @@ bool CheckInputs(const ConvertCommand& command, QString& error) {
             return false;
         }
         const FontFormat* format = command.settings.from ? command.settings.from : FormatForFileName(Utf8(job.input));
-        if (format && !format->read) {
+        if (format && !format->read && !format->project) {
             error = QStringLiteral("%1 files are not read: %2").arg(FormatId(*format), job.input);
             return false;
         }
@@ -138,7 +149,7 @@ const FontFormat* OutputFormat(const ConvertCommand& command, QString& error) {
 
 // Only text goes to standard output, where a terminal or a pipe reads it.
 bool IsTextFormat(const FontFormat& format) {
-    constexpr std::string_view kTextFormats[] = {"bdf", "c", "ca65", "acme", "z80"};
+    constexpr std::string_view kTextFormats[] = {"bdf", "c", "ca65", "acme", "z80", "tilbex"};
     return std::find(std::begin(kTextFormats), std::end(kTextFormats), format.id) != std::end(kTextFormats);
 }
 
@@ -146,8 +157,16 @@ bool IsTextFormat(const FontFormat& format) {
 // rather than silently giving a file that is not what was asked for.
 bool CheckOutputOptions(const QCommandLineParser& parser, const ConvertCommand& command, const FontFormat& to,
                         QString& error) {
-    if (!to.write) {
+    if (!to.write && !to.project) {
         error = QStringLiteral("%1 files are not written").arg(FormatId(to));
+        return false;
+    }
+    if (command.settings.map && !to.writeMap) {
+        error = QStringLiteral("--map writes %1, not %2").arg(FormatNames(WritesMap), FormatId(to));
+        return false;
+    }
+    if (command.settings.map && (parser.isSet(kFirst) || parser.isSet(kCount))) {
+        error = QStringLiteral("--first and --count choose glyphs, not the cells --map writes");
         return false;
     }
     if (!to.writesRun && (parser.isSet(kFirst) || parser.isSet(kCount))) {
@@ -279,6 +298,7 @@ ParsedCommand ParseConvertCommand(const QStringList& arguments) {
     command.action = RequestedAction(parser);
     if (command.action != ConvertAction::Convert) return parsed;
     command.settings.name = parser.isSet(kName) ? std::optional(Utf8(parser.value(kName))) : std::nullopt;
+    command.settings.map = parser.isSet(kMap);
     QString& error = parsed.error;
     if (!TakeFormats(parser, command.settings, error) || !TakeNumbers(parser, command.settings, error) ||
         !TakeJobs(parser, command, error) || !CheckInputs(command, error))

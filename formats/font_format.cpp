@@ -33,6 +33,7 @@ constexpr auto kAcmePatterns = std::to_array<std::string_view>({"*.a"});
 constexpr auto kZ80Patterns = std::to_array<std::string_view>({"*.asm"});
 constexpr auto kRawPatterns = std::to_array<std::string_view>({"*.fnt"});
 constexpr auto k64cPatterns = std::to_array<std::string_view>({"*.64c", "*.prg"});
+constexpr auto kProjectPatterns = std::to_array<std::string_view>({"*.tilbex"});
 
 const auto kFormats = std::to_array<FontFormat>({
     {"psf", "PC Screen Font", kPsfPatterns, ReadPsf, WritePsf, nullptr, false},
@@ -47,6 +48,7 @@ const auto kFormats = std::to_array<FontFormat>({
      true},
     {"raw", "Raw font", kRawPatterns, ReadRaw, WriteRaw, nullptr, true},
     {"64c", "C64 font with load address", k64cPatterns, ReadWithLoadAddress, nullptr, nullptr, false},
+    {"tilbex", "tilbex project", kProjectPatterns, nullptr, nullptr, nullptr, false, true},
 });
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }

@@ -74,9 +74,13 @@ struct FontFormat {
     WriteFunction write = nullptr;               // nullptr: the format is not written
     MapWriteFunction writeMap = nullptr;         // nullptr: no character map goes into it
     bool writesRun = false;                      // write honours first and count
+    // The editor's own project file (project_format.h), which holds a whole
+    // document rather than a font: read and written whole, never offered as
+    // a font format by the Open dialog or the Export menu.
+    bool project = false;
 };
 
-// psf, bdf, png, c, ca65, acme, z80, raw, 64c in this order.
+// psf, bdf, png, c, ca65, acme, z80, raw, 64c, tilbex in this order.
 std::span<const FontFormat> FontFormats();
 
 // nullptr for an unknown id.
