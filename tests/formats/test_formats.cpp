@@ -153,20 +153,22 @@ private slots:
     }
 
     // What each format can do: who reads, who writes, and who
-    // writes a chosen run of glyphs rather than all 256.
+    // writes a chosen run of glyphs rather than all 256; the project is read
+    // and written whole ("p").
     void formatsReadAndWriteWhatTheyShould() {
         QStringList lines;
         for (const FontFormat& format : FontFormats())
-            lines << QStringLiteral("%1 %2%3%4 %5 %6")
+            lines << QStringLiteral("%1 %2%3%4%7 %5 %6")
                          .arg(QLatin1String(format.id.data(), format.id.size()))
                          .arg(format.read ? "r" : "-")
                          .arg(format.write ? "w" : "-")
                          .arg(format.writeMap ? "m" : "-")
                          .arg(format.writesRun ? "run" : "all")
-                         .arg(QLatin1String(DefaultExtension(format).data(), DefaultExtension(format).size()));
+                         .arg(QLatin1String(DefaultExtension(format).data(), DefaultExtension(format).size()))
+                         .arg(format.project ? "p" : "");
         QCOMPARE(lines, (QStringList{"psf rw- all .psf", "bdf rw- all .bdf", "png rwm all .png", "c -wm run .c",
                                      "ca65 -wm run .s", "acme -wm run .a", "z80 -wm run .asm", "raw rw- run .fnt",
-                                     "64c r-- all .64c"}));
+                                     "64c r-- all .64c", "tilbex ---p all .tilbex"}));
     }
 
     void writtenFilesReadBack_data() {
