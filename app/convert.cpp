@@ -64,7 +64,7 @@ bool IsProjectInput(const QString& path, const ConvertSettings& settings) {
 bool ReadFontInto(AppState& state, const QString& path, const ConvertSettings& settings, Dialogs& messages) {
     const FontFormat* format = InputFormat(path, settings);
     if (!format) return LoadDroppedFile(state, messages, path);
-    if (format->id == "raw") return LoadFontFile(state, messages, path);
+    if (format->plainFont) return LoadFontFile(state, messages, path);
     return ImportFontFile(state, messages, path, *format);
 }
 
@@ -76,9 +76,11 @@ WriteOptions OutputOptions(const ConvertJob& job, const ConvertSettings& setting
         ApplyFileName(options, *settings.to, job.output.toStdString());
     if (settings.name) options.name = *settings.name;
     options.colors = state.doc.colors;
+    options.mapping = MappingOf(state.doc.machine);
     options.pngScale = settings.scale;
     options.first = settings.first;
     options.count = settings.count;
+    options.loadAddress = settings.loadAddress;
     return options;
 }
 
@@ -99,7 +101,7 @@ std::vector<std::uint8_t> OutputBytes(const ConvertJob& job, const ConvertSettin
     const FontFormat& to = *settings.to;
     if (to.project) return WriteProject(OutputProject(state, fromProject));
     const WriteOptions options = OutputOptions(job, settings, state);
-    if (!settings.map) return to.write(state.doc.glyphs, options);
+    if (!settings.map) return WriteFont(to, state.doc.glyphs, options);
     const std::vector<std::uint8_t> codes = VisibleCellBytes(state.doc.map);
     return to.writeMap(MapScreen{codes, state.doc.map.cols, state.doc.map.rows}, state.doc.glyphs, options);
 }

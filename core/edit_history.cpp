@@ -130,7 +130,7 @@ bool CloseEdit(EditHistory& history, const Document& document) {
         base += after[i].size();
     }
     const std::size_t bytes = history.deltas.size() - history.doneBytes;
-    history.steps.push_back({history.openName, std::uint32_t(bytes)});
+    history.steps.push_back({history.openName, std::uint32_t(bytes), std::nullopt});
     ++history.done;
     history.doneBytes += bytes;
     while (history.steps.size() > 1 && HistoryBytes(history) > history.maxBytes) DropOldestStep(history);

@@ -67,6 +67,8 @@ const QStringList kExpectedMenu{
     "File/Export/Character map as PNG #127",
     "File/Export/Character map as C source #128",
     "File/Export/Character map as assembler #129",
+    "File/Export/—",
+    "File/Export/C64 font with load address #160",
     "File/Save project\tCtrl+S #200",
     "File/Save project as...\tCtrl+Shift+S #201",
     "File/Open recent/",
@@ -329,6 +331,7 @@ private slots:
                                                               "*.psf;*.psfu;*.psf.gz;*.psfu.gz|"
                                                               "BDF font (*.bdf)|*.bdf|PNG sheet (*.png)|*.png|"
                                                               "C64 font with load address (*.64c *.prg)|*.64c;*.prg|"
+                                                              "PCF font (*.pcf *.pcf.gz)|*.pcf;*.pcf.gz|"
                                                               "tilbex project (*.tilbex)|*.tilbex"),
                                                0};
         QCOMPARE(f_->dialogs.requests, QList<ScriptedDialogs::Request>{request});
