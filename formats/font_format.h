@@ -6,8 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "glyph_table.h"
-#include "text_codes.h"
+#include "font_io.h"
 
 namespace tilbex {
 
@@ -15,69 +14,6 @@ namespace tilbex {
 // plain functions between the bytes of a whole file and glyphs. Nothing
 // here knows the editor's state or shows anything, so the editor and the
 // command-line converter share it.
-
-// Glyphs read from a file, not yet in any table.
-struct ImportedGlyphs {
-    // Glyph rows in file order, 8 bytes a glyph (row 0 first, bit 7 the
-    // leftmost pixel). A raw dump may end inside a glyph.
-    std::vector<std::uint8_t> bytes;
-    // Empty: the bytes go into the table from the current code on, cut at
-    // glyph 255, like a raw font. Otherwise glyph i of bytes goes to code
-    // codes[i] (formats whose glyphs name their own codes).
-    std::vector<CharCode> codes;
-};
-
-// A reader's answer: the glyphs, or what is wrong with the file.
-struct ReadResult {
-    ImportedGlyphs glyphs;
-    std::string error;  // one or two sentences; empty when the file was read
-
-    bool ok() const { return error.empty(); }
-};
-
-struct ReadOptions {
-    ViewColors colors;  // images: a pixel is ink when nearer to ink than to paper
-};
-
-struct WriteOptions {
-    ViewColors colors;  // images are drawn in paper and ink
-    int pngScale = 1;   // image pixels per glyph pixel, 1 or more
-    // The run of glyphs written by the formats that write a run (writesRun);
-    // the others always write all 256.
-    CharCode first = 0;
-    int count = kGlyphCount;
-    // Array or label name of source formats, and the family of a BDF font.
-    // Writers make a valid name of it for their language ("8x8 font" becomes
-    // data_8x8_font, a reserved word gets a trailing "_").
-    std::string name = "font";
-    bool headerFile = false;  // C: a header (.h) gets a static array, a .c file one with external linkage
-    bool gzip = false;        // formats that may be packed: the file is gzip-compressed (a name ending in .gz)
-    // Files with a load address: where the machine puts the data. $3000 is
-    // where C64 programs commonly keep a character set of their own.
-    std::uint16_t loadAddress = 0x3000;
-    // The machine's characters: the comments of source formats name them,
-    // a BDF font gives their X11 code page, a PSF font their Unicode table.
-    TextMapping mapping = kDefaultTextMapping;
-};
-
-// The visible cells of a character map, row by row.
-struct MapScreen {
-    std::span<const std::uint8_t> codes;  // cols * rows codes
-    int cols = 0;
-    int rows = 0;
-};
-
-using ReadFunction = ReadResult (*)(std::span<const std::uint8_t> file, const ReadOptions& options);
-// The complete file; empty only when it could not be made.
-using WriteFunction = std::vector<std::uint8_t> (*)(const GlyphTable& glyphs, const WriteOptions& options);
-using MapWriteFunction = std::vector<std::uint8_t> (*)(const MapScreen& map, const GlyphTable& glyphs,
-                                                       const WriteOptions& options);
-
-// Whether a file's contents start the way the format's files do.
-using DetectFunction = bool (*)(std::span<const std::uint8_t> file);
-
-// Whether a format's files are text, which may go to a terminal or a pipe.
-enum class Content { Binary, Text };
 
 // One row per format: everything the program, the converter and the tests
 // need to know about it. The Open dialog, the Export menu, drops, gzip and
@@ -94,7 +30,7 @@ struct FontFormat {
     bool writesLoadAddress = false;              // write honours loadAddress
     bool writesScale = false;                    // write honours pngScale
     DetectFunction detect = nullptr;             // nullptr: its files are not told by their contents
-    bool gzip = false;                           // its files may be gzip-compressed (patterns ending in .gz)
+    bool gzip = false;                           // patterns ending in .gz name its files, and it writes them packed
     Content content = Content::Binary;
     // The program's own raw font, which the Open dialog's "Font" filter, the
     // Save menu and a drop of no other format read and write as before any
@@ -116,8 +52,8 @@ struct FontFormat {
 // psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf, tilbex in this order.
 std::span<const FontFormat> FontFormats();
 
-// Reads a whole file as the format, unpacking it first when it is gzip data
-// and the format's files may be packed.
+// Reads a whole file as the format, unpacking it first when it is gzip
+// data: a file of any format may be packed.
 ReadResult ReadFont(const FontFormat& format, std::span<const std::uint8_t> file, const ReadOptions& options);
 
 // The complete file, gzip-compressed when options.gzip asks for it and the
@@ -134,6 +70,14 @@ const FontFormat* FormatForFileName(std::string_view fileName);
 // The same among some formats only: the one a typed name chooses.
 const FontFormat* FormatForFileName(std::string_view fileName, std::span<const FontFormat* const> formats);
 
+// The name without a ".gz" that no format's pattern holds: a packed file is
+// named as what it packs (x.bdf.gz is x.bdf, x.psf.gz stays as it is).
+std::string_view UnpackedFileName(std::string_view fileName);
+
+// The format a file to be read is named as, also under a ".gz"
+// (FormatForFileName of UnpackedFileName); nullptr when none.
+const FontFormat* InputFormatForFileName(std::string_view fileName);
+
 // ".psf": what a new file's name gets when it has none of the patterns.
 std::string_view DefaultExtension(const FontFormat& format);
 
@@ -145,9 +89,8 @@ void ApplyFileName(WriteOptions& options, const FontFormat& format, std::string_
 
 // The format a file's contents show, by each row's detect: PSF (its magic
 // and a size consistent with its header), BDF (STARTFONT), PNG (its
-// signature) or PCF (its magic and table of contents); inside gzip only the
-// formats whose files may be packed. nullptr for anything else, which is
-// taken as a raw font.
+// signature) or PCF (its magic and table of contents), also inside gzip
+// data. nullptr for anything else, which is taken as a raw font.
 const FontFormat* DetectFontFormat(std::span<const std::uint8_t> file);
 
 // Puts imported glyphs into a table: a run from code at on, cut at the end
