@@ -46,8 +46,7 @@ bool LoadProjectFile(AppState& state, Dialogs& dialogs, const QString& path) {
         return false;
     }
     if (bytes->size() > kMaxProjectBytes) {
-        ShowProjectError(dialogs, QStringLiteral("The file is larger than 64 MiB, more than any project takes."),
-                         path);
+        ShowProjectError(dialogs, QStringLiteral("The file is larger than 64 MiB, more than any project takes."), path);
         return false;
     }
     const ProjectReadResult read = ReadProject(Bytes(*bytes));

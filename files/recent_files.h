@@ -15,6 +15,7 @@ constexpr int kMaxRecentFiles = 10;
 // read or saved in (a format id, "raw" for the Font filter and the Save
 // menu), or by its contents as a dropped file is.
 constexpr char kRecentProject[] = "project";
+constexpr char kRecentRawFont[] = "raw";
 constexpr char kRecentByContents[] = "contents";
 
 struct RecentFile {

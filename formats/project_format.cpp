@@ -27,9 +27,8 @@ QByteArray FileBytes(std::span<const std::uint8_t> file) {
 }
 
 QString HexText(std::span<const std::uint8_t> bytes) {
-    return QString::fromLatin1(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                                       qsizetype(bytes.size()))
-                                   .toHex());
+    return QString::fromLatin1(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).toHex());
 }
 
 QString ColorText(Rgb color) {
@@ -240,8 +239,9 @@ ProjectReadResult ReadProject(std::span<const std::uint8_t> file) {
     QJsonParseError error{};
     const std::optional<QJsonObject> root = RootObject(file, &error);
     if (error.error != QJsonParseError::NoError)
-        return {{}, "The file is not JSON: " + Utf8(error.errorString()) + " at byte " + std::to_string(error.offset) +
-                        "."};
+        return {
+            {},
+            "The file is not JSON: " + Utf8(error.errorString()) + " at byte " + std::to_string(error.offset) + "."};
     if (!root) return {{}, "The file is JSON but holds no object with a project's fields."};
     return ReadRoot(*root);
 }
@@ -271,9 +271,8 @@ std::vector<std::uint8_t> WriteProject(const Project& project) {
 bool LooksLikeProject(std::span<const std::uint8_t> file) {
     // Most files are fonts, which seldom start like JSON; only those that do
     // are parsed.
-    const auto first = std::find_if(file.begin(), file.end(), [](std::uint8_t b) {
-        return b != ' ' && b != '\t' && b != '\n' && b != '\r';
-    });
+    const auto first = std::find_if(file.begin(), file.end(),
+                                    [](std::uint8_t b) { return b != ' ' && b != '\t' && b != '\n' && b != '\r'; });
     if (first == file.end() || *first != '{') return false;
     QJsonParseError error{};
     const std::optional<QJsonObject> root = RootObject(file, &error);

@@ -273,7 +273,8 @@ void SetMapSize(AppState& state, Views& views, int cols, int rows) {
 void SetMapZoom(AppState& state, Views& views, int zoom) {
     state.mapZoom = std::clamp(zoom, kMinMapZoom, kMaxMapZoom);
     for (int shown = kMinMapZoom; shown <= kMaxMapZoom; ++shown)
-        if (QAction* item = FindMenuAction(*views.mainWindow->menuBar(), kZoomCommands[std::size_t(shown - kMinMapZoom)]))
+        if (QAction* item =
+                FindMenuAction(*views.mainWindow->menuBar(), kZoomCommands[std::size_t(shown - kMinMapZoom)]))
             item->setChecked(shown == state.mapZoom);
     ShowMapWindow(state, views);
 }

@@ -159,7 +159,7 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
     ClearTable(state.doc.glyphs);
     const bool projectArgument = arguments.size() == 1 && IsProjectFile(arguments.front());
     if (arguments.size() == 1 && !projectArgument && LoadFontFile(state, dialogs, arguments.front()))
-        RememberRecentFile(arguments.front(), QStringLiteral("raw"));
+        RememberRecentFile(arguments.front(), QString::fromLatin1(kRecentRawFont));
 
     views.overviewImage = QImage(256, 256, QImage::Format_RGB32);
     RenderOverview(state, views);

@@ -21,15 +21,13 @@ namespace tilbex {
 
 namespace {
 
-const QString kRaw = QStringLiteral("raw");
-
 void Remember(Views& views, const QString& path, const QString& kind) {
     RememberRecentFile(path, kind);
     ShowRecentFiles(views);
 }
 
 bool ReadFont(AppState& state, Dialogs& dialogs, const QString& path, const QString& kind) {
-    if (kind == kRaw) return LoadFontFile(state, dialogs, path);
+    if (kind == QLatin1String(kRecentRawFont)) return LoadFontFile(state, dialogs, path);
     const FontFormat* format = FindFontFormat(kind.toStdString());
     if (format && format->read) return ImportFontFile(state, dialogs, path, *format);
     return LoadDroppedFile(state, dialogs, path);
@@ -50,8 +48,7 @@ QString RecentItemText(int index, const QString& path) {
 }
 
 QAction* RecentItem(const Views& views, int index) {
-    return FindMenuAction(*views.mainWindow->menuBar(),
-                          CommandId(static_cast<int>(CommandId::RecentFile1) + index));
+    return FindMenuAction(*views.mainWindow->menuBar(), CommandId(static_cast<int>(CommandId::RecentFile1) + index));
 }
 
 }  // namespace
@@ -99,7 +96,7 @@ void OpenDroppedFile(AppState& state, Views& views, const QString& paths) {
 
 void SaveFontCommand(AppState& state, Views& views, int count) {
     const QString path = SaveFontFile(state, *views.dialogs, count);
-    if (!path.isEmpty()) Remember(views, path, kRaw);
+    if (!path.isEmpty()) Remember(views, path, QString::fromLatin1(kRecentRawFont));
 }
 
 void SaveProjectCommand(AppState& state, Views& views, bool askName) {

@@ -17,6 +17,7 @@
 #include "map_file.h"
 #include "menu_table.h"
 #include "project_file.h"
+#include "recent_files.h"
 #include "redraw.h"
 #include "views.h"
 
@@ -93,7 +94,7 @@ void OpenCommand(AppState& state, Views& views) {
     } else if (choice.filter >= 2 && choice.filter < projectFilter) {
         OpenFontFile(state, views, choice.path, QString::fromUtf8(formats[std::size_t(choice.filter - 2)]->id));
     } else {
-        OpenFontFile(state, views, choice.path, QStringLiteral("raw"));
+        OpenFontFile(state, views, choice.path, QString::fromLatin1(kRecentRawFont));
     }
 }
 

@@ -48,7 +48,8 @@ class ProjectFileTest : public QObject {
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        for (const QString& name : Entries()) QVERIFY(QDir(Path(name)).removeRecursively() || QFile::remove(Path(name)));
+        for (const QString& name : Entries())
+            QVERIFY(QDir(Path(name)).removeRecursively() || QFile::remove(Path(name)));
         IsolateSettings();
     }
 
@@ -58,9 +59,9 @@ private slots:
         dialogs.AnswerWith(Path("work"));
         QCOMPARE(SaveProjectFile(state, dialogs, false), Path("work.tilbex"));
         QCOMPARE(dialogs.requests.size(), 1);
-        QVERIFY(dialogs.requests[0] == (ScriptedDialogs::Request{ScriptedDialogs::Kind::Save,
-                                                                 "Please choose file to save", "/start/",
-                                                                 "tilbex project (*.tilbex)|*.tilbex", 0}));
+        QVERIFY(dialogs.requests[0] ==
+                (ScriptedDialogs::Request{ScriptedDialogs::Kind::Save, "Please choose file to save", "/start/",
+                                          "tilbex project (*.tilbex)|*.tilbex", 0}));
         const QByteArray first = ReadBytes(Path("work.tilbex"));
         QCOMPARE(first, ProjectBytes(state));
 

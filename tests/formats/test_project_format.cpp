@@ -172,8 +172,8 @@ private slots:
         QTest::newRow("ink not hex") << WithField("ink", "#ffgg00") << "The ink colour is not written as #rrggbb.";
         QTest::newRow("unknown machine") << WithField("machine", "amiga")
                                          << "The machine \"amiga\" is none of the built-in sets.";
-        QTest::newRow("machine a number") << WithField("machine", 64)
-                                          << "The machine is neither a built-in set's name nor null.";
+        QTest::newRow("machine a number")
+            << WithField("machine", 64) << "The machine is neither a built-in set's name nor null.";
         QTest::newRow("no map") << WithField("map", QJsonValue::Undefined) << "The map is missing or not an object.";
         QTest::newRow("0 columns") << WithField("map.columns", 0)
                                    << "The map's columns are not a whole number from 1 to 81.";
@@ -186,8 +186,7 @@ private slots:
                                           << "The map's cells are not a list of 51 rows.";
         QTest::newRow("short row") << WithField("map.cells", SampleArray("cells", 3, QString(160, QLatin1Char('0'))))
                                    << "Map row 3 is not 162 hex digits.";
-        QTest::newRow("row not hex") << WithField("map.cells",
-                                                  SampleArray("cells", 50, QString(162, QLatin1Char('g'))))
+        QTest::newRow("row not hex") << WithField("map.cells", SampleArray("cells", 50, QString(162, QLatin1Char('g'))))
                                      << "Map row 50 is not 162 hex digits.";
         QTest::newRow("zoom 5") << WithField("zoom", 5) << "The zoom is not a whole number from 1 to 4.";
         QTest::newRow("zoom null") << WithField("zoom", QJsonValue::Null)

@@ -30,7 +30,9 @@ Project OtherProject() {
     return project;
 }
 
-QString ItemText(EditorFixture& f, CommandId command) { return FindMenuAction(*f.mainWindow().menuBar(), command)->text(); }
+QString ItemText(EditorFixture& f, CommandId command) {
+    return FindMenuAction(*f.mainWindow().menuBar(), command)->text();
+}
 
 }  // namespace
 
