@@ -113,7 +113,8 @@ std::optional<GlyphTable> ReadGlyphs(const QJsonObject& root, std::string& error
     }
     const QJsonArray strings = value.toArray();
     if (strings.size() != kGlyphCount) {
-        error = "The glyphs are " + std::to_string(strings.size()) + " strings, not 256.";
+        error = "The glyphs are " + std::to_string(strings.size()) + (strings.size() == 1 ? " string" : " strings") +
+                ", not 256.";
         return std::nullopt;
     }
     GlyphTable glyphs{};

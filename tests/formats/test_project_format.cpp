@@ -160,6 +160,8 @@ private slots:
                                    << "The glyphs are not a list of 256 strings.";
         QTest::newRow("255 glyphs") << WithField("glyphs", SampleArray("glyphs", 255, QJsonValue::Undefined))
                                     << "The glyphs are 255 strings, not 256.";
+        QTest::newRow("one glyph") << WithField("glyphs", QJsonArray{"0000000000000000"})
+                                   << "The glyphs are 1 string, not 256.";
         QTest::newRow("short glyph") << WithField("glyphs", SampleArray("glyphs", 65, "3c6666"))
                                      << "Glyph 65 is not 16 hex digits.";
         QTest::newRow("glyph not hex") << WithField("glyphs", SampleArray("glyphs", 0, "3c66667e6666xx00"))
