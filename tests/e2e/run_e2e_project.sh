@@ -136,7 +136,7 @@ focus_main
 shoot "$win" project-1-main-before
 shoot "$map" project-2-map-before
 shoot root project-0-screen-before
-map_size_before=$(xdotool getwindowgeometry "$map" | grep Geometry)
+map_size_before=$(xdotool getwindowgeometry "$map" | awk '/Geometry/ {print $2}')
 quit_editor
 echo "saved work.tilbex ($(wc -c <"$work/work.tilbex") bytes), the map and the font, and quit"
 
@@ -153,7 +153,7 @@ focus_main
 shoot "$win" project-3-main-after
 shoot "$map" project-4-map-after
 shoot root project-5-screen-after
-map_size_after=$(xdotool getwindowgeometry "$map" | grep Geometry)
+map_size_after=$(xdotool getwindowgeometry "$map" | awk '/Geometry/ {print $2}')
 [ "$map_size_after" = "$map_size_before" ] || fail "map window $map_size_after, was $map_size_before"
 pixels_equal "$work/project-1-main-before.png" "$work/project-3-main-after.png" ||
     fail "the main window (overview, glyph editor, colours) differs from before the save"
