@@ -7,6 +7,7 @@
 
 #include "charset_presets.h"
 #include "file_io.h"
+#include "project_format.h"
 
 namespace tilbex {
 
@@ -52,20 +53,39 @@ QString FormatsWith(bool FontFormat::*property) {
     return ids.join(QStringLiteral(", "));
 }
 
+// "png, c, ca65, acme, z80": the formats a character map is written in.
+QString MapFormatNames() {
+    QStringList ids;
+    for (const FontFormat& format : FontFormats())
+        if (format.writeMap) ids << QString::fromUtf8(format.id);
+    return ids.join(QStringLiteral(", "));
+}
+
 const QString kUsage = QStringLiteral(
     "Usage: tilbex-convert [options] INPUT OUTPUT\n"
     "       tilbex-convert [options] --to FORMAT -o DIR INPUT...\n"
     "       tilbex-convert --list\n"
     "Try 'tilbex-convert --help' for more information.\n");
 
-void DescribeOptions(QCommandLineParser& parser) {
+// --map names the picture's map file with --picture, and asks for a
+// project's map otherwise.
+QCommandLineOption MapOption(bool picture) {
+    if (picture)
+        return {kMap, QStringLiteral("Picture: write the codes, one byte per cell row by row, to <file>."),
+                QStringLiteral("file")};
+    return {kMap, QStringLiteral("Write the character map of a project INPUT, in png, c or assembler output.")};
+}
+
+void DescribeOptions(QCommandLineParser& parser, bool picture) {
     parser.setApplicationDescription(
         QStringLiteral("Converts 8x8 character sets between file formats.\n"
                        "The batch form, with --to FORMAT -o DIR INPUT..., writes one output per input.\n"
                        "INPUT may be builtin:NAME for a built-in set (see --list); an OUTPUT of -\n"
-                       "writes a text format to standard output. With --picture [--exact | --budget N |\n"
-                       "--onto SET] [--machine NAME] --font F.fnt --map M.map PICTURE it converts a picture\n"
-                       "into characters. Formats: ") +
+                       "writes a text format to standard output. A project (.tilbex) is read as its\n"
+                       "font, or with --map as its character map, and written with its glyphs and an\n"
+                       "empty map. With --picture [--exact | --budget N | --onto SET] [--machine NAME]\n"
+                       "PICTURE OUTPUT.tilbex (or --font F.fnt --map M.map PICTURE) it converts a\n"
+                       "picture into characters. Formats: ") +
         FormatNames() + QStringLiteral("."));
     parser.addOptions({
         {kFrom, QStringLiteral("Read every input as <format>."), QStringLiteral("format")},
@@ -95,14 +115,13 @@ void DescribeOptions(QCommandLineParser& parser) {
         {kMachine, QStringLiteral("Picture: the machine whose colours the cells take (see --list)."),
          QStringLiteral("name")},
         {kFont, QStringLiteral("Picture: write the glyphs as a raw 2048-byte font to <file>."), QStringLiteral("file")},
-        {kMap, QStringLiteral("Picture: write the codes, one byte per cell row by row, to <file>."),
-         QStringLiteral("file")},
         {kMaxError, QStringLiteral("Picture: fail, writing nothing, when more than <n> pixels are wrong."),
          QStringLiteral("n")},
     });
+    parser.addOption(MapOption(picture));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("A font file, or builtin:NAME."));
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("A font or project file, or builtin:NAME."));
     parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The file to write, or -."));
 }
 
@@ -162,6 +181,10 @@ QString FormatId(const FontFormat& format) { return QString::fromUtf8(format.id)
 // known extension are told apart by their contents when they are read.
 bool CheckInputs(const ConvertCommand& command, QString& error) {
     for (const ConvertJob& job : command.jobs) {
+        if (IsBuiltin(job.input) && command.settings.map) {
+            error = QStringLiteral("--map takes the map of a project, and %1 has none").arg(job.input);
+            return false;
+        }
         if (IsBuiltin(job.input)) {
             const QString name = BuiltinName(job.input);
             if (FindPresetByName(Utf8(name))) continue;
@@ -170,7 +193,7 @@ bool CheckInputs(const ConvertCommand& command, QString& error) {
         }
         const FontFormat* format =
             command.settings.from ? command.settings.from : InputFormatForFileName(Utf8(job.input));
-        if (format && !format->read) {
+        if (format && !format->read && !format->project) {
             error = QStringLiteral("%1 files are not read: %2").arg(FormatId(*format), job.input);
             return false;
         }
@@ -198,8 +221,16 @@ bool IsTextFormat(const FontFormat& format) { return format.content == Content::
 // rather than silently giving a file that is not what was asked for.
 bool CheckOutputOptions(const QCommandLineParser& parser, const ConvertCommand& command, const FontFormat& to,
                         QString& error) {
-    if (!to.write) {
+    if (!to.write && !to.project) {
         error = QStringLiteral("%1 files are not written").arg(FormatId(to));
+        return false;
+    }
+    if (command.settings.map && !to.writeMap) {
+        error = QStringLiteral("--map writes %1, not %2").arg(MapFormatNames(), FormatId(to));
+        return false;
+    }
+    if (command.settings.map && (parser.isSet(kFirst) || parser.isSet(kCount))) {
+        error = QStringLiteral("--first and --count choose glyphs, not the cells --map writes");
         return false;
     }
     if (!to.writesRun && (parser.isSet(kFirst) || parser.isSet(kCount))) {
@@ -358,7 +389,8 @@ bool TakePictureMachine(const QCommandLineParser& parser, PictureOptions& option
 
 // The options of font conversion have no meaning for a picture.
 bool RefuseFontOptions(const QCommandLineParser& parser, QString& error) {
-    for (const QString& option : {kFrom, kTo, kFolder, kAt, kFirst, kCount, kScale, kName, kPaper, kInk})
+    for (const QString& option :
+         {kFrom, kTo, kFolder, kAt, kFirst, kCount, kScale, kName, kPaper, kInk, kLoadAddress})
         if (parser.isSet(option)) {
             error = QStringLiteral("--%1 does not go with --picture").arg(option);
             return false;
@@ -367,7 +399,7 @@ bool RefuseFontOptions(const QCommandLineParser& parser, QString& error) {
 }
 
 bool RefusePictureOptions(const QCommandLineParser& parser, QString& error) {
-    for (const QString& option : {kExact, kBudget, kOnto, kMachine, kFont, kMap, kMaxError})
+    for (const QString& option : {kExact, kBudget, kOnto, kMachine, kFont, kMaxError})
         if (parser.isSet(option)) {
             error = QStringLiteral("--%1 needs --picture").arg(option);
             return false;
@@ -386,16 +418,21 @@ bool TakePicture(const QCommandLineParser& parser, PictureCommand& picture, QStr
     }
     picture.fontPath = parser.value(kFont);
     picture.mapPath = parser.value(kMap);
-    if (picture.fontPath.isEmpty() && picture.mapPath.isEmpty()) {
-        error = QStringLiteral("--picture writes --font FILE and --map FILE; give at least one");
+    const QStringList files = parser.positionalArguments();
+    if (files.size() == 2 && !HasProjectExtension(Utf8(files[1]))) {
+        error = QStringLiteral("a picture is written as a project (OUTPUT.tilbex), not as '%1'").arg(files[1]);
         return false;
     }
-    const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
+    if (files.isEmpty() || files.size() > 2) {
         error = QStringLiteral("--picture converts one picture");
         return false;
     }
     picture.input = files.front();
+    picture.projectPath = files.size() == 2 ? files[1] : QString();
+    if (picture.projectPath.isEmpty() && picture.fontPath.isEmpty() && picture.mapPath.isEmpty()) {
+        error = QStringLiteral("--picture writes a project OUTPUT.tilbex, or --font FILE and --map FILE");
+        return false;
+    }
     return true;
 }
 
@@ -428,7 +465,7 @@ QString BatchOutputPath(const QString& folder, const QString& input, const FontF
 
 ParsedCommand ParseConvertCommand(const QStringList& arguments) {
     QCommandLineParser parser;
-    DescribeOptions(parser);
+    DescribeOptions(parser, arguments.contains(QStringLiteral("--") + kPicture));
     ParsedCommand parsed;
     parsed.usage = kUsage;
     parsed.help = parser.helpText();
@@ -445,6 +482,7 @@ ParsedCommand ParseConvertCommand(const QStringList& arguments) {
     }
     if (command.action != ConvertAction::Convert) return parsed;
     command.settings.name = parser.isSet(kName) ? std::optional(Utf8(parser.value(kName))) : std::nullopt;
+    command.settings.map = parser.isSet(kMap);
     if (!RefusePictureOptions(parser, error) || !TakeFormats(parser, command.settings, error) || !TakeNumbers(parser, command.settings, error) ||
         !TakeJobs(parser, command, error) || !CheckInputs(command, error))
         return parsed;

@@ -28,6 +28,9 @@ struct ConvertSettings {
     // given is the input's (a built-in set's own, else the fresh editor's).
     std::optional<Rgb> paper;
     std::optional<Rgb> ink;
+    // --map: the output holds the character map of a project input, as the
+    // Export menu's map items write it, instead of its glyphs.
+    bool map = false;
 };
 
 // One input and where it goes; output "-" is standard output.
@@ -36,12 +39,14 @@ struct ConvertJob {
     QString output;
 };
 
-// --picture: one picture into a raw font and a map of one code byte per cell.
+// --picture: one picture into a project, or a raw font and a map of one
+// code byte per cell.
 struct PictureCommand {
     PictureOptions options;
     QString input;
-    QString fontPath;  // empty: no font written
-    QString mapPath;   // empty: no map written
+    QString projectPath;  // empty: no project written
+    QString fontPath;     // empty: no font written
+    QString mapPath;      // empty: no map written
     std::optional<std::int64_t> maxError;
 };
 

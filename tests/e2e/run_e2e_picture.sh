@@ -80,9 +80,10 @@ save_map() {
 save_font "$work/before.fnt"
 save_map "$work/before.map"
 
-# File, Import picture...: the picture, then Budget (the arrow key moves
-# from Exact) at its 128 glyphs, and OK.
-file_menu Down Down Down Down Return
+# File, Import picture... (after Open, Save, Export, the two project saves
+# and Open recent): the picture, then Budget (the arrow key moves from
+# Exact) at its 128 glyphs, and OK.
+file_menu Down Down Down Down Down Down Down Return
 answer_dialog "Import picture" "$picture"
 eventually gone "Please choose" || true
 sleep 1
