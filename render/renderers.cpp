@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "char_map_grid.h"
+#include "charset_presets.h"
 #include "row_pixels.h"
 
 namespace tilbex {
@@ -60,7 +62,6 @@ bool Trusted(const AppState& state, const QImage& picture, const PictureMemory* 
 }
 
 // The glyphs whose pixels differ from what the picture shows.
-using GlyphFlags = std::array<bool, kGlyphCount>;
 GlyphFlags ChangedGlyphs(const AppState& state, bool trusted, const PictureMemory* memory) {
     GlyphFlags changed;
     for (int c = 0; c < kGlyphCount; ++c)
@@ -86,13 +87,22 @@ struct MapRedraw {
     const CharMapGrid* shown;
     std::optional<MapTextCursor> oldFrame;
     std::optional<MapTextCursor> newFrame;
+    std::optional<CharCode> oldHighlight;
+    std::optional<CharCode> newHighlight;
 
     bool needed(int x, int y, std::int32_t code) const {
         const MapTextCursor cell{x, y};
-        return all || changedGlyphs[std::uint8_t(code)] || code != CellAt(*shown, x, y) ||
-               (oldFrame != newFrame && (cell == oldFrame || cell == newFrame));
+        const CharCode shownCode(code);
+        return all || changedGlyphs[shownCode] || code != CellAt(*shown, x, y) ||
+               (oldFrame != newFrame && (cell == oldFrame || cell == newFrame)) ||
+               (oldHighlight != newHighlight && (shownCode == oldHighlight || shownCode == newHighlight));
     }
 };
+
+// Halfway between a colour and the usage tint.
+QRgb Tinted(Rgb c) {
+    return qRgb((c.red + qRed(kUsageTint)) / 2, (c.green + qGreen(kUsageTint)) / 2, (c.blue + qBlue(kUsageTint)) / 2);
+}
 
 int MapWidth(const AppState& state, const Pixels& pixels, int cellPixels) {
     return std::min(pixels.width(), std::clamp(state.doc.map.cols, 0, kMapColumns) * cellPixels);
@@ -109,6 +119,10 @@ template <int Zoom>
 QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapRedraw& redraw) {
     constexpr int kCell = 8 * Zoom;
     const RowPixels<Zoom> rowPixels(ToQRgb(state.doc.colors.paper), ToQRgb(state.doc.colors.ink));
+    std::optional<RowPixels<Zoom>> tintedPixels;
+    if (redraw.newHighlight) tintedPixels.emplace(Tinted(state.doc.colors.paper), Tinted(state.doc.colors.ink));
+    // A code outside 0..255 when nothing is highlighted.
+    const int highlight = redraw.newHighlight ? int(*redraw.newHighlight) : -1;
     const int width = MapWidth(state, pixels, kCell);
     const int height = MapHeight(state, pixels, kCell);
     // Runs of neighbouring cells to draw in one band: each ends at a pixel
@@ -139,7 +153,9 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapRedraw&
             // Row glyphRowIndex of every glyph, indexed by code.
             const std::uint8_t* glyphRow = state.doc.glyphs.data() + glyphRowIndex;
             const auto pixelsOf = [&](std::int32_t cell) {
-                return rowPixels[glyphRow[std::size_t(std::uint8_t(cell)) * kGlyphBytes]];
+                const std::uint8_t code(cell);
+                const std::uint8_t byte = glyphRow[std::size_t(code) * kGlyphBytes];
+                return code == highlight ? (*tintedPixels)[byte] : rowPixels[byte];
             };
             QRgb* line = pixels.line(y);
             for (int r = 0; r < runCount; ++r) {
@@ -218,6 +234,29 @@ void DrawCursorMarker(const GlyphCursor& cursor, QImage& target) {
         for (int x = xs.from; x < xs.to; ++x)
             if ((x - left + y - top) % 2 != 0) line[x] = kMarkerColor;
     }
+}
+
+void DrawUsageHatch(const AppState& state, QImage& target) {
+    if (!state.showUsage || !Drawable(target)) return;
+    const GlyphFlags used = UsedCodes(state.doc.map);
+    const Pixels pixels(target);
+    for (int code = 0; code < kGlyphCount; ++code) {
+        if (used[code]) continue;
+        const int left = (code % kGridCells) * 16;
+        const int top = (code / kGridCells) * 16;
+        const Span xs = ClipSpan(left, 16, pixels.width());
+        const Span ys = ClipSpan(top, 16, pixels.height());
+        for (int y = ys.from; y < ys.to; ++y)
+            for (int x = xs.from; x < xs.to; ++x)
+                if ((x - left + y - top) % 4 == 0) InvertPixel(pixels.line(y)[x]);
+    }
+}
+
+void DrawComparisonFrames(const AppState& state, QImage& target) {
+    if (!state.comparedSet) return;
+    const GlyphFlags differing = GlyphsDifferingFrom(state.doc.glyphs, *state.comparedSet);
+    for (int code = 0; code < kGlyphCount; ++code)
+        if (differing[code]) DrawCellFrame(target, code % kGridCells, code / kGridCells, kComparisonFrameColor);
 }
 
 void DrawCellFrame(QImage& target, int column, int row, QRgb color) {
@@ -312,8 +351,15 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
     const MapTextCursor cursor = state.mapCursor;
     const bool framed = frame == TextCursorFrame::Shown && cursor.x >= 0 && cursor.x < state.doc.map.cols &&
                         cursor.y >= 0 && cursor.y < state.doc.map.rows;
-    const MapRedraw redraw{!trusted, ChangedGlyphs(state, trusted, shown), trusted ? &memory->map : nullptr,
-                           trusted ? memory->frame : std::nullopt, framed ? std::optional(cursor) : std::nullopt};
+    const std::optional<CharCode> highlight =
+        state.showUsage ? std::optional(state.cursor.code) : std::nullopt;
+    const MapRedraw redraw{!trusted,
+                           ChangedGlyphs(state, trusted, shown),
+                           trusted ? &memory->map : nullptr,
+                           trusted ? memory->frame : std::nullopt,
+                           framed ? std::optional(cursor) : std::nullopt,
+                           trusted ? memory->highlight : std::nullopt,
+                           highlight};
     const Pixels pixels(picture);
     QRect drawn;
     switch (zoom) {
@@ -338,6 +384,7 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
         memory->map = state.doc.map;
         memory->zoom = zoom;
         memory->frame = redraw.newFrame;
+        memory->highlight = highlight;
     }
     return drawn;
 }

@@ -7,6 +7,7 @@
 #include "canvas.h"
 #include "dialogs.h"
 #include "edit_path.h"
+#include "charset_compact.h"
 #include "charset_presets.h"
 #include "main_window.h"
 #include "map_window.h"
@@ -111,10 +112,8 @@ void TypeText(AppState& state, Views& views, const QString& text) {
 }
 
 void EraseBackward(AppState& state, Views& views) {
-    const auto space = CodeForTypedChar(MappingOf(state.doc.machine), U' ');
-    if (!space) return;
     TypingEdit(state, views, "Backspace",
-               [code = *space](AppState& s) { return EraseBack(s.doc.map, s.mapCursor, code); });
+               [code = BlankCode(state.doc)](AppState& s) { return EraseBack(s.doc.map, s.mapCursor, code); });
 }
 
 // Keys act on key-down, and again on every auto-repeat, as typing does. The

@@ -39,7 +39,8 @@ enum class CommandId : int {
 
     // Commands beyond the original menu, numbered from 100 in blocks so that
     // each feature's numbers stay apart: 100 the Edit menu, 120 Export,
-    // 140 the map window's zoom.
+    // 140 the map window's zoom, 260 knowing the character set (usage,
+    // compacting, comparing with a built-in set).
     Undo = 100,
     Redo = 101,
     Cut = 102,
@@ -59,6 +60,19 @@ enum class CommandId : int {
     MapZoom2x = 141,
     MapZoom3x = 142,
     MapZoom4x = 143,
+    ShowUsage = 260,
+    CompactCharset = 261,
+    RevertToBuiltIn = 262,
+    CompareNothing = 263,
+    // The eight sets in the order of their Charset commands (23..30).
+    CompareIbmPcCga = 264,
+    CompareC64Caps = 265,
+    CompareAtariXl = 266,
+    CompareIbmPc866 = 267,
+    CompareZxSpectrum = 268,
+    CompareZx80 = 269,
+    CompareMicrosha = 270,
+    CompareJupiterAce = 271,
 };
 
 // The fixed numbers of the controls; all belong to the main window except

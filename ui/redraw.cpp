@@ -60,7 +60,9 @@ bool DrawOverviewWithMarker(const AppState& state, Views& views) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, views.overviewImage);
     painter.end();
+    DrawUsageHatch(state, picture);
     DrawCursorMarker(state.cursor, picture);
+    DrawComparisonFrames(state, picture);
     return true;
 }
 
@@ -117,6 +119,12 @@ void RenderCharMap(const AppState& state, Views& views) {
     canvas.showPicture(DrawCharMap(state, canvas.picture(), &views.mapShown, frame));
 }
 
+void RenderMapEdit(const AppState& state, Views& views) {
+    RenderCharMap(state, views);
+    if (!state.showUsage || !DrawOverviewWithMarker(state, views)) return;
+    CharsetCanvas(views).showPicture();
+}
+
 void FitMapWindow(const AppState& state, Views& views) {
     if (!state.mapAvailable) return;
     const int cell = 8 * state.mapZoom;
@@ -130,6 +138,7 @@ void FitMapWindow(const AppState& state, Views& views) {
 void RefreshAfterCursorMove(const AppState& state, Views& views) {
     RenderOverview(state, views);
     RenderGlyphEditor(state, views);
+    if (state.showUsage) RenderCharMap(state, views);
     views.mainWindow->setWindowTitle(ComposeTitle(state, state.cursor.code));
 }
 
