@@ -31,8 +31,6 @@ bool PaintCell(CharMapGrid& map, int x, int y, CharCode code) {
     return true;
 }
 
-std::int32_t CellAt(const CharMapGrid& map, int x, int y) { return map.cells[y * kMapColumns + x]; }
-
 void SetCell(CharMapGrid& map, int x, int y, std::int32_t value) { map.cells[y * kMapColumns + x] = value; }
 
 void RemapCells(CharMapGrid& map, const CodeMap& codes) {

@@ -57,8 +57,9 @@ void RemapCells(CharMapGrid& map, const CodeMap& codes);
 // The codes that at least one visible cell shows.
 GlyphFlags UsedCodes(const CharMapGrid& map);
 
-// x and y must lie within the 81 x 51 grid.
-std::int32_t CellAt(const CharMapGrid& map, int x, int y);
+// x and y must lie within the 81 x 51 grid. Inline: renderers and
+// whole-screen operations read every cell.
+inline std::int32_t CellAt(const CharMapGrid& map, int x, int y) { return map.cells[y * kMapColumns + x]; }
 void SetCell(CharMapGrid& map, int x, int y, std::int32_t value);
 
 }  // namespace tilbex

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "charset_presets.h"
 
@@ -17,27 +18,17 @@ std::uint64_t GlyphKey(const GlyphTable& glyphs, CharCode code) {
     return key;
 }
 
-// The glyphs kept so far: each distinct glyph once, at its new code.
-class KeptGlyphs {
-public:
-    std::optional<CharCode> find(std::uint64_t key) const {
-        const auto* end = keys_.begin() + count_;
-        const auto* it = std::find(keys_.begin(), end, key);
-        if (it == end) return std::nullopt;
-        return codes_[std::size_t(it - keys_.begin())];
-    }
-    void add(std::uint64_t key, CharCode code) {
-        keys_[count_] = key;
-        codes_[count_] = code;
-        ++count_;
-    }
-    int count() const { return int(count_); }
-
-private:
-    std::array<std::uint64_t, kGlyphCount> keys_{};
-    std::array<CharCode, kGlyphCount> codes_{};
-    std::size_t count_ = 0;
-};
+// Entry c is the lowest code whose glyph equals glyph c.
+CodeMap LowestEqualGlyphs(const GlyphTable& glyphs) {
+    std::array<std::pair<std::uint64_t, CharCode>, kGlyphCount> sorted;
+    for (int code = 0; code < kGlyphCount; ++code) sorted[code] = {GlyphKey(glyphs, CharCode(code)), CharCode(code)};
+    std::sort(sorted.begin(), sorted.end());
+    CodeMap lowest;
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        lowest[sorted[i].second] = i > 0 && sorted[i].first == sorted[i - 1].first ? lowest[sorted[i - 1].second]
+                                                                                  : sorted[i].second;
+    return lowest;
+}
 
 }  // namespace
 
@@ -47,38 +38,35 @@ CharCode BlankCode(const Document& document) {
 
 int CompactCharset(Document& document) {
     const GlyphTable old = document.glyphs;
+    const CodeMap lowest = LowestEqualGlyphs(old);
     const CharCode blank = BlankCode(document);
+    // The new code of each distinct glyph, by the lowest code that has it.
+    std::array<std::optional<CharCode>, kGlyphCount> placed;
     GlyphTable packed{};
-    KeptGlyphs kept;
-    std::array<std::optional<CharCode>, kGlyphCount> newCode;
-    int next = 0;
-    const auto keep = [&](CharCode from, CharCode to) {
-        std::copy_n(old.begin() + std::size_t{kGlyphBytes} * from, kGlyphBytes,
-                    packed.begin() + std::size_t{kGlyphBytes} * to);
-        kept.add(GlyphKey(old, from), to);
-        newCode[from] = to;
+    int kept = 0;
+    const auto place = [&](CharCode code, CharCode at) {
+        placed[lowest[code]] = at;
+        std::copy_n(old.begin() + std::size_t{kGlyphBytes} * code, kGlyphBytes,
+                    packed.begin() + std::size_t{kGlyphBytes} * at);
+        ++kept;
     };
-    keep(blank, blank);
+    place(blank, blank);
+    int next = 0;
     const CharMapGrid& map = document.map;
     for (int y = 0; y < map.rows; ++y)
         for (int x = 0; x < map.cols; ++x) {
             const auto code = CharCode(CellAt(map, x, y));
-            if (newCode[code]) continue;
-            if (const auto same = kept.find(GlyphKey(old, code))) {
-                newCode[code] = *same;
-                continue;
-            }
+            if (placed[lowest[code]]) continue;
             if (next == blank) ++next;
-            keep(code, CharCode(next++));
+            place(code, CharCode(next++));
         }
-    // Codes no visible cell shows: hidden cells keep their picture where an
-    // equal glyph was kept, and become blank otherwise.
+    // Hidden cells keep their picture where an equal glyph was kept, and
+    // become blank otherwise.
     CodeMap codes;
-    for (int code = 0; code < kGlyphCount; ++code)
-        codes[code] = newCode[code].value_or(kept.find(GlyphKey(old, CharCode(code))).value_or(blank));
+    for (int code = 0; code < kGlyphCount; ++code) codes[code] = placed[lowest[code]].value_or(blank);
     RemapCells(document.map, codes);
     document.glyphs = packed;
-    return kept.count();
+    return kept;
 }
 
 }  // namespace tilbex

@@ -79,23 +79,32 @@ void Remember(const AppState& state, const QImage& picture, PictureMemory* memor
 }
 
 // Which cells of a map picture need drawing: every cell of an untrusted
-// picture; otherwise those whose code or glyph changed and, when the text
-// cursor's frame moved, the cells where it was and is to be.
+// picture; otherwise those whose pixels change: the glyph of an unchanged
+// code changed, or a new code shows other pixels than the old one did (a
+// code that changed to an equal glyph, as compacting does, needs nothing);
+// when the text cursor's frame moved, the cells where it was and is to be;
+// and those whose tint for Show usage comes or goes.
 struct MapRedraw {
     bool all;
     GlyphFlags changedGlyphs;
     const CharMapGrid* shown;
+    const GlyphTable* shownGlyphs;
+    const GlyphTable* glyphs;
     std::optional<MapTextCursor> oldFrame;
     std::optional<MapTextCursor> newFrame;
     std::optional<CharCode> oldHighlight;
     std::optional<CharCode> newHighlight;
 
     bool needed(int x, int y, std::int32_t code) const {
+        if (all) return true;
+        const CharCode now(code);
+        const std::int32_t was = CellAt(*shown, x, y);
         const MapTextCursor cell{x, y};
-        const CharCode shownCode(code);
-        return all || changedGlyphs[shownCode] || code != CellAt(*shown, x, y) ||
-               (oldFrame != newFrame && (cell == oldFrame || cell == newFrame)) ||
-               (oldHighlight != newHighlight && (shownCode == oldHighlight || shownCode == newHighlight));
+        const bool pixelsChanged =
+            code == was ? changedGlyphs[now]
+                        : !std::ranges::equal(GlyphBytesOf(*glyphs, now), GlyphBytesOf(*shownGlyphs, CharCode(was)));
+        return pixelsChanged || (oldFrame != newFrame && (cell == oldFrame || cell == newFrame)) ||
+               ((now == newHighlight) != (CharCode(was) == oldHighlight));
     }
 };
 
@@ -356,6 +365,8 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
     const MapRedraw redraw{!trusted,
                            ChangedGlyphs(state, trusted, shown),
                            trusted ? &memory->map : nullptr,
+                           trusted ? &memory->picture.glyphs : nullptr,
+                           &state.doc.glyphs,
                            trusted ? memory->frame : std::nullopt,
                            framed ? std::optional(cursor) : std::nullopt,
                            trusted ? memory->highlight : std::nullopt,
