@@ -47,7 +47,7 @@ AppState FreshEditor(const QString& input, const ConvertSettings& settings) {
 bool ReadFileInto(AppState& state, const QString& path, const ConvertSettings& settings, Dialogs& messages) {
     const FontFormat* format = settings.from ? settings.from : FormatForFileName(path.toStdString());
     if (!format) return LoadDroppedFile(state, messages, path);
-    if (format->id == "raw") return LoadFontFile(state, messages, path);
+    if (format->plainFont) return LoadFontFile(state, messages, path);
     return ImportFontFile(state, messages, path, *format);
 }
 
@@ -59,9 +59,11 @@ WriteOptions OutputOptions(const ConvertJob& job, const ConvertSettings& setting
         ApplyFileName(options, *settings.to, job.output.toStdString());
     if (settings.name) options.name = *settings.name;
     options.colors = state.doc.colors;
+    options.mapping = MappingOf(state.doc.machine);
     options.pngScale = settings.scale;
     options.first = settings.first;
     options.count = settings.count;
+    options.loadAddress = settings.loadAddress;
     return options;
 }
 
@@ -117,7 +119,8 @@ int ConvertAll(const ConvertCommand& command) {
 bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dialogs& messages) {
     AppState state = FreshEditor(job.input, settings);
     if (!IsBuiltin(job.input) && !ReadFileInto(state, job.input, settings, messages)) return false;
-    const std::vector<std::uint8_t> bytes = settings.to->write(state.doc.glyphs, OutputOptions(job, settings, state));
+    const std::vector<std::uint8_t> bytes =
+        WriteFont(*settings.to, state.doc.glyphs, OutputOptions(job, settings, state));
     return WriteOutput(job, *settings.to, bytes, messages);
 }
 

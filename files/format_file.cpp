@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "charset_presets.h"
 #include "file_io.h"
 #include "font_file.h"
 #include "glyph_ops.h"
@@ -35,7 +36,7 @@ std::optional<QByteArray> ReadImportBytes(const QString& path) {
 // The read is complete and checked before the table changes at all.
 bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, const QByteArray& bytes,
                  const FontFormat& format) {
-    const ReadResult result = format.read(Bytes(bytes), ReadOptions{state.doc.colors});
+    const ReadResult result = ReadFont(format, Bytes(bytes), ReadOptions{state.doc.colors});
     if (!result.ok()) {
         ShowFormatError(dialogs, format, QString::fromStdString(result.error), path);
         return false;
@@ -57,15 +58,15 @@ ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const 
                                                        LastDirectory(state), filters.join(QLatin1Char('|')), 0);
     if (choice.path.isEmpty()) return {};
     SetLastDirectory(state, DirectoryPart(choice.path));
-    const FontFormat& format = *formats[std::size_t(std::clamp(choice.filter, 0, int(formats.size()) - 1))];
-    QString path = choice.path;
-    if (!MatchesFileName(format, path.toStdString())) path += QString::fromUtf8(DefaultExtension(format));
-    return {path, &format};
+    if (const FontFormat* typed = FormatForFileName(choice.path.toStdString(), formats)) return {choice.path, typed};
+    const FontFormat& chosen = *formats[std::size_t(std::clamp(choice.filter, 0, int(formats.size()) - 1))];
+    return {choice.path + QString::fromUtf8(DefaultExtension(chosen)), &chosen};
 }
 
 WriteOptions OptionsFor(const AppState& state, const ExportTarget& target) {
     WriteOptions options;
     options.colors = state.doc.colors;
+    options.mapping = MappingOf(state.doc.machine);
     ApplyFileName(options, *target.format, target.path.toStdString());
     if (target.format->writesRun && state.range.enabled) {
         const GlyphRange range = CurrentGlyphRange(state.range, state.cursor);
@@ -92,7 +93,7 @@ void ShowUnmadeFile(Dialogs& dialogs, const FontFormat& format, const QString& p
 std::vector<const FontFormat*> OpenFormats() {
     std::vector<const FontFormat*> formats;
     for (const FontFormat& format : FontFormats())
-        if (format.read && format.id != "raw") formats.push_back(&format);
+        if (format.read && !format.plainFont) formats.push_back(&format);
     return formats;
 }
 
@@ -131,19 +132,17 @@ bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths) {
     return LoadFontFile(state, dialogs, paths);
 }
 
-void ExportFontFile(AppState& state, Dialogs& dialogs, const FontFormat& format) {
-    const FontFormat* const formats[] = {&format};
+void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what) {
     const ExportTarget target = AskExportTarget(state, dialogs, formats);
     if (target.path.isEmpty()) return;
-    WriteExport(dialogs, target, target.format->write(state.doc.glyphs, OptionsFor(state, target)));
-}
-
-void ExportMapFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats) {
-    const ExportTarget target = AskExportTarget(state, dialogs, formats);
-    if (target.path.isEmpty()) return;
+    const WriteOptions options = OptionsFor(state, target);
+    if (what == Exported::Glyphs) {
+        WriteExport(dialogs, target, WriteFont(*target.format, state.doc.glyphs, options));
+        return;
+    }
     const std::vector<std::uint8_t> codes = VisibleCellBytes(state.doc.map);
     const MapScreen screen{codes, state.doc.map.cols, state.doc.map.rows};
-    WriteExport(dialogs, target, target.format->writeMap(screen, state.doc.glyphs, OptionsFor(state, target)));
+    WriteExport(dialogs, target, target.format->writeMap(screen, state.doc.glyphs, options));
 }
 
 }  // namespace tilbex

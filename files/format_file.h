@@ -16,7 +16,7 @@ namespace tilbex {
 // keep their own files (font_file.h, map_file.h).
 
 // The formats the Open dialog offers after its font and map filters, in
-// table order: every readable one but the raw font.
+// table order: every readable one but the program's own raw font.
 std::vector<const FontFormat*> OpenFormats();
 
 // "*.psf", "*.psfu", ...
@@ -37,20 +37,20 @@ void ShowUnmadeFile(Dialogs& dialogs, const FontFormat& format, const QString& p
 // redraw.
 bool ImportFontFile(AppState& state, Dialogs& dialogs, const QString& path, const FontFormat& format);
 
-// A file dropped on the overview: read as PSF, BDF or PNG when its contents
-// show one of them, and as a raw font at the current code otherwise.
+// A file dropped on the overview: read in the format its contents show
+// (DetectFontFormat), and as a raw font at the current code otherwise.
 // Returns whether glyphs were read; does not redraw.
 bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths);
 
-// File, Export: asks for a file name in the remembered folder with the
-// format's filter, adds the format's extension when the name has none of
-// its patterns, and writes through the same atomic save as Save. Source
-// formats hold all 256 glyphs, or with the range box checked those of the
-// current range.
-void ExportFontFile(AppState& state, Dialogs& dialogs, const FontFormat& format);
+// What an Export item writes: all 256 glyphs (for the formats that write a
+// run, with the range box checked, those of the current range) or the
+// visible cells of the character map.
+enum class Exported { Glyphs, Map };
 
-// The visible cells of the character map in one of the formats: the dialog
-// offers one filter per format and the chosen filter decides.
-void ExportMapFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats);
+// File, Export: asks for a file name in the remembered folder with one
+// filter per format, the first preselected. A typed extension of one of
+// the formats chooses that format; otherwise the filter chosen does and its
+// extension is added. Writes through the same atomic save as Save.
+void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what);
 
 }  // namespace tilbex

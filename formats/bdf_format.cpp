@@ -3,7 +3,10 @@
 #include <array>
 #include <bitset>
 #include <charconv>
+#include <cstdio>
 #include <optional>
+
+#include "glyph_box.h"
 
 namespace tilbex {
 
@@ -12,15 +15,6 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 constexpr std::string_view kStartFont = "STARTFONT";
-
-// Width, height and the offsets of the lower left corner from the origin,
-// as FONTBOUNDINGBOX and BBX give them.
-struct Box {
-    long long width = 0;
-    long long height = 0;
-    long long x = 0;
-    long long y = 0;
-};
 
 // The file line by line, each split into its keyword and the rest.
 class Lines {
@@ -83,10 +77,10 @@ std::optional<std::array<long long, Count>> Numbers(std::string_view values) {
     return numbers;
 }
 
-std::optional<Box> ParseBox(std::string_view values) {
+std::optional<GlyphBox> ParseBox(std::string_view values) {
     const auto numbers = Numbers<4>(values);
     if (!numbers || (*numbers)[0] < 0 || (*numbers)[1] < 0) return std::nullopt;
-    return Box{(*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]};
+    return GlyphBox{(*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]};
 }
 
 int HexDigit(char c) {
@@ -164,7 +158,7 @@ private:
         const int start = lines_.number();
         if (!fontBox_) return lines_.At() + "STARTCHAR comes before FONTBOUNDINGBOX.";
         std::optional<long long> code;
-        std::optional<Box> box;
+        std::optional<GlyphBox> box;
         while (lines_.Next()) {
             const std::string_view keyword = lines_.keyword();
             if (keyword == "ENCODING") {
@@ -195,18 +189,10 @@ private:
         return "The glyph from line " + std::to_string(start) + " has no ENDCHAR.";
     }
 
-    // The glyph's box within the cell whose top left is the font box's:
-    // its rows start `top` rows down and `left` columns in.
-    std::string ReadBitmap(CharCode code, const Box& box) {
-        const long long left = box.x - fontBox_->x;
-        const long long top = (fontBox_->y + fontBox_->height) - (box.y + box.height);
-        const bool empty = box.width == 0 || box.height == 0;
-        if (!empty && (left < 0 || top < 0 || left + box.width > 8 || top + box.height > 8))
-            return lines_.At() + "glyph " + std::to_string(code) + " (BBX " + std::to_string(box.width) + " " +
-                   std::to_string(box.height) + " " + std::to_string(box.x) + " " + std::to_string(box.y) +
-                   ") does not fit the 8x8 cell at the font's bounding box.";
+    std::string ReadBitmap(CharCode code, const GlyphBox& box) {
+        const std::optional<CellPlace> place = PlaceInCell(*fontBox_, box);
+        if (!place) return lines_.At() + DoesNotFitText(code, box);
         std::array<std::uint8_t, kGlyphBytes> rows{};
-        const auto widthMask = std::uint8_t(0xFF << (8 - std::min<long long>(box.width, 8)));
         for (long long r = 0; r < box.height; ++r) {
             if (!lines_.Next() || lines_.keyword() == "ENDCHAR")
                 return lines_.At() + "glyph " + std::to_string(code) + " has " + std::to_string(r) +
@@ -214,10 +200,9 @@ private:
             const std::string_view row = lines_.line();
             if (box.width > 0 && (row.size() < 2 || !AllHex(row)))
                 return lines_.At() + "a bitmap row of glyph " + std::to_string(code) + " needs 2 hex digits.";
-            if (box.width > 0) {
-                const auto bits = std::uint8_t(HexDigit(row[0]) << 4 | HexDigit(row[1]));
-                rows[std::size_t(top + r)] = std::uint8_t((bits & widthMask) >> left);
-            }
+            if (box.width > 0)
+                rows[std::size_t(place->top + r)] =
+                    CellRow(std::uint8_t(HexDigit(row[0]) << 4 | HexDigit(row[1])), box, *place);
         }
         if (!lines_.Next() || lines_.keyword() != "ENDCHAR")
             return lines_.At() + "ENDCHAR expected after the " + std::to_string(box.height) + " rows of glyph " +
@@ -228,7 +213,7 @@ private:
     }
 
     Lines lines_;
-    std::optional<Box> fontBox_;
+    std::optional<GlyphBox> fontBox_;
     FoundGlyphs found_;
 };
 
@@ -249,6 +234,47 @@ std::string Hex2(std::uint8_t byte) {
     return {kDigits[byte >> 4], kDigits[byte & 15]};
 }
 
+// The two last fields of the XLFD name, CHARSET_REGISTRY and
+// CHARSET_ENCODING: the X11 code page of the machine's codes where X11 has
+// one (its encodings folder holds ibm-cp437 and ibm-cp866), and otherwise
+// the machine's own, which X11 calls font-specific.
+struct X11Charset {
+    std::string_view registry;
+    std::string_view encoding;
+};
+
+X11Charset CharsetOf(TextMapping mapping) {
+    switch (mapping) {
+        case TextMapping::Cp437:
+            return {"IBM", "CP437"};
+        case TextMapping::Ibm866:
+            return {"IBM", "CP866"};
+        case TextMapping::SinclairAscii:
+            return {"Sinclair", "FontSpecific"};
+        case TextMapping::C64ScreenCodes:
+            return {"Commodore", "FontSpecific"};
+        case TextMapping::AtariInternal:
+            return {"Atari", "FontSpecific"};
+        case TextMapping::Zx80:
+            return {"ZX80", "FontSpecific"};
+        case TextMapping::Koi7:
+            return {"KOI7", "FontSpecific"};
+    }
+    return {"IBM", "CP437"};
+}
+
+// "uni2502" for the character the machine shows at the code, the name by
+// which font tools such as FontForge know its Unicode; "char7" for a code
+// that shows none.
+std::string GlyphName(TextMapping mapping, CharCode code) {
+    const std::u32string chars = CharsForCode(mapping, code);
+    if (chars.empty()) return "char" + std::to_string(code);
+    const auto c = static_cast<std::uint32_t>(chars.front());
+    std::array<char, 16> name{};
+    std::snprintf(name.data(), name.size(), c > 0xFFFF ? "u%05X" : "uni%04X", static_cast<unsigned>(c));
+    return name.data();
+}
+
 }  // namespace
 
 ReadResult ReadBdf(Bytes file, const ReadOptions&) {
@@ -263,9 +289,12 @@ ReadResult ReadBdf(Bytes file, const ReadOptions&) {
 // tenths of a pixel.
 std::vector<std::uint8_t> WriteBdf(const GlyphTable& glyphs, const WriteOptions& options) {
     const std::string family = FamilyName(options.name);
+    const X11Charset charset = CharsetOf(options.mapping);
+    const std::string registry(charset.registry);
+    const std::string encoding(charset.encoding);
     std::string text = "STARTFONT 2.1\n";
     text += "COMMENT 8x8 font written by tilbex\n";
-    text += "FONT -tilbex-" + family + "-Medium-R-Normal--8-80-75-75-C-80-ISO8859-1\n";
+    text += "FONT -tilbex-" + family + "-Medium-R-Normal--8-80-75-75-C-80-" + registry + "-" + encoding + "\n";
     text += "SIZE 8 75 75\n";
     text += "FONTBOUNDINGBOX 8 8 0 -1\n";
     text += "STARTPROPERTIES 17\n";
@@ -273,13 +302,14 @@ std::vector<std::uint8_t> WriteBdf(const GlyphTable& glyphs, const WriteOptions&
     text += "FAMILY_NAME \"" + family + "\"\n";
     text += "WEIGHT_NAME \"Medium\"\nSLANT \"R\"\nSETWIDTH_NAME \"Normal\"\nADD_STYLE_NAME \"\"\n";
     text += "PIXEL_SIZE 8\nPOINT_SIZE 80\nRESOLUTION_X 75\nRESOLUTION_Y 75\n";
-    text += "SPACING \"C\"\nAVERAGE_WIDTH 80\nCHARSET_REGISTRY \"ISO8859\"\nCHARSET_ENCODING \"1\"\n";
+    text += "SPACING \"C\"\nAVERAGE_WIDTH 80\n";
+    text += "CHARSET_REGISTRY \"" + registry + "\"\nCHARSET_ENCODING \"" + encoding + "\"\n";
     text += "FONT_ASCENT 7\nFONT_DESCENT 1\nDEFAULT_CHAR 0\n";
     text += "ENDPROPERTIES\n";
     text += "CHARS 256\n";
     for (int code = 0; code < kGlyphCount; ++code) {
         const std::string number = std::to_string(code);
-        text += "STARTCHAR char" + number + "\nENCODING " + number + "\n";
+        text += "STARTCHAR " + GlyphName(options.mapping, CharCode(code)) + "\nENCODING " + number + "\n";
         text += "SWIDTH 1000 0\nDWIDTH 8 0\nBBX 8 8 0 -1\nBITMAP\n";
         for (int row = 0; row < kGlyphBytes; ++row) text += Hex2(glyphs[std::size_t(code * kGlyphBytes + row)]) + "\n";
         text += "ENDCHAR\n";

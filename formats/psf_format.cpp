@@ -1,9 +1,9 @@
 #include "psf_format.h"
 
+#include <QString>
 #include <algorithm>
 #include <array>
 
-#include "gzip_data.h"
 
 namespace tilbex {
 
@@ -17,9 +17,7 @@ constexpr std::uint8_t kPsf1Has512 = 0x01;
 constexpr std::uint8_t kPsf1HasTable = 0x02;
 constexpr std::uint8_t kPsf1HasSequences = 0x04;  // implies a table
 constexpr std::uint32_t kPsf2HasTable = 0x01;
-// Console fonts unpack to some tens of kilobytes; a stream that claims far
-// more is refused before it costs memory.
-constexpr std::size_t kMaxUnpacked = std::size_t{1} << 20;
+constexpr std::uint8_t kPsf2TableEnd = 0xFF;  // ends each glyph's entry; no UTF-8 byte is 0xFF
 
 using Bytes = std::span<const std::uint8_t>;
 
@@ -112,33 +110,6 @@ bool SizeFitsHeader(Bytes file, const PsfLayout& layout) {
     return layout.unicodeTable ? file.size() > layout.GlyphsEnd() : file.size() == layout.GlyphsEnd();
 }
 
-// The PSF data of a plain or gzip-compressed file, or what keeps it from
-// being unpacked. font points into the file or into unpacked.
-struct PsfData {
-    std::vector<std::uint8_t> unpacked;
-    Bytes font;
-    std::string error;
-};
-
-PsfData Unpack(Bytes file) {
-    if (!IsGzip(file)) return {{}, file, {}};
-    Unpacked unpacked = Gunzip(file, kMaxUnpacked);
-    switch (unpacked.status) {
-        case Unpacked::Status::Ok: {
-            PsfData data{std::move(unpacked.bytes), {}, {}};
-            data.font = data.unpacked;
-            return data;
-        }
-        case Unpacked::Status::Damaged:
-            return {{}, {}, "The gzip data is damaged."};
-        case Unpacked::Status::CutShort:
-            return {{}, {}, "The gzip data is cut short."};
-        case Unpacked::Status::TooLarge:
-            break;
-    }
-    return {{}, {}, "The gzip data unpacks to more than 1 MiB, far more than a console font takes."};
-}
-
 std::vector<std::uint8_t> GlyphRows(Bytes font, const PsfLayout& layout) {
     const std::size_t count = std::size_t(std::min<std::uint64_t>(layout.glyphCount, kGlyphCount));
     // Padding bits right of the glyph are not pixels.
@@ -155,12 +126,21 @@ void PutLittleEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(std::uint8_t(value >> shift));
 }
 
+// For each glyph in order, the characters it shows in UTF-8 and the end
+// mark: the console draws text through this table, so it shows each
+// character with the glyph the machine draws it with.
+void PutUnicodeTable(std::vector<std::uint8_t>& file, TextMapping mapping) {
+    for (int code = 0; code < kGlyphCount; ++code) {
+        const std::u32string chars = CharsForCode(mapping, CharCode(code));
+        const QByteArray utf8 = QString::fromUcs4(chars.data(), qsizetype(chars.size())).toUtf8();
+        file.insert(file.end(), utf8.begin(), utf8.end());
+        file.push_back(kPsf2TableEnd);
+    }
+}
+
 }  // namespace
 
-ReadResult ReadPsf(Bytes file, const ReadOptions&) {
-    const PsfData data = Unpack(file);
-    if (!data.error.empty()) return {{}, data.error};
-    const Bytes font = data.font;
+ReadResult ReadPsf(Bytes font, const ReadOptions&) {
     const ParsedHeader header = ParsePsfHeader(font);
     if (!header.error.empty()) return {{}, header.error};
     const PsfLayout& layout = header.layout;
@@ -178,17 +158,16 @@ ReadResult ReadPsf(Bytes file, const ReadOptions&) {
 std::vector<std::uint8_t> WritePsf(const GlyphTable& glyphs, const WriteOptions& options) {
     std::vector<std::uint8_t> file(kPsf2Magic.begin(), kPsf2Magic.end());
     for (const std::uint32_t field :
-         {0u, kPsf2HeaderSize, 0u, std::uint32_t(kGlyphCount), std::uint32_t(kGlyphBytes), 8u, 8u})
+         {0u, kPsf2HeaderSize, kPsf2HasTable, std::uint32_t(kGlyphCount), std::uint32_t(kGlyphBytes), 8u, 8u})
         PutLittleEndian32(file, field);
     file.insert(file.end(), glyphs.begin(), glyphs.end());
-    return options.gzip ? Gzip(file) : file;
+    PutUnicodeTable(file, options.mapping);
+    return file;
 }
 
 bool LooksLikePsf(Bytes file) {
-    const PsfData data = Unpack(file);
-    if (!data.error.empty()) return false;
-    const ParsedHeader header = ParsePsfHeader(data.font);
-    return header.error.empty() && SizeFitsHeader(data.font, header.layout);
+    const ParsedHeader header = ParsePsfHeader(file);
+    return header.error.empty() && SizeFitsHeader(file, header.layout);
 }
 
 }  // namespace tilbex

@@ -39,23 +39,16 @@ enum class CommandId : int {
 
     // Commands beyond the original menu, numbered from 100 in blocks so that
     // each feature's numbers stay apart: 100 the Edit menu, 120 Export,
-    // 140 the map window's zoom, 260 knowing the character set (usage,
-    // compacting, comparing with a built-in set).
+    // 140 the map window's zoom, 160 the Export items of formats added
+    // later, 260 knowing the character set (usage, compacting, comparing
+    // with a built-in set). The Export items' numbers are in the format table
+    // (formats/font_format.cpp), which decides what the items write
+    // (ui/export_items.h).
     Undo = 100,
     Redo = 101,
     Cut = 102,
     Copy = 103,
     Paste = 104,
-    ExportPsf = 120,
-    ExportBdf = 121,
-    ExportPng = 122,
-    ExportC = 123,
-    ExportCa65 = 124,
-    ExportAcme = 125,
-    ExportZ80 = 126,
-    ExportMapPng = 127,
-    ExportMapC = 128,
-    ExportMapAssembler = 129,
     MapZoom1x = 140,
     MapZoom2x = 141,
     MapZoom3x = 142,

@@ -114,6 +114,10 @@ void TransformGlyphs(AppState& state, Views& views, GlyphOp op) {
 }
 
 void RunCommand(AppState& state, Views& views, CommandId command) {
+    if (const std::optional<ExportItem> item = FindExportItem(command)) {
+        ExportCommand(state, views, *item);
+        return;
+    }
     switch (command) {
         case CommandId::Open:
             OpenCommand(state, views);
@@ -208,18 +212,6 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             break;
         case CommandId::Redo:
             RedoEdit(state, views);
-            break;
-        case CommandId::ExportPsf:
-        case CommandId::ExportBdf:
-        case CommandId::ExportPng:
-        case CommandId::ExportC:
-        case CommandId::ExportCa65:
-        case CommandId::ExportAcme:
-        case CommandId::ExportZ80:
-        case CommandId::ExportMapPng:
-        case CommandId::ExportMapC:
-        case CommandId::ExportMapAssembler:
-            ExportCommand(state, views, command);
             break;
         case CommandId::Cut:
             CutCommand(state, views);

@@ -17,6 +17,7 @@
 #include "app_state.h"
 #include "charset_presets.h"
 #include "format_fixtures.h"
+#include "gzip_data.h"
 #include "tilbex_version.h"
 
 using namespace tilbex;
@@ -99,11 +100,19 @@ QByteArray Bdf(int code, const QByteArray& rows, int height = 8) {
 
 const QByteArray kTallBdf = Bdf(65, kBdfGlyphA, 16);
 
+// Glyph A at code 65 of a PCF font.
+QByteArray PcfOfGlyphA() {
+    QList<quint16> codes(66, 0xFFFF);
+    codes[65] = 0;
+    return Pcf({{0, 8, 7, 1, kBdfGlyphA}}, codes);
+}
+const QByteArray kPcfGlyphA = PcfOfGlyphA();
+
 QByteArray Psf1Of(const QByteArray& glyphs) { return QByteArray("\x36\x04\x00\x08", 4) + glyphs; }
 
 QByteArray WrittenPsf2Header() {
     QByteArray header("\x72\xb5\x4a\x86", 4);
-    for (const quint32 field : {0u, 32u, 0u, 256u, 8u, 8u, 8u}) AppendLittleEndian32(header, field);
+    for (const quint32 field : {0u, 32u, 1u, 256u, 8u, 8u, 8u}) AppendLittleEndian32(header, field);
     return header;
 }
 
@@ -112,7 +121,7 @@ QByteArray WrittenPsf2Header() {
 QString ReaderErrorLine(const char* format, const QByteArray& file, const QString& path) {
     const FontFormat& f = Format(format);
     return QStringLiteral("tilbex-convert: %1: %2 %3\n")
-        .arg(QString::fromUtf8(f.name.data(), f.name.size()), QString::fromStdString(f.read(Span(file), {}).error),
+        .arg(QString::fromUtf8(f.name.data(), f.name.size()), QString::fromStdString(ReadFont(f, Span(file), {}).error),
              path);
 }
 
@@ -196,7 +205,7 @@ class ConvertTest : public QObject {
             case Decode::Raw:
                 return file;
             case Decode::Psf:
-                return file.startsWith(WrittenPsf2Header()) ? file.mid(32) : QByteArray();
+                return file.startsWith(WrittenPsf2Header()) ? file.mid(32, kTableBytes) : QByteArray();
             case Decode::PsfGz: {
                 if (!writeScratch("f.psf.gz") || !Tool("gzip", {"-d", "f.psf.gz"})) return {};
                 return Decoded(ReadFile(scratch + "/f.psf"), Decode::Psf);
@@ -241,6 +250,9 @@ private slots:
             {"a.bdf", Bdf(65, kBdfGlyphA)},
             {"b.bdf", Bdf(66, kBdfGlyphB)},
             {"tall.bdf", kTallBdf},
+            {"a.pcf", kPcfGlyphA},
+            {"a.pcf.gz", ToBytes(Gzip(Span(kPcfGlyphA)))},
+            {"a.pcf.data", ToBytes(Gzip(Span(kPcfGlyphA)))},
             {"bad.psf", kBadPsf},
             {"text.png", "not an image\n"},
             {"empty.fnt", {}},
@@ -272,6 +284,18 @@ private slots:
                     0,
                     {},
                     {{"c64.s", Decode::Ca65, ReadFile(QStringLiteral(CHARSET_DIR "/c64_caps.fnt")), "c64:"}}};
+        QTest::newRow("builtin:c64-caps to C names the C64's characters")
+            << Case{{"builtin:c64-caps", "out/c64.c"},
+                    0,
+                    {},
+                    {{"c64.c", Decode::C, Bytes(Builtin("c64-caps")), "0x66, 0x00, /* 1 'A' */\n"}}};
+        QTest::newRow("builtin:zx-spectrum to PSF carries the Spectrum's characters")
+            << Case{{"builtin:zx-spectrum", "out/zx.psf"},
+                    0,
+                    {},
+                    {{"zx.psf", Decode::Psf, Bytes(Builtin("zx-spectrum")), "\u2191^"}}};
+        QTest::newRow("a file to C names code page 437's characters")
+            << Case{{"font.fnt", "out/f.c"}, 0, {}, {{"f.c", Decode::C, Bytes(kFont), "/* 179 '\u2502' */"}}};
         QTest::newRow("raw to psf") << Case{{"font.fnt", "out/f.psf"}, 0, {}, {{"f.psf", Decode::Psf, Bytes(kFont)}}};
         QTest::newRow("raw to gzip-compressed psf")
             << Case{{"font.fnt", "out/f.psf.gz"}, 0, {}, {{"f.psf.gz", Decode::PsfGz, Bytes(kFont)}}};
@@ -317,6 +341,22 @@ private slots:
                                                     0,
                                                     {},
                                                     {{"atari.fnt", Decode::Raw, Bytes(Builtin("atari-xl"), 0, 128)}}};
+        QTest::newRow("raw to .prg, loading at $3000")
+            << Case{{"font.fnt", "out/f.prg"}, 0, {}, {{"f.prg", Decode::Raw, QByteArray("\x00\x30", 2) + Bytes(kFont)}}};
+        for (const auto& [address, bytes] : {std::pair{"$C800", QByteArray("\x00\xc8", 2)},
+                                             {"0x2000", QByteArray("\x00\x20", 2)},
+                                             {"53248", QByteArray("\x00\xd0", 2)},
+                                             {"$ffff", QByteArray("\xff\xff", 2)}})
+            QTest::addRow("--load-address %s --count 128", address)
+                << Case{{"--load-address", address, "--count", "128", "half.fnt", "out/h.64c"},
+                        0,
+                        {},
+                        {{"h.64c", Decode::Raw, bytes + kHalf}}};
+        QTest::newRow("pcf to raw") << Case{{"a.pcf", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(65, kBdfGlyphA)}}};
+        QTest::newRow("pcf.gz to bdf")
+            << Case{{"a.pcf.gz", "out/f.bdf"}, 0, {}, {{"f.bdf", Decode::Bdf, Placed(65, kBdfGlyphA)}}};
+        QTest::newRow("pcf.gz told by its contents")
+            << Case{{"a.pcf.data", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(65, kBdfGlyphA)}}};
         QTest::newRow("--scale 3") << Case{
             {"--scale", "3", "font.fnt", "out/f.png"}, 0, {}, {{"f.png", Decode::Png, Bytes(kFont)}}};
         QTest::newRow("ca65 to standard output named after the set")
@@ -427,12 +467,12 @@ private slots:
         row("unknown option", {"--frobnicate", "font.fnt", "out/f.psf"}, "Unknown option 'frobnicate'.");
         row("option without its value", {"font.fnt", "out/f.psf", "--to"}, "Missing value after '--to'.");
         row("unknown format", {"--to", "woff", "font.fnt", "out/f.psf"},
-            "unknown format 'woff' (formats: psf, bdf, png, c, ca65, acme, z80, raw, 64c)");
+            "unknown format 'woff' (formats: psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf)");
         row("a format that is not read", {"--from", "c", "font.fnt", "out/f.psf"}, "c files are not read: font.fnt");
         row("an input that is not read", {"out/x.s", "out/f.psf"}, "ca65 files are not read: out/x.s");
         row("an output of no format", {"font.fnt", "out/f.xyz"},
             "no format has the extension of 'out/f.xyz'; name one with --to");
-        row("a format that is not written", {"font.fnt", "out/f.64c"}, "64c files are not written");
+        row("a format that is not written", {"font.fnt", "out/f.pcf"}, "pcf files are not written");
         row("standard output without --to", {"font.fnt", "-"}, "writing to standard output needs --to");
         row("binary to standard output", {"--to", "psf", "font.fnt", "-"},
             "psf is not text and does not go to standard output");
@@ -443,7 +483,15 @@ private slots:
         row("a run past glyph 255", {"--first", "200", "--count", "100", "font.fnt", "out/f.s"},
             "--first 200 --count 100 goes past glyph 255");
         row("--count for psf", {"--count", "10", "font.fnt", "out/f.psf"},
-            "--first and --count apply to C, assembler and raw output, not psf");
+            "--first and --count apply to c, ca65, acme, z80, raw, 64c output, not psf");
+        row("--load-address past 64 KiB", {"--load-address", "$10000", "font.fnt", "out/f.prg"},
+            "--load-address takes an address from 0 to 65535 ($0000 to $FFFF), not '$10000'");
+        row("--load-address negative", {"--load-address=-1", "font.fnt", "out/f.prg"},
+            "--load-address takes an address from 0 to 65535 ($0000 to $FFFF), not '-1'");
+        row("--load-address of letters", {"--load-address", "0xC8G0", "font.fnt", "out/f.prg"},
+            "--load-address takes an address from 0 to 65535 ($0000 to $FFFF), not '0xC8G0'");
+        row("--load-address for raw", {"--load-address", "$3000", "font.fnt", "out/f.fnt"},
+            "--load-address applies to 64c output, not raw");
         row("--scale 0", {"--scale", "0", "font.fnt", "out/f.png"}, "--scale takes a number from 1 to 32, not '0'");
         row("--scale for bdf", {"--scale", "2", "font.fnt", "out/f.bdf"}, "--scale applies to png output, not bdf");
         row("--ink not a colour", {"--ink", "blue", "font.fnt", "out/f.png"},
@@ -477,7 +525,8 @@ private slots:
             QVERIFY(list.out.contains("  " + QByteArray(preset.name.data(), preset.name.size()) + "\n"));
         QVERIFY(list.out.contains("  psf   read write PC Screen Font"));
         QVERIFY(list.out.contains("  c          write C source"));
-        QVERIFY(list.out.contains("  64c   read       C64 font"));
+        QVERIFY(list.out.contains("  64c   read write C64 font"));
+        QVERIFY(list.out.contains("  pcf   read       PCF font (*.pcf *.pcf.gz)"));
     }
 };
 

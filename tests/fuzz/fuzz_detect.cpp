@@ -1,7 +1,7 @@
 // Drop detection under libFuzzer: it names a format only for contents that
-// start the way that format does, and a PSF it recognises has every glyph
-// its header announces, so reading it fails, if at all, only on the glyph
-// size.
+// start the way that format does (inside gzip only a format whose files may
+// be packed), and a PSF it recognises has every glyph its header announces,
+// so reading it fails, if at all, only on the glyph size.
 
 #include <QtGlobal>
 #include <cstdlib>
@@ -33,15 +33,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FontFormat* format = DetectFontFormat({data, size});
     if (!format) return 0;
-    if (format->id == "png") {
+    if (StartsWith(data, size, "\x1f\x8b")) {
+        Require(format->gzip);
+    } else if (format->id == "png") {
         Require(StartsWith(data, size, "\x89PNG\r\n\x1a\n"));
     } else if (format->id == "bdf") {
         Require(StartsWith(data, size, "STARTFONT"));
+    } else if (format->id == "pcf") {
+        Require(StartsWith(data, size, "\x01"
+                                       "fcp"));
     } else {
         Require(format->id == "psf");
-        Require(StartsWith(data, size, "\x36\x04") || StartsWith(data, size, "\x72\xb5\x4a\x86") ||
-                StartsWith(data, size, "\x1f\x8b"));
-        const ReadResult result = format->read({data, size}, {});
+        Require(StartsWith(data, size, "\x36\x04") || StartsWith(data, size, "\x72\xb5\x4a\x86"));
+    }
+    if (format->id == "psf") {
+        const ReadResult result = ReadFont(*format, {data, size}, {});
         Require(result.ok() || result.error.starts_with("The glyphs are "));
     }
     return 0;

@@ -19,6 +19,7 @@
 #include <random>
 
 #include "editor_fixture.h"
+#include "export_items.h"
 #include "renderers.h"
 #include "shell.h"
 
@@ -188,6 +189,7 @@ struct Storm {
     }
 
     static Reach CommandReach(CommandId command) {
+        if (FindExportItem(command)) return Reach::None;
         switch (command) {
             case CommandId::Invert:
             case CommandId::RevertChar:
@@ -205,16 +207,6 @@ struct Storm {
             case CommandId::MapZoom2x:
             case CommandId::MapZoom3x:
             case CommandId::MapZoom4x:
-            case CommandId::ExportPsf:
-            case CommandId::ExportBdf:
-            case CommandId::ExportPng:
-            case CommandId::ExportC:
-            case CommandId::ExportCa65:
-            case CommandId::ExportAcme:
-            case CommandId::ExportZ80:
-            case CommandId::ExportMapPng:
-            case CommandId::ExportMapC:
-            case CommandId::ExportMapAssembler:
                 return Reach::None;
             case CommandId::Cut:
                 return Reach::Range;
@@ -232,8 +224,10 @@ struct Storm {
                                                CommandId::MapZoom2x, CommandId::MapZoom3x, CommandId::MapZoom4x};
         if (Chance(10)) return kZooms[Uniform(0, int(std::size(kZooms)) - 1)];
         // The exports ask for a file name, which the script cancels.
-        if (Chance(5))
-            return static_cast<CommandId>(Uniform(int(CommandId::ExportPsf), int(CommandId::ExportMapAssembler)));
+        if (Chance(5)) {
+            const std::vector<ExportItem> items = ExportItems();
+            return items[std::size_t(Uniform(0, int(items.size()) - 1))].command;
+        }
         return Chance(80) ? static_cast<CommandId>(Uniform(0, 30)) : static_cast<CommandId>(Uniform(100, 104));
     }
 

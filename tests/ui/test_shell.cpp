@@ -65,6 +65,8 @@ const QStringList kExpectedMenu{
     "File/Export/Character map as PNG #127",
     "File/Export/Character map as C source #128",
     "File/Export/Character map as assembler #129",
+    "File/Export/—",
+    "File/Export/C64 font with load address #160",
     "File/Quit #1",
     "Edit/",
     "Edit/Undo\tCtrl+Z #100",
@@ -336,7 +338,8 @@ private slots:
                                                               "PC Screen Font (*.psf *.psfu *.psf.gz *.psfu.gz)|"
                                                               "*.psf;*.psfu;*.psf.gz;*.psfu.gz|"
                                                               "BDF font (*.bdf)|*.bdf|PNG sheet (*.png)|*.png|"
-                                                              "C64 font with load address (*.64c *.prg)|*.64c;*.prg"),
+                                                              "C64 font with load address (*.64c *.prg)|*.64c;*.prg|"
+                                                              "PCF font (*.pcf *.pcf.gz)|*.pcf;*.pcf.gz"),
                                                0};
         QCOMPARE(f_->dialogs.requests, QList<ScriptedDialogs::Request>{request});
         QCOMPARE(LastDirectory(f_->state), QDir::currentPath() + QLatin1Char('/'));
