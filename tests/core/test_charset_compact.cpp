@@ -50,7 +50,7 @@ Document ScatteredScreen() {
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 40; ++x) {
             const int n = (x * 7 + y * 13) % 40;
-            SetCell(doc.map, x, y, (x + y) % 2 ? (n * 37 + 11) % 256 : (n * 71 + 113) % 256);
+            SetCell(doc.map, x, y, (x / 2 + y) % 2 ? (n * 37 + 11) % 256 : (n * 71 + 113) % 256);
         }
     return doc;
 }
@@ -64,6 +64,8 @@ private slots:
         Document doc = ScatteredScreen();
         const std::vector<Rows> before = Screen(doc);
         QCOMPARE(std::set<Rows>(before.begin(), before.end()).size(), std::size_t{40});
+        const GlyphFlags used = UsedCodes(doc.map);
+        QCOMPARE(std::count(used.begin(), used.end(), true), 80);  // both copies of each
         const Document old = doc;
 
         QCOMPARE(CompactCharset(doc), 41);  // the 40 and the blank
