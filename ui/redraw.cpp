@@ -132,7 +132,8 @@ void FitMapWindow(const AppState& state, Views& views) {
     MapWindow& window = *views.mapWindow;
     window.setFixedSize(size);  // keeps the window where it is
     window.canvas->setDrawingSize(size);
-    RenderCharMap(state, views);
+    // A new size shows other cells, which the usage marks follow.
+    RenderMapEdit(state, views);
 }
 
 void RefreshAfterCursorMove(const AppState& state, Views& views) {

@@ -45,8 +45,8 @@ void RenderCharMap(const AppState& state, Views& views);
 void RenderMapEdit(const AppState& state, Views& views);
 
 // Sizes the map window and its canvas for the visible map at the current
-// zoom (the window keeps its place) and redraws the map; showing it is the
-// caller's business.
+// zoom (the window keeps its place) and redraws the map, with the usage
+// marks while they are shown; showing it is the caller's business.
 void FitMapWindow(const AppState& state, Views& views);
 
 // After the current character changed: overview, glyph editor, the map

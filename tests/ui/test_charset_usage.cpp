@@ -121,6 +121,9 @@ private slots:
         QVERIFY(!Hatched(*f_, 200));
         QVERIFY(Hatched(*f_, 0));  // code 0 was shown by that cell alone
         QVERIFY(MapCellShows(*f_, 0, 0, true));
+        // A smaller screen uses fewer codes: 32 x 24 shows 0 to 54.
+        f_->choose(CommandId::MapZx);
+        QVERIFY(Hatched(*f_, 55) && !Hatched(*f_, 54));
     }
 
     void compactIsOneStepThatKeepsTheMapPicture() {
