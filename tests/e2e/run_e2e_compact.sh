@@ -18,6 +18,7 @@ tilbex=$1
 readonly skip=77 base_title="tilbex v2 0.9"
 
 source "$(dirname "$0")/../../scripts/xvfb_session"
+source "$(dirname "$0")/drive_editor.sh"
 work=$session_work
 
 fail() {
@@ -93,17 +94,6 @@ for c in $(seq 0 255); do echo "${expected[c]}"; done | bytes_file "$work/expect
 for code in "${cells[@]}"; do echo "${placed[${glyph[code]}]}"; done | bytes_file "$work/expected.map"
 
 # --- driving the editor ---------------------------------------------------
-window_of() { xdotool search --all --onlyvisible --pid "$1" --name "^$base_title" 2>/dev/null | head -n 1; }
-menu_height=0
-at() { xdotool mousemove --window "$win" "$1" $(($2 + menu_height)); }
-title_is_code() { [[ "$(xdotool getwindowname "$win")" == "$base_title $1("* ]]; }
-click_cell() {  # column row
-    at $((2 + 16 * $1 + 8)) $((2 + 16 * $2 + 8))
-    xdotool click 1
-    local code=$((16 * $2 + $1))
-    eventually title_is_code "$code" || fail "a click on cell ($1, $2) did not select code $code"
-}
-keys() { xdotool key --clearmodifiers --delay 60 "$@"; }
 # Opens a menu of the menu bar (File at x = 12, Char at x = 97) and walks it.
 menu() {
     local x=$1
@@ -152,13 +142,7 @@ start_tilbex "$tilbex" "$work/scattered.fnt"
 eventually window_of "$app_pid" >/dev/null || fail "the main window did not appear"
 win=$(window_of "$app_pid")
 xdotool windowfocus --sync "$win"
-# The menu bar's height: the charset canvas's sunken border is the first
-# dark row below the light menu bar at x = 240, right of the menu titles.
-for y in $(seq 5 60); do
-    colour=$(import -window "$win" -crop "1x1+240+$y" +repage -format '%[fx:int(255*luminance)]' info:)
-    if [ "$colour" -lt 128 ]; then menu_height=$y; break; fi
-done
-[ "$menu_height" -gt 0 ] || fail "no menu bar found"
+find_menu_height
 
 # --- 1. compacting --------------------------------------------------------
 # Open... with the second filter, "Character map (*.map)".
