@@ -25,8 +25,8 @@ CodeMap LowestEqualGlyphs(const GlyphTable& glyphs) {
     std::sort(sorted.begin(), sorted.end());
     CodeMap lowest;
     for (std::size_t i = 0; i < sorted.size(); ++i)
-        lowest[sorted[i].second] = i > 0 && sorted[i].first == sorted[i - 1].first ? lowest[sorted[i - 1].second]
-                                                                                  : sorted[i].second;
+        lowest[sorted[i].second] =
+            i > 0 && sorted[i].first == sorted[i - 1].first ? lowest[sorted[i - 1].second] : sorted[i].second;
     return lowest;
 }
 

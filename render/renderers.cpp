@@ -360,8 +360,7 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
     const MapTextCursor cursor = state.mapCursor;
     const bool framed = frame == TextCursorFrame::Shown && cursor.x >= 0 && cursor.x < state.doc.map.cols &&
                         cursor.y >= 0 && cursor.y < state.doc.map.rows;
-    const std::optional<CharCode> highlight =
-        state.showUsage ? std::optional(state.cursor.code) : std::nullopt;
+    const std::optional<CharCode> highlight = state.showUsage ? std::optional(state.cursor.code) : std::nullopt;
     const MapRedraw redraw{!trusted,
                            ChangedGlyphs(state, trusted, shown),
                            trusted ? &memory->map : nullptr,

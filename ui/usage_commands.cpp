@@ -16,9 +16,7 @@ namespace tilbex {
 
 namespace {
 
-QAction* ItemOf(const Views& views, CommandId command) {
-    return FindMenuAction(*views.mainWindow->menuBar(), command);
-}
+QAction* ItemOf(const Views& views, CommandId command) { return FindMenuAction(*views.mainWindow->menuBar(), command); }
 
 QString RemainingText(int remaining) {
     return remaining == 1 ? QStringLiteral("1 glyph remains.") : QStringLiteral("%1 glyphs remain.").arg(remaining);
@@ -59,11 +57,12 @@ void RevertToBuiltInCommand(AppState& state, Views& views) {
 
 void ShowComparison(const AppState& state, Views& views) {
     constexpr CommandId kCompareCommands[] = {
-        CommandId::CompareNothing,    CommandId::CompareIbmPcCga, CommandId::CompareC64Caps,
-        CommandId::CompareAtariXl,    CommandId::CompareIbmPc866, CommandId::CompareZxSpectrum,
-        CommandId::CompareZx80,       CommandId::CompareMicrosha, CommandId::CompareJupiterAce};
+        CommandId::CompareNothing, CommandId::CompareIbmPcCga, CommandId::CompareC64Caps,
+        CommandId::CompareAtariXl, CommandId::CompareIbmPc866, CommandId::CompareZxSpectrum,
+        CommandId::CompareZx80,    CommandId::CompareMicrosha, CommandId::CompareJupiterAce};
     for (const CommandId command : kCompareCommands)
-        if (QAction* item = ItemOf(views, command)) item->setChecked(ComparedPresetForCommand(command) == state.comparedSet);
+        if (QAction* item = ItemOf(views, command))
+            item->setChecked(ComparedPresetForCommand(command) == state.comparedSet);
     if (QAction* revert = ItemOf(views, CommandId::RevertToBuiltIn)) revert->setEnabled(state.comparedSet != nullptr);
 }
 
