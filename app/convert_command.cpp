@@ -3,8 +3,10 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include "charset_presets.h"
+#include "file_io.h"
 
 namespace tilbex {
 
@@ -64,7 +66,8 @@ void DescribeOptions(QCommandLineParser& parser) {
         {kFirst, QStringLiteral("The first glyph of %1 output (default 0).").arg(FormatsWith(&FontFormat::writesRun)),
          QStringLiteral("code")},
         {kCount,
-         QStringLiteral("How many glyphs %1 output holds (default 256).").arg(FormatsWith(&FontFormat::writesRun)),
+         QStringLiteral("How many glyphs %1 output holds (default: to glyph 255).")
+             .arg(FormatsWith(&FontFormat::writesRun)),
          QStringLiteral("n")},
         {kScale, QStringLiteral("Image pixels per glyph pixel of PNG output (default 1)."), QStringLiteral("k")},
         {kName, QStringLiteral("The label or array name (default: from the output file name)."), QStringLiteral("id")},
@@ -144,7 +147,8 @@ bool CheckInputs(const ConvertCommand& command, QString& error) {
             error = QStringLiteral("no built-in set '%1' (see --list)").arg(name);
             return false;
         }
-        const FontFormat* format = command.settings.from ? command.settings.from : FormatForFileName(Utf8(job.input));
+        const FontFormat* format =
+            command.settings.from ? command.settings.from : InputFormatForFileName(Utf8(job.input));
         if (format && !format->read) {
             error = QStringLiteral("%1 files are not read: %2").arg(FormatId(*format), job.input);
             return false;
@@ -240,7 +244,24 @@ bool TakeNumbers(const QCommandLineParser& parser, ConvertSettings& settings, QS
                     TakeColor(parser, kPaper, settings.paper, error) && TakeColor(parser, kInk, settings.ink, error);
     settings.at = CharCode(at);
     settings.first = CharCode(first);
+    // Without --count the run goes from --first to glyph 255.
+    if (!parser.isSet(kCount)) settings.count = kGlyphCount - first;
     return ok;
+}
+
+// Inputs of one name (a/font.fnt and b/font.fnt, x.psf and x.bdf) would go
+// to one output, each over the one before.
+bool CheckDistinctOutputs(const ConvertCommand& command, QString& error) {
+    QHash<QString, QString> inputOf;
+    for (const ConvertJob& job : command.jobs) {
+        const QString output = QDir::cleanPath(job.output);
+        if (const auto earlier = inputOf.constFind(output); earlier != inputOf.cend()) {
+            error = QStringLiteral("%1 and %2 would both be written to %3").arg(*earlier, job.input, job.output);
+            return false;
+        }
+        inputOf.insert(output, job.input);
+    }
+    return true;
 }
 
 // The single form takes INPUT OUTPUT; the batch form, -o with --to, any
@@ -267,7 +288,7 @@ bool TakeJobs(const QCommandLineParser& parser, ConvertCommand& command, QString
     command.outputFolder = parser.value(kFolder);
     for (const QString& input : files)
         command.jobs.push_back({input, BatchOutputPath(command.outputFolder, input, *command.settings.to)});
-    return true;
+    return CheckDistinctOutputs(command, error);
 }
 
 ConvertAction RequestedAction(const QCommandLineParser& parser) {
@@ -284,14 +305,18 @@ bool IsBuiltin(const QString& input) { return input.startsWith(QLatin1String(kBu
 QString BuiltinName(const QString& input) { return input.mid(qsizetype(sizeof kBuiltinPrefix) - 1); }
 
 QString InputStem(const QString& input) {
-    if (IsBuiltin(input)) return BuiltinName(input);
-    // Named the way the program names written files: the extension of the
-    // input's own format goes (x.psf.gz is x), else the last one does, which
-    // any format's naming does for a name none of them matches.
-    const std::string fileName = Utf8(QFileInfo(input).fileName());
-    const FontFormat* own = FormatForFileName(fileName);
     WriteOptions named;
-    ApplyFileName(named, own ? *own : FontFormats().front(), fileName);
+    if (IsBuiltin(input)) return BuiltinName(input);
+    // Standard input has no name: what comes of it has the default one.
+    if (input == QLatin1String(kStandardInput)) return QString::fromStdString(named.name);
+    // Named the way the program names written files: the extension of the
+    // input's own format goes (x.psf.gz and x.bdf.gz are x), else the last
+    // one does, which any format's naming does for a name none of them
+    // matches.
+    const std::string fileName = Utf8(QFileInfo(input).fileName());
+    const std::string_view unpacked = UnpackedFileName(fileName);
+    const FontFormat* own = FormatForFileName(unpacked);
+    ApplyFileName(named, own ? *own : FontFormats().front(), unpacked);
     return QString::fromStdString(named.name);
 }
 

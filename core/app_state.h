@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "document.h"
@@ -33,6 +34,9 @@ struct AppState {
     RangeSetting range;
     bool mapAvailable = false;
     MapTextCursor mapCursor;
+    // The selection spans from this corner to the text cursor, while there is one.
+    std::optional<MapTextCursor> mapSelectionAnchor;
+    bool mapInsertMode = false;  // typing shifts the rest of the row right
     int mapZoom = kMinMapZoom;
     // Show usage: the overview marks the glyphs no visible cell uses, and the
     // map the cells showing the current character.

@@ -32,14 +32,10 @@ CodeMap LowestEqualGlyphs(const GlyphTable& glyphs) {
 
 }  // namespace
 
-CharCode BlankCode(const Document& document) {
-    return CodeForTypedChar(MappingOf(document.machine), U' ').value_or(CharCode{' '});
-}
-
 int CompactCharset(Document& document) {
     const GlyphTable old = document.glyphs;
     const CodeMap lowest = LowestEqualGlyphs(old);
-    const CharCode blank = BlankCode(document);
+    const CharCode blank = MachineSpaceCode(document).value_or(CharCode{' '});
     // The new code of each distinct glyph, by the lowest code that has it.
     std::array<std::optional<CharCode>, kGlyphCount> placed;
     GlyphTable packed{};

@@ -15,10 +15,10 @@ const std::array<CharsetPreset, 8> kPresets{{
     {"c64-caps", kEmbedded_c64_caps, false, {46, 44, 155}, {112, 109, 235}, TextMapping::C64ScreenCodes},
     {"atari-xl", kEmbedded_atari_xl, true, {1, 78, 157}, {97, 174, 253}, TextMapping::AtariInternal},
     {"ibm-pc-866", kEmbedded_ibm_pc_866, false, {0, 0, 0}, {255, 255, 255}, TextMapping::Ibm866},
-    {"zx-spectrum", kEmbedded_zx_spectrum, false, {203, 203, 203}, {0, 0, 0}, TextMapping::SinclairAscii},
+    {"zx-spectrum", kEmbedded_zx_spectrum, false, {203, 203, 203}, {0, 0, 0}, TextMapping::ZxSpectrum},
     {"zx80", kEmbedded_zx80, true, {255, 255, 255}, {0, 0, 0}, TextMapping::Zx80},
     {"microsha", kEmbedded_microsha, true, {0, 0, 0}, {255, 255, 255}, TextMapping::Koi7},
-    {"jupiter-ace", kEmbedded_jupiter_ace, true, {0, 0, 0}, {255, 255, 255}, TextMapping::SinclairAscii},
+    {"jupiter-ace", kEmbedded_jupiter_ace, true, {0, 0, 0}, {255, 255, 255}, TextMapping::JupiterAce},
 }};
 
 }  // namespace
@@ -32,6 +32,10 @@ const CharsetPreset* FindPresetByName(std::string_view name) {
 }
 
 TextMapping MappingOf(const CharsetPreset* machine) { return machine ? machine->mapping : kDefaultTextMapping; }
+
+std::optional<CharCode> MachineSpaceCode(const Document& document) {
+    return CodeForTypedChar(MappingOf(document.machine), U' ');
+}
 
 std::optional<std::array<std::uint8_t, kGlyphBytes>> PresetGlyph(const CharsetPreset& preset, CharCode code) {
     const std::size_t data = preset.glyphData.size();

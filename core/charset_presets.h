@@ -34,6 +34,11 @@ const CharsetPreset* FindPresetByName(std::string_view name);
 // The codes typed text goes in: those of the machine, code page 437 with none.
 TextMapping MappingOf(const CharsetPreset* machine);
 
+// The code the document's machine shows a space with: what typing a space,
+// Backspace, cut and Delete leave, and the blank that compacting keeps in
+// place; nothing for a machine without one.
+std::optional<CharCode> MachineSpaceCode(const Document& document);
+
 // The set's glyph at code, its inverse-video copy included; nothing for a
 // code past what the set covers (loading it leaves that glyph alone).
 std::optional<std::array<std::uint8_t, kGlyphBytes>> PresetGlyph(const CharsetPreset& preset, CharCode code);

@@ -1,5 +1,6 @@
 #include "format_file.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "file_io.h"
 #include "font_file.h"
 #include "glyph_ops.h"
+#include "gzip_data.h"
 #include "last_directory.h"
 
 namespace tilbex {
@@ -21,6 +23,8 @@ constexpr qint64 kMaxImportBytes = qint64{64} << 20;
 std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
     return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
 }
+
+const FontFormat& RawFormat() { return *FindFontFormat("raw"); }
 
 void ShowFormatError(Dialogs& dialogs, const FontFormat& format, const QString& what, const QString& path) {
     dialogs.ShowMessage(QString::fromUtf8(format.name), what + QLatin1Char('\n') + path);
@@ -36,7 +40,8 @@ std::optional<QByteArray> ReadImportBytes(const QString& path) {
 // The read is complete and checked before the table changes at all.
 bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, const QByteArray& bytes,
                  const FontFormat& format) {
-    const ReadResult result = ReadFont(format, Bytes(bytes), ReadOptions{state.doc.colors});
+    const ReadResult result = bytes.isEmpty() ? ReadResult{{}, "The file is empty."}
+                                              : ReadFont(format, Bytes(bytes), ReadOptions{state.doc.colors});
     if (!result.ok()) {
         ShowFormatError(dialogs, format, QString::fromStdString(result.error), path);
         return false;
@@ -44,6 +49,32 @@ bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, const Q
     PlaceImportedGlyphs(state.doc.glyphs, state.cursor.code, result.glyphs);
     SetLastDirectory(state, DirectoryPart(path));
     return true;
+}
+
+// A whole file's bytes read as format, or with no format as the contents
+// show, else as a raw font; gzip data is unpacked first.
+bool ImportFileBytes(AppState& state, Dialogs& dialogs, const QString& path, const QByteArray& bytes,
+                     const FontFormat* format) {
+    if (bytes.size() > kMaxImportBytes) {
+        ShowFormatError(dialogs, format ? *format : RawFormat(),
+                        QStringLiteral("The file is larger than 64 MiB, more than any font takes."), path);
+        return false;
+    }
+    const FontFormat* shown = format ? format : DetectFontFormat(Bytes(bytes));
+    return ImportBytes(state, dialogs, path, bytes, shown ? *shown : RawFormat());
+}
+
+// An input that could not be read says so as the editor does: a raw font
+// (or a file of no known format, read as one) as loading one would, any
+// other in its format's words.
+void ShowUnreadInput(Dialogs& dialogs, const QString& path, const FontFormat* format) {
+    if (format && format->id != "raw") {
+        ShowFormatError(dialogs, *format, QStringLiteral("The file cannot be read."), path);
+        return;
+    }
+    const QFileInfo info(path);
+    const bool missing = path != QLatin1String(kStandardInput) && (!info.exists() || info.isDir());
+    dialogs.ShowMessage(missing ? QStringLiteral("No file") : QStringLiteral("Read error"), path);
 }
 
 struct ExportTarget {
@@ -115,20 +146,27 @@ bool ImportFontFile(AppState& state, Dialogs& dialogs, const QString& path, cons
         ShowFormatError(dialogs, format, QStringLiteral("The file cannot be read."), path);
         return false;
     }
-    if (bytes->size() > kMaxImportBytes) {
-        ShowFormatError(dialogs, format, QStringLiteral("The file is larger than 64 MiB, more than any font takes."),
-                        path);
+    return ImportFileBytes(state, dialogs, path, *bytes, &format);
+}
+
+bool ImportInput(AppState& state, Dialogs& dialogs, const QString& path, const FontFormat* format) {
+    const std::optional<QByteArray> bytes = ReadInputBytes(path, kMaxImportBytes + 1);
+    if (!bytes) {
+        ShowUnreadInput(dialogs, path, format);
         return false;
     }
-    return ImportBytes(state, dialogs, path, *bytes, format);
+    return ImportFileBytes(state, dialogs, path, *bytes, format);
 }
 
 // Several files arrive as one text of paths that names no file, which
-// loads as a raw font and so reports "No file" as it always did.
+// loads as a raw font and so reports "No file" as it always did. gzip data
+// of no other format is a packed raw font.
 bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths) {
-    if (const std::optional<QByteArray> bytes = ReadImportBytes(paths))
-        if (const FontFormat* format = DetectFontFormat(Bytes(*bytes)))
-            return ImportBytes(state, dialogs, paths, *bytes, *format);
+    if (const std::optional<QByteArray> bytes = ReadImportBytes(paths)) {
+        const FontFormat* format = DetectFontFormat(Bytes(*bytes));
+        if (format || IsGzip(Bytes(*bytes)))
+            return ImportBytes(state, dialogs, paths, *bytes, format ? *format : RawFormat());
+    }
     return LoadFontFile(state, dialogs, paths);
 }
 

@@ -30,16 +30,26 @@ QString FormatFilter(const FontFormat& format);
 // with the format's name says so, then the path.
 void ShowUnmadeFile(Dialogs& dialogs, const FontFormat& format, const QString& path);
 
-// Reads the file as the format: its glyphs go to the current code and on
-// (cut at glyph 255), or to their own codes. A file that cannot be read
-// shows a message titled with the format's name, what is wrong and then the
-// path, and changes nothing. Returns whether glyphs were read; does not
-// redraw.
+// Reads the file as the format, unpacked first when it is gzip data: its
+// glyphs go to the current code and on (cut at glyph 255), or to their own
+// codes. A file that cannot be read shows a message titled with the
+// format's name, what is wrong and then the path, and changes nothing.
+// Returns whether glyphs were read; does not redraw.
 bool ImportFontFile(AppState& state, Dialogs& dialogs, const QString& path, const FontFormat& format);
 
+// An input of the command-line converter: a file, a pipe, FIFO or device at
+// path, or standard input for kStandardInput, read whole (up to 64 MiB) and
+// unpacked when it is gzip data. It is read as format, or with no format in
+// the format its contents show (DetectFontFormat), else as a raw font at
+// the current code. Failures show the messages the editor's loads show; a
+// raw font or one of no format that cannot be read reports "No file" or
+// "Read error" with the path. Returns whether glyphs were read.
+bool ImportInput(AppState& state, Dialogs& dialogs, const QString& path, const FontFormat* format);
+
 // A file dropped on the overview: read in the format its contents show
-// (DetectFontFormat), and as a raw font at the current code otherwise.
-// Returns whether glyphs were read; does not redraw.
+// (DetectFontFormat, also inside gzip data), and as a raw font at the
+// current code otherwise. Returns whether glyphs were read; does not
+// redraw.
 bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths);
 
 // What an Export item writes: all 256 glyphs (for the formats that write a

@@ -77,6 +77,19 @@ std::optional<std::array<long long, Count>> Numbers(std::string_view values) {
     return numbers;
 }
 
+// A glyph's code: a whole number, however many digits it has. One too
+// large for long long is as far outside 0..255 as any, so it is given as
+// the first code beyond them.
+std::optional<long long> ParseCode(std::string_view values) {
+    const std::string_view number = values.substr(0, values.find_first_of(" \t"));
+    long long code = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), code);
+    if (end != number.data() + number.size()) return std::nullopt;
+    if (error == std::errc::result_out_of_range) return kGlyphCount;
+    if (error != std::errc()) return std::nullopt;
+    return code;
+}
+
 std::optional<GlyphBox> ParseBox(std::string_view values) {
     const auto numbers = Numbers<4>(values);
     if (!numbers || (*numbers)[0] < 0 || (*numbers)[1] < 0) return std::nullopt;
@@ -162,9 +175,8 @@ private:
         while (lines_.Next()) {
             const std::string_view keyword = lines_.keyword();
             if (keyword == "ENCODING") {
-                const auto numbers = Numbers<1>(lines_.rest());
-                if (!numbers) return lines_.At() + "ENCODING needs a number.";
-                code = (*numbers)[0];
+                code = ParseCode(lines_.rest());
+                if (!code) return lines_.At() + "ENCODING needs a number.";
             } else if (keyword == "BBX") {
                 box = ParseBox(lines_.rest());
                 if (!box) return lines_.At() + "BBX needs a width and height of 0 or more and two offsets.";
@@ -249,7 +261,8 @@ X11Charset CharsetOf(TextMapping mapping) {
             return {"IBM", "CP437"};
         case TextMapping::Ibm866:
             return {"IBM", "CP866"};
-        case TextMapping::SinclairAscii:
+        case TextMapping::ZxSpectrum:
+        case TextMapping::JupiterAce:
             return {"Sinclair", "FontSpecific"};
         case TextMapping::C64ScreenCodes:
             return {"Commodore", "FontSpecific"};

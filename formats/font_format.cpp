@@ -181,7 +181,7 @@ UnpackedFile Unpack(std::span<const std::uint8_t> file) {
 std::span<const FontFormat> FontFormats() { return kFormats; }
 
 ReadResult ReadFont(const FontFormat& format, std::span<const std::uint8_t> file, const ReadOptions& options) {
-    if (!format.gzip || !IsGzip(file)) return format.read(file, options);
+    if (!IsGzip(file)) return format.read(file, options);
     const UnpackedFile unpacked = Unpack(file);
     if (!unpacked.error.empty()) return {{}, unpacked.error};
     return format.read(unpacked.bytes, options);
@@ -218,6 +218,16 @@ const FontFormat* FormatForFileName(std::string_view fileName) {
     return FormatForFileName(fileName, all);
 }
 
+std::string_view UnpackedFileName(std::string_view fileName) {
+    constexpr std::string_view kGzip = ".gz";
+    if (FormatForFileName(fileName) || !EndsWithIgnoringCase(fileName, kGzip)) return fileName;
+    return fileName.substr(0, fileName.size() - kGzip.size());
+}
+
+const FontFormat* InputFormatForFileName(std::string_view fileName) {
+    return FormatForFileName(UnpackedFileName(fileName));
+}
+
 std::string_view DefaultExtension(const FontFormat& format) { return Suffix(format.patterns.front()); }
 
 void ApplyFileName(WriteOptions& options, const FontFormat& format, std::string_view path) {
@@ -238,7 +248,7 @@ const FontFormat* DetectFontFormat(std::span<const std::uint8_t> file) {
     if (packed && !unpacked.error.empty()) return nullptr;
     const std::span<const std::uint8_t> contents = packed ? std::span<const std::uint8_t>(unpacked.bytes) : file;
     for (const FontFormat& format : kFormats)
-        if (format.detect && (format.gzip || !packed) && format.detect(contents)) return &format;
+        if (format.detect && format.detect(contents)) return &format;
     return nullptr;
 }
 

@@ -30,7 +30,7 @@ struct FontFormat {
     bool writesLoadAddress = false;              // write honours loadAddress
     bool writesScale = false;                    // write honours pngScale
     DetectFunction detect = nullptr;             // nullptr: its files are not told by their contents
-    bool gzip = false;                           // its files may be gzip-compressed (patterns ending in .gz)
+    bool gzip = false;                           // patterns ending in .gz name its files, and it writes them packed
     Content content = Content::Binary;
     // The program's own raw font, which the Open dialog's "Font" filter, the
     // Save menu and a drop of no other format read and write as before any
@@ -48,8 +48,8 @@ struct FontFormat {
 // psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf in this order.
 std::span<const FontFormat> FontFormats();
 
-// Reads a whole file as the format, unpacking it first when it is gzip data
-// and the format's files may be packed.
+// Reads a whole file as the format, unpacking it first when it is gzip
+// data: a file of any format may be packed.
 ReadResult ReadFont(const FontFormat& format, std::span<const std::uint8_t> file, const ReadOptions& options);
 
 // The complete file, gzip-compressed when options.gzip asks for it and the
@@ -66,6 +66,14 @@ const FontFormat* FormatForFileName(std::string_view fileName);
 // The same among some formats only: the one a typed name chooses.
 const FontFormat* FormatForFileName(std::string_view fileName, std::span<const FontFormat* const> formats);
 
+// The name without a ".gz" that no format's pattern holds: a packed file is
+// named as what it packs (x.bdf.gz is x.bdf, x.psf.gz stays as it is).
+std::string_view UnpackedFileName(std::string_view fileName);
+
+// The format a file to be read is named as, also under a ".gz"
+// (FormatForFileName of UnpackedFileName); nullptr when none.
+const FontFormat* InputFormatForFileName(std::string_view fileName);
+
 // ".psf": what a new file's name gets when it has none of the patterns.
 std::string_view DefaultExtension(const FontFormat& format);
 
@@ -77,9 +85,8 @@ void ApplyFileName(WriteOptions& options, const FontFormat& format, std::string_
 
 // The format a file's contents show, by each row's detect: PSF (its magic
 // and a size consistent with its header), BDF (STARTFONT), PNG (its
-// signature) or PCF (its magic and table of contents); inside gzip only the
-// formats whose files may be packed. nullptr for anything else, which is
-// taken as a raw font.
+// signature) or PCF (its magic and table of contents), also inside gzip
+// data. nullptr for anything else, which is taken as a raw font.
 const FontFormat* DetectFontFormat(std::span<const std::uint8_t> file);
 
 // Puts imported glyphs into a table: a run from code at on, cut at the end

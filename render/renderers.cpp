@@ -65,9 +65,9 @@ bool Trusted(const AppState& state, const QImage& picture, const PictureMemory* 
 GlyphFlags ChangedGlyphs(const AppState& state, bool trusted, const PictureMemory* memory) {
     GlyphFlags changed;
     for (int c = 0; c < kGlyphCount; ++c)
-        changed[c] = !trusted ||
-                     !std::equal(state.doc.glyphs.begin() + c * kGlyphBytes, state.doc.glyphs.begin() + (c + 1) * kGlyphBytes,
-                                 memory->glyphs.begin() + c * kGlyphBytes);
+        changed[c] = !trusted || !std::equal(state.doc.glyphs.begin() + c * kGlyphBytes,
+                                             state.doc.glyphs.begin() + (c + 1) * kGlyphBytes,
+                                             memory->glyphs.begin() + c * kGlyphBytes);
     return changed;
 }
 
@@ -78,20 +78,49 @@ void Remember(const AppState& state, const QImage& picture, PictureMemory* memor
     memory->colors = state.doc.colors;
 }
 
+// What the overlay draws over one cell: which edges of its square, and the
+// band of the insert-mode cursor.
+struct CellMarks {
+    bool top = false;
+    bool bottom = false;
+    bool left = false;
+    bool right = false;
+    bool band = false;
+    bool any() const { return top || bottom || left || right || band; }
+    friend bool operator==(const CellMarks&, const CellMarks&) = default;
+};
+
+CellMarks MarksOf(const MapOverlay& overlay, int x, int y) {
+    CellMarks marks;
+    if (overlay.cursor && overlay.cursor->x == x && overlay.cursor->y == y) {
+        marks = {true, true, true, true, overlay.frame == TextCursorFrame::Insert};
+    }
+    if (overlay.selection) {
+        const CellRect& r = *overlay.selection;
+        if (x >= r.x && x < r.x + r.cols && y >= r.y && y < r.y + r.rows) {
+            marks.top |= y == r.y;
+            marks.bottom |= y == r.y + r.rows - 1;
+            marks.left |= x == r.x;
+            marks.right |= x == r.x + r.cols - 1;
+        }
+    }
+    return marks;
+}
+
 // Which cells of a map picture need drawing: every cell of an untrusted
 // picture; otherwise those whose pixels change: the glyph of an unchanged
 // code changed, or a new code shows other pixels than the old one did (a
 // code that changed to an equal glyph, as compacting does, needs nothing);
-// when the text cursor's frame moved, the cells where it was and is to be;
-// and those whose tint for Show usage comes or goes.
+// those whose overlay marks changed; and those whose tint for Show usage
+// comes or goes.
 struct MapRedraw {
     bool all;
     GlyphFlags changedGlyphs;
     const CharMapGrid* shown;
     const GlyphTable* shownGlyphs;
     const GlyphTable* glyphs;
-    std::optional<MapTextCursor> oldFrame;
-    std::optional<MapTextCursor> newFrame;
+    MapOverlay oldOverlay;
+    MapOverlay newOverlay;
     std::optional<CharCode> oldHighlight;
     std::optional<CharCode> newHighlight;
 
@@ -99,11 +128,10 @@ struct MapRedraw {
         if (all) return true;
         const CharCode now(code);
         const std::int32_t was = CellAt(*shown, x, y);
-        const MapTextCursor cell{x, y};
         const bool pixelsChanged =
             code == was ? changedGlyphs[now]
                         : !std::ranges::equal(GlyphBytesOf(*glyphs, now), GlyphBytesOf(*shownGlyphs, CharCode(was)));
-        return pixelsChanged || (oldFrame != newFrame && (cell == oldFrame || cell == newFrame)) ||
+        return pixelsChanged || (oldOverlay != newOverlay && MarksOf(oldOverlay, x, y) != MarksOf(newOverlay, x, y)) ||
                ((now == newHighlight) != (CharCode(was) == oldHighlight));
     }
 };
@@ -187,20 +215,43 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapRedraw&
 // Inverting keeps the alpha byte that Format_RGB32 wants at 0xff.
 void InvertPixel(QRgb& pixel) { pixel ^= 0x00ffffffu; }
 
-QRect InvertCellFrame(const AppState& state, const Pixels& pixels, MapTextCursor cell, int cellPixels) {
-    const int width = MapWidth(state, pixels, cellPixels);
-    const int height = MapHeight(state, pixels, cellPixels);
-    const int left = cell.x * cellPixels;
-    const int top = cell.y * cellPixels;
-    const int right = left + cellPixels - 1;
-    const int bottom = top + cellPixels - 1;
-    for (const int y : {top, bottom})
-        if (y < height)
-            for (int x = left; x <= std::min(right, width - 1); ++x) InvertPixel(pixels.line(y)[x]);
-    for (const int x : {left, right})
-        if (x < width)
-            for (int y = top + 1; y < std::min(bottom, height); ++y) InvertPixel(pixels.line(y)[x]);
-    return QRect(left, top, cellPixels, cellPixels) & QRect(0, 0, width, height);
+// The insert-mode band is the bottom quarter of the cell.
+QRect InvertCellMarks(const AppState& state, const Pixels& pixels, MapTextCursor cell, CellMarks marks,
+                      int cellPixels) {
+    const QRect area = QRect(cell.x * cellPixels, cell.y * cellPixels, cellPixels, cellPixels) &
+                       QRect(0, 0, MapWidth(state, pixels, cellPixels), MapHeight(state, pixels, cellPixels));
+    const int last = cellPixels - 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const int dy = y - cell.y * cellPixels;
+        const bool wholeLine =
+            (marks.top && dy == 0) || (marks.bottom && dy == last) || (marks.band && dy >= cellPixels - cellPixels / 4);
+        QRgb* line = pixels.line(y);
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int dx = x - cell.x * cellPixels;
+            if (wholeLine || (marks.left && dx == 0) || (marks.right && dx == last)) InvertPixel(line[x]);
+        }
+    }
+    return area;
+}
+
+// The cells that may carry marks: the cursor's and those along the
+// selection's edges.
+template <typename Visit>
+void ForMarkedCells(const MapOverlay& overlay, Visit visit) {
+    if (overlay.cursor) visit(*overlay.cursor);
+    if (!overlay.selection) return;
+    const CellRect& r = *overlay.selection;
+    const auto visitUnlessCursor = [&](int x, int y) {
+        if (!overlay.cursor || overlay.cursor->x != x || overlay.cursor->y != y) visit(MapTextCursor{x, y});
+    };
+    for (int x = r.x; x < r.x + r.cols; ++x) {
+        visitUnlessCursor(x, r.y);
+        if (r.rows > 1) visitUnlessCursor(x, r.y + r.rows - 1);
+    }
+    for (int y = r.y + 1; y < r.y + r.rows - 1; ++y) {
+        visitUnlessCursor(r.x, y);
+        if (r.cols > 1) visitUnlessCursor(r.x + r.cols - 1, y);
+    }
 }
 
 }  // namespace
@@ -351,23 +402,30 @@ void DrawGlyphEditor(const AppState& state, QImage& picture) {
     }
 }
 
-QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory, TextCursorFrame frame) {
+QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory, TextCursorFrame frame,
+                  std::optional<CellRect> selection) {
     if (!Drawable(picture)) return {};
     const int zoom = std::clamp(state.mapZoom, kMinMapZoom, kMaxMapZoom);
     PictureMemory* shown = memory ? &memory->picture : nullptr;
-    const bool trusted = Trusted(state, picture, shown) && memory->zoom == zoom && memory->map.cols == state.doc.map.cols &&
-                         memory->map.rows == state.doc.map.rows;
+    const CharMapGrid& map = state.doc.map;
+    const bool trusted = Trusted(state, picture, shown) && memory->zoom == zoom && memory->map.cols == map.cols &&
+                         memory->map.rows == map.rows;
     const MapTextCursor cursor = state.mapCursor;
-    const bool framed = frame == TextCursorFrame::Shown && cursor.x >= 0 && cursor.x < state.doc.map.cols &&
-                        cursor.y >= 0 && cursor.y < state.doc.map.rows;
+    const bool framed = frame != TextCursorFrame::Hidden && cursor.x >= 0 && cursor.x < map.cols && cursor.y >= 0 &&
+                        cursor.y < map.rows;
+    if (selection)
+        *selection = CellRectBetween(map, {selection->x, selection->y},
+                                     {selection->x + selection->cols - 1, selection->y + selection->rows - 1});
+    const MapOverlay overlay{framed ? std::optional(cursor) : std::nullopt, framed ? frame : TextCursorFrame::Hidden,
+                             selection};
     const std::optional<CharCode> highlight = state.showUsage ? std::optional(state.cursor.code) : std::nullopt;
     const MapRedraw redraw{!trusted,
                            ChangedGlyphs(state, trusted, shown),
                            trusted ? &memory->map : nullptr,
                            trusted ? &memory->picture.glyphs : nullptr,
                            &state.doc.glyphs,
-                           trusted ? memory->frame : std::nullopt,
-                           framed ? std::optional(cursor) : std::nullopt,
+                           trusted ? memory->overlay : MapOverlay{},
+                           overlay,
                            trusted ? memory->highlight : std::nullopt,
                            highlight};
     const Pixels pixels(picture);
@@ -386,14 +444,17 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
             drawn = DrawMapCells<4>(state, pixels, redraw);
             break;
     }
-    // A frame that stays on an unchanged cell is still in the picture.
-    if (framed && redraw.needed(cursor.x, cursor.y, CellAt(state.doc.map, cursor.x, cursor.y)))
-        drawn |= InvertCellFrame(state, pixels, cursor, 8 * zoom);
+    // Marks on unchanged cells are still in the picture.
+    ForMarkedCells(overlay, [&](MapTextCursor cell) {
+        const CellMarks marks = MarksOf(overlay, cell.x, cell.y);
+        if (marks.any() && redraw.needed(cell.x, cell.y, CellAt(map, cell.x, cell.y)))
+            drawn |= InvertCellMarks(state, pixels, cell, marks, 8 * zoom);
+    });
     Remember(state, picture, shown);
     if (memory) {
-        memory->map = state.doc.map;
+        memory->map = map;
         memory->zoom = zoom;
-        memory->frame = redraw.newFrame;
+        memory->overlay = overlay;
         memory->highlight = highlight;
     }
     return drawn;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app_state.h"
+#include "cell_block.h"
 
 namespace tilbex {
 
@@ -28,19 +29,30 @@ struct PictureMemory {
     ViewColors colors;
 };
 
+// How the text cursor shows: not at all, as a frame, or as a frame with a
+// solid band along its bottom while typing inserts.
+enum class TextCursorFrame { Hidden, Shown, Insert };
+
+// What is drawn over the map's cells in inverted pixels: the text cursor's
+// frame and the selection's outline.
+struct MapOverlay {
+    std::optional<MapTextCursor> cursor;
+    TextCursorFrame frame = TextCursorFrame::Hidden;
+    std::optional<CellRect> selection;
+    friend bool operator==(const MapOverlay&, const MapOverlay&) = default;
+};
+
 // The same for the map, which also redraws the cells whose code changed,
-// and the cell that carried the text cursor's frame.
+// and the cells whose overlay changed.
 struct MapPictureMemory {
     PictureMemory picture;
     CharMapGrid map;
     int zoom = 0;
-    std::optional<MapTextCursor> frame;
-    std::optional<CharCode> highlight;
+    MapOverlay overlay;
+    std::optional<CharCode> highlight;  // the code Show usage tinted
 };
 
 constexpr QRgb kUsageTint = qRgb(255, 224, 0);
-
-enum class TextCursorFrame { Hidden, Shown };
 
 // The 16 x 16 overview of all glyphs into the top-left 256 x 256 pixels:
 // paper, and each ink pixel as a 2 x 2 block. Without a memory the whole
@@ -78,10 +90,12 @@ void DrawGlyphEditor(const AppState& state, QImage& picture);
 // square, into the top-left 8 zoom cols x 8 zoom rows pixels of the picture
 // (clipped when the picture is smaller). A cell shows the glyph of its value
 // modulo 256. With Show usage on, the cells of the current character are
-// tinted toward kUsageTint, paper and ink alike. A shown text cursor is a one-pixel frame around its cell in
-// inverted pixels, which stands out from any paper and ink. The result is
-// the part of the picture that was drawn, empty when nothing was.
+// tinted toward kUsageTint, paper and ink alike. A shown text cursor is a
+// one-pixel frame around its cell in inverted pixels, which stands out from
+// any paper and ink; a selection is a one-pixel outline around its cells,
+// drawn the same way (a pixel that both draw is inverted once). The result
+// is the part of the picture that was drawn, empty when nothing was.
 QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory = nullptr,
-                  TextCursorFrame frame = TextCursorFrame::Hidden);
+                  TextCursorFrame frame = TextCursorFrame::Hidden, std::optional<CellRect> selection = std::nullopt);
 
 }  // namespace tilbex

@@ -70,8 +70,14 @@ QStringList EncodedImageForms(const QMimeData& data) {
 
 // The image's header is read first: one too large to read is refused
 // before anything is decoded. A null image when the form cannot be read.
+// PNG goes through the reader of PNG files, which keeps libpng's own lines
+// off standard error.
 ClipboardImage DecodeImageForm(const QMimeData& data, const QString& form) {
     QByteArray bytes = data.data(form);
+    if (form == QLatin1String("image/png")) {
+        DecodedPng png = DecodePng(Bytes(bytes));
+        return {std::move(png.image), png.tooLarge ? QString::fromStdString(png.error) : QString()};
+    }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     const QList<QByteArray> formats = QImageReader::imageFormatsForMimeType(form.toLatin1());

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "app_state.h"
+#include "cell_block.h"
 
 class QPlainTextEdit;
 
@@ -43,6 +45,10 @@ void RenderCharMap(const AppState& state, Views& views);
 // After cells changed: the map, and the overview's usage marks while Show
 // usage is on.
 void RenderMapEdit(const AppState& state, Views& views);
+
+// The selected cells, from the anchor to the text cursor, cut to the
+// visible map; nothing while there is no selection.
+std::optional<CellRect> MapSelection(const AppState& state);
 
 // Sizes the map window and its canvas for the visible map at the current
 // zoom (the window keeps its place) and redraws the map, with the usage

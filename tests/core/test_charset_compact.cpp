@@ -109,7 +109,7 @@ private slots:
         QFETCH(int, blank);
         Document doc;
         if (!machine.isEmpty()) LoadPreset(doc, *FindPresetByName(machine.toStdString()));
-        QCOMPARE(int(BlankCode(doc)), blank);
+        QCOMPARE(int(MachineSpaceCode(doc).value()), blank);
         const Rows blankGlyph = GlyphOf(doc, blank);
         const int other = blank == 0 ? 200 : 0;
         SetGlyph(doc, other, blankGlyph);  // a second blank

@@ -452,7 +452,7 @@ private slots:
                                     << "CP437" << QStringList{"/* 1 '☺' */", "/* 65 'A' */", "/* 179 '│' */"};
         QTest::newRow("C64 CAPS") << "c64-caps"
                                   << "Commodore"
-                                  << "FontSpecific" << QStringList{"/* 1 'A' */", "/* 65 */", "/* 28 '£' */"};
+                                  << "FontSpecific" << QStringList{"/* 1 'A' */", "/* 65 '♠' */", "/* 68 */", "/* 28 '£' */"};
         QTest::newRow("ZX Spectrum") << "zx-spectrum"
                                      << "Sinclair"
                                      << "FontSpecific" << QStringList{"/* 65 'A' */", "/* 96 '£' */", "/* 127 '©' */"};

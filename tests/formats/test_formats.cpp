@@ -237,7 +237,8 @@ private slots:
         QCOMPARE(entries[1], QByteArray("Aa"));
         QCOMPARE(entries[28], QByteArray("£"));
         QCOMPARE(entries[30], QByteArray("↑^"));
-        QCOMPARE(entries[65], QByteArray());
+        QCOMPARE(entries[65], QByteArray("♠"));
+        QCOMPARE(entries[68], QByteArray());  // a line off the middle, no character of its own
     }
 
     void pngSheetIsDrawnInPaperAndInk() {
@@ -664,11 +665,13 @@ private slots:
                                << "font";
         QTest::newRow("spaces and dashes") << c << "my font-2"
                                            << "my_font_2";
-        QTest::newRow("one UTF-8 character, one _") << c << QString::fromUtf8("schrift_ä") << "schrift__";
+        QTest::newRow("one UTF-8 character, one _, and a run of _ one")
+            << c << QString::fromUtf8("schrift_ä__x") << "schrift_x";
+        QTest::newRow("only replaced characters") << c << QString::fromUtf8("шрифт") << "font";
         QTest::newRow("leading digit") << ca65 << "8x8"
                                        << "data_8x8";
         QTest::newRow("empty") << z80 << ""
-                               << "data_";
+                               << "font";
         QTest::newRow("C keyword") << c << "int"
                                    << "int_";
         QTest::newRow("C main") << c << "main"
@@ -766,10 +769,11 @@ private slots:
         QTest::newRow("C64 @") << C64ScreenCodes << 0 << "/* 0 '@' */";
         QTest::newRow("C64 A") << C64ScreenCodes << 1 << "/* 1 'A' */";
         QTest::newRow("C64 up arrow") << C64ScreenCodes << 30 << "/* 30 '↑' */";
-        QTest::newRow("C64 graphics") << C64ScreenCodes << 65 << "/* 65 */";
-        QTest::newRow("Spectrum pound") << SinclairAscii << 96 << "/* 96 '£' */";
-        QTest::newRow("Spectrum copyright") << SinclairAscii << 127 << "/* 127 '©' */";
-        QTest::newRow("Spectrum quadrants") << SinclairAscii << 129 << "/* 129 */";
+        QTest::newRow("C64 spade") << C64ScreenCodes << 65 << "/* 65 '♠' */";
+        QTest::newRow("C64 graphics without a character") << C64ScreenCodes << 68 << "/* 68 */";
+        QTest::newRow("Spectrum pound") << ZxSpectrum << 96 << "/* 96 '£' */";
+        QTest::newRow("Spectrum copyright") << ZxSpectrum << 127 << "/* 127 '©' */";
+        QTest::newRow("Spectrum quadrants") << ZxSpectrum << 129 << "/* 129 '▝' */";
         QTest::newRow("866 Я") << Ibm866 << 159 << "/* 159 'Я' */";
     }
     void sourceCommentsNameTheMachinesCharacters() {

@@ -7,6 +7,7 @@
 #include "export_items.h"
 #include "file_fixtures.h"
 #include "format_file.h"
+#include "gzip_data.h"
 #include "last_directory.h"
 #include "renderers.h"
 
@@ -125,6 +126,8 @@ private slots:
                              << "font.psf.gz" << ToBytes(WriteFont(Format("psf"), glyphs, gzip)) << table;
         QTest::newRow("BDF") << "bdf"
                              << "font.fnt" << ToBytes(Format("bdf").write(glyphs, {})) << QByteArray();
+        QTest::newRow("BDF in gzip") << "bdf"
+                                     << "font.bdf.gz" << ToBytes(Gzip(Format("bdf").write(glyphs, {}))) << QByteArray();
         WriteOptions colors;
         colors.colors = ViewColors{{203, 203, 203}, {0, 0, 0}};  // the ZX Spectrum's
         QTest::newRow("PNG") << "png"
@@ -264,6 +267,8 @@ private slots:
         const QByteArray notPsf = QByteArray("\x36\x04\x00\x08", 4) + QByteArray(100, '\x42');
         QTest::newRow("PSF magic, wrong size") << notPsf << notPsf;
         QTest::newRow("raw font") << QByteArray(768, '\x81') << QByteArray(768, '\x81');
+        QTest::newRow("BDF in gzip") << ToBytes(Gzip(Format("bdf").write(glyphs, {}))) << QByteArray();
+        QTest::newRow("raw font in gzip") << ToBytes(Gzip(Span(QByteArray(768, '\x81')))) << QByteArray(768, '\x81');
     }
     void dropReadsFormatsByTheirContents() {
         QFETCH(QByteArray, file);
@@ -357,7 +362,7 @@ private slots:
         f_->choose(CommandId::CharsetZxSpectrum);
         WriteOptions options;
         options.colors = f_->state.doc.colors;
-        options.mapping = TextMapping::SinclairAscii;  // the Spectrum's characters name the codes
+        options.mapping = TextMapping::ZxSpectrum;  // the Spectrum's characters name the codes
         options.name = symbol.toStdString();
         options.headerFile = written.endsWith(".h");
         options.gzip = written.endsWith(".gz");
