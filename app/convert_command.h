@@ -27,6 +27,9 @@ struct ConvertSettings {
     // given is the input's (a built-in set's own, else the fresh editor's).
     std::optional<Rgb> paper;
     std::optional<Rgb> ink;
+    // --map: the output holds the character map of a project input, as the
+    // Export menu's map items write it, instead of its glyphs.
+    bool map = false;
 };
 
 // One input and where it goes; output "-" is standard output.

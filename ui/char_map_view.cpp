@@ -1,5 +1,7 @@
 #include "char_map_view.h"
 
+#include <QAction>
+#include <QMenuBar>
 #include <QShortcut>
 #include <algorithm>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "main_window.h"
 #include "map_clipboard.h"
 #include "map_window.h"
+#include "menu_table.h"
 #include "redraw.h"
 #include "views.h"
 
@@ -269,6 +272,10 @@ void SetMapSize(AppState& state, Views& views, int cols, int rows) {
 
 void SetMapZoom(AppState& state, Views& views, int zoom) {
     state.mapZoom = std::clamp(zoom, kMinMapZoom, kMaxMapZoom);
+    for (int shown = kMinMapZoom; shown <= kMaxMapZoom; ++shown)
+        if (QAction* item =
+                FindMenuAction(*views.mainWindow->menuBar(), kZoomCommands[std::size_t(shown - kMinMapZoom)]))
+            item->setChecked(shown == state.mapZoom);
     ShowMapWindow(state, views);
 }
 

@@ -10,12 +10,14 @@
 #include "clipboard.h"
 #include "edit_path.h"
 #include "export_command.h"
-#include "font_file.h"
+#include "file_commands.h"
 #include "format_file.h"
 #include "last_directory.h"
 #include "main_window.h"
 #include "map_file.h"
 #include "menu_table.h"
+#include "project_file.h"
+#include "recent_files.h"
 #include "redraw.h"
 #include "usage_commands.h"
 #include "views.h"
@@ -35,18 +37,9 @@ void ShowMapSize(AppState& state, Views& views, CommandId command) {
     SetMapSize(state, views, preset.cols, preset.rows);
 }
 
-// Zoom 1x to 4x in order.
-constexpr std::array kZoomCommands{CommandId::MapZoom1x, CommandId::MapZoom2x, CommandId::MapZoom3x,
-                                   CommandId::MapZoom4x};
-static_assert(kZoomCommands.size() == kMaxMapZoom - kMinMapZoom + 1);
-
-// The check mark sits on the zoom in use.
 void ChooseMapZoom(AppState& state, Views& views, CommandId command) {
     const auto chosen = std::find(kZoomCommands.begin(), kZoomCommands.end(), command);
     SetMapZoom(state, views, kMinMapZoom + int(chosen - kZoomCommands.begin()));
-    for (int zoom = kMinMapZoom; zoom <= kMaxMapZoom; ++zoom)
-        if (QAction* item = FindMenuAction(*views.mainWindow->menuBar(), kZoomCommands[zoom - kMinMapZoom]))
-            item->setChecked(zoom == state.mapZoom);
 }
 
 // Steps are named like the menu items that make them ("Invert").
@@ -81,28 +74,28 @@ void ChoosePreset(AppState& state, Views& views, CommandId command) {
 }  // namespace
 
 void OpenCommand(AppState& state, Views& views) {
-    // The other formats' filters follow the font and map filters.
+    // The other formats' filters follow the font and map filters, and the
+    // project filter comes last.
     const std::vector<const FontFormat*> formats = OpenFormats();
     QString filters = QStringLiteral("Font (*.fnt)|*.fnt|Character map (*.map)|*.map");
     for (const FontFormat* format : formats) filters += QLatin1Char('|') + FormatFilter(*format);
+    filters += QLatin1Char('|') + ProjectFilter();
     const Dialogs::Choice choice =
         views.dialogs->AskOpenPath(QStringLiteral("Please choose file to load"), LastDirectory(state), filters, 0);
     if (choice.path.isEmpty()) return;
     SetLastDirectory(state, DirectoryPart(choice.path));
     Dialogs& dialogs = *views.dialogs;
+    const int projectFilter = 2 + int(formats.size());
     if (choice.filter == 1) {
         views.textCursorShown = false;
         PerformEdit(state, views, "Open map", EditReach::MapCells,
                     [&](AppState& s) { return LoadMapFile(s, dialogs, choice.path); });
-    } else if (choice.filter >= 2 && std::size_t(choice.filter - 2) < formats.size()) {
-        const FontFormat& format = *formats[std::size_t(choice.filter - 2)];
-        PerformEdit(state, views, "Open font", EditReach::GlyphsAndColors,
-                    [&](AppState& s) { return ImportFontFile(s, dialogs, choice.path, format); });
+    } else if (choice.filter == projectFilter) {
+        OpenProject(state, views, choice.path);
+    } else if (choice.filter >= 2 && choice.filter < projectFilter) {
+        OpenFontFile(state, views, choice.path, QString::fromUtf8(formats[std::size_t(choice.filter - 2)]->id));
     } else {
-        PerformEdit(state, views, "Open font", EditReach::GlyphsAndColors, [&](AppState& s) {
-            LoadFontFile(s, dialogs, choice.path);
-            return true;
-        });
+        OpenFontFile(state, views, choice.path, QString::fromLatin1(kRecentRawFont));
     }
 }
 
@@ -126,13 +119,13 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             views.mainWindow->close();
             break;
         case CommandId::SaveZx96:
-            SaveFontFile(state, *views.dialogs, 768);
+            SaveFontCommand(state, views, 768);
             break;
         case CommandId::SaveAtari128:
-            SaveFontFile(state, *views.dialogs, 1024);
+            SaveFontCommand(state, views, 1024);
             break;
         case CommandId::SaveIbm256:
-            SaveFontFile(state, *views.dialogs, 2048);
+            SaveFontCommand(state, views, 2048);
             break;
         case CommandId::SaveCharacterMap:
             SaveMapFile(state, *views.dialogs);
@@ -241,6 +234,27 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
         case CommandId::CompareMicrosha:
         case CommandId::CompareJupiterAce:
             CompareCommand(state, views, command);
+            break;
+        case CommandId::SaveProject:
+            SaveProjectCommand(state, views, false);
+            break;
+        case CommandId::SaveProjectAs:
+            SaveProjectCommand(state, views, true);
+            break;
+        case CommandId::ClearRecentFiles:
+            ClearRecentFilesCommand(views);
+            break;
+        case CommandId::RecentFile1:
+        case CommandId::RecentFile2:
+        case CommandId::RecentFile3:
+        case CommandId::RecentFile4:
+        case CommandId::RecentFile5:
+        case CommandId::RecentFile6:
+        case CommandId::RecentFile7:
+        case CommandId::RecentFile8:
+        case CommandId::RecentFile9:
+        case CommandId::RecentFile10:
+            OpenRecentFile(state, views, static_cast<int>(command) - static_cast<int>(CommandId::RecentFile1));
             break;
     }
 }

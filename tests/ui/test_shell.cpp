@@ -21,10 +21,12 @@ Q_DECLARE_METATYPE(Rgb)
 
 namespace {
 
-// The menu as the user sees it: one line per entry, "—" for a separator,
-// the command number after "#", and "[x]" or "[ ]" for a check mark.
+// The menu as the user sees it: one line per shown entry, "—" for a
+// separator, the command number after "#", and "[x]" or "[ ]" for a check
+// mark.
 void ListMenu(const QList<QAction*>& actions, const QString& path, QStringList& lines) {
     for (const QAction* action : actions) {
+        if (!action->isVisible()) continue;
         if (action->isSeparator()) {
             lines << path + QStringLiteral("—");
         } else if (action->menu()) {
@@ -67,6 +69,11 @@ const QStringList kExpectedMenu{
     "File/Export/Character map as assembler #129",
     "File/Export/—",
     "File/Export/C64 font with load address #160",
+    "File/Save project\tCtrl+S #200",
+    "File/Save project as...\tCtrl+Shift+S #201",
+    "File/Open recent/",
+    "File/Open recent/—",
+    "File/Open recent/Clear list #202",
     "File/Quit #1",
     "Edit/",
     "Edit/Undo\tCtrl+Z #100",
@@ -259,8 +266,10 @@ private slots:
     void menuMatchesItsTable() {
         QCOMPARE(MenuLines(f_->mainWindow()), kExpectedMenu);
         // The hints after the tab bind no key: the window's shortcuts do,
-        // but for the Edit menu's items, whose actions carry their keys.
-        const QList<CommandId> edit{CommandId::Undo, CommandId::Redo, CommandId::Cut, CommandId::Copy, CommandId::Paste};
+        // but for the Edit menu's items and the project saves, whose actions
+        // carry their keys.
+        const QList<CommandId> edit{CommandId::Undo,  CommandId::Redo,        CommandId::Cut,          CommandId::Copy,
+                                    CommandId::Paste, CommandId::SaveProject, CommandId::SaveProjectAs};
         for (const QAction* action : f_->mainWindow().menuBar()->findChildren<QAction*>())
             if (!action->data().isValid() || !edit.contains(CommandId(action->data().toInt())))
                 QVERIFY(action->shortcut().isEmpty());
@@ -339,7 +348,8 @@ private slots:
                                                               "*.psf;*.psfu;*.psf.gz;*.psfu.gz|"
                                                               "BDF font (*.bdf)|*.bdf|PNG sheet (*.png)|*.png|"
                                                               "C64 font with load address (*.64c *.prg)|*.64c;*.prg|"
-                                                              "PCF font (*.pcf *.pcf.gz)|*.pcf;*.pcf.gz"),
+                                                              "PCF font (*.pcf *.pcf.gz)|*.pcf;*.pcf.gz|"
+                                                              "tilbex project (*.tilbex)|*.tilbex"),
                                                0};
         QCOMPARE(f_->dialogs.requests, QList<ScriptedDialogs::Request>{request});
         QCOMPARE(LastDirectory(f_->state), QDir::currentPath() + QLatin1Char('/'));
