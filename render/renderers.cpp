@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "char_map_grid.h"
@@ -123,6 +124,10 @@ struct MapRedraw {
     MapOverlay newOverlay;
     std::optional<CharCode> oldHighlight;
     std::optional<CharCode> newHighlight;
+    // Asked once for the whole picture rather than for every cell.
+    bool overlayChanged = oldOverlay != newOverlay;
+    int oldTinted = oldHighlight ? int(*oldHighlight) : -1;
+    int newTinted = newHighlight ? int(*newHighlight) : -1;
 
     bool needed(int x, int y, std::int32_t code) const {
         if (all) return true;
@@ -130,9 +135,10 @@ struct MapRedraw {
         const std::int32_t was = CellAt(*shown, x, y);
         const bool pixelsChanged =
             code == was ? changedGlyphs[now]
-                        : !std::ranges::equal(GlyphBytesOf(*glyphs, now), GlyphBytesOf(*shownGlyphs, CharCode(was)));
-        return pixelsChanged || (oldOverlay != newOverlay && MarksOf(oldOverlay, x, y) != MarksOf(newOverlay, x, y)) ||
-               ((now == newHighlight) != (CharCode(was) == oldHighlight));
+                        : std::memcmp(glyphs->data() + std::size_t{kGlyphBytes} * now,
+                                      shownGlyphs->data() + std::size_t{kGlyphBytes} * CharCode(was), kGlyphBytes) != 0;
+        return pixelsChanged || (overlayChanged && MarksOf(oldOverlay, x, y) != MarksOf(newOverlay, x, y)) ||
+               ((now == newTinted) != (CharCode(was) == oldTinted));
     }
 };
 
