@@ -32,6 +32,7 @@ const QString kMachine = QStringLiteral("machine");
 const QString kFont = QStringLiteral("font");
 const QString kMap = QStringLiteral("map");
 const QString kMaxError = QStringLiteral("max-error");
+const QString kCompact = QStringLiteral("compact");
 const QString kLoadAddress = QStringLiteral("load-address");
 
 // A PNG sheet of 128 * 32 pixels a side is already 16 megapixels.
@@ -83,9 +84,9 @@ void DescribeOptions(QCommandLineParser& parser, bool picture) {
                        "INPUT may be builtin:NAME for a built-in set (see --list); an OUTPUT of -\n"
                        "writes a text format to standard output. A project (.tilbex) is read as its\n"
                        "font, or with --map as its character map, and written with its glyphs and an\n"
-                       "empty map. With --picture [--exact | --budget N | --onto SET] [--machine NAME]\n"
-                       "PICTURE OUTPUT.tilbex (or --font F.fnt --map M.map PICTURE) it converts a\n"
-                       "picture into characters. Formats: ") +
+                       "empty map; --compact packs a project's glyphs first. With --picture [--exact |\n"
+                       "--budget N | --onto SET] [--machine NAME] PICTURE OUTPUT.tilbex (or --font F.fnt\n"
+                       "--map M.map PICTURE) it converts a picture into characters. Formats: ") +
         FormatNames() + QStringLiteral("."));
     parser.addOptions({
         {kFrom, QStringLiteral("Read every input as <format>."), QStringLiteral("format")},
@@ -107,6 +108,8 @@ void DescribeOptions(QCommandLineParser& parser, bool picture) {
          QStringLiteral("addr")},
         {kPaper, QStringLiteral("The paper colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
         {kInk, QStringLiteral("The ink colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
+        {kCompact, QStringLiteral("Keep only the glyphs a project INPUT's map shows, each once, at the lowest codes "
+                                  "(the map rewritten to match), as Char > Compact charset does.")},
         {kList, QStringLiteral("List the built-in sets and the formats.")},
         {kPicture, QStringLiteral("Convert a picture (PNG, JPEG, BMP, GIF) into characters.")},
         {kExact, QStringLiteral("Picture: every distinct 8x8 cell a glyph, at most 256 (the default).")},
@@ -181,8 +184,9 @@ QString FormatId(const FontFormat& format) { return QString::fromUtf8(format.id)
 // known extension are told apart by their contents when they are read.
 bool CheckInputs(const ConvertCommand& command, QString& error) {
     for (const ConvertJob& job : command.jobs) {
-        if (IsBuiltin(job.input) && command.settings.map) {
-            error = QStringLiteral("--map takes the map of a project, and %1 has none").arg(job.input);
+        if (IsBuiltin(job.input) && (command.settings.map || command.settings.compact)) {
+            error = QStringLiteral("--%1 takes the map of a project, and %2 has none")
+                        .arg(command.settings.map ? kMap : kCompact, job.input);
             return false;
         }
         if (IsBuiltin(job.input)) {
@@ -390,7 +394,7 @@ bool TakePictureMachine(const QCommandLineParser& parser, PictureOptions& option
 // The options of font conversion have no meaning for a picture.
 bool RefuseFontOptions(const QCommandLineParser& parser, QString& error) {
     for (const QString& option :
-         {kFrom, kTo, kFolder, kAt, kFirst, kCount, kScale, kName, kPaper, kInk, kLoadAddress})
+         {kFrom, kTo, kFolder, kAt, kFirst, kCount, kScale, kName, kPaper, kInk, kLoadAddress, kCompact})
         if (parser.isSet(option)) {
             error = QStringLiteral("--%1 does not go with --picture").arg(option);
             return false;
@@ -483,6 +487,7 @@ ParsedCommand ParseConvertCommand(const QStringList& arguments) {
     if (command.action != ConvertAction::Convert) return parsed;
     command.settings.name = parser.isSet(kName) ? std::optional(Utf8(parser.value(kName))) : std::nullopt;
     command.settings.map = parser.isSet(kMap);
+    command.settings.compact = parser.isSet(kCompact);
     if (!RefusePictureOptions(parser, error) || !TakeFormats(parser, command.settings, error) || !TakeNumbers(parser, command.settings, error) ||
         !TakeJobs(parser, command, error) || !CheckInputs(command, error))
         return parsed;

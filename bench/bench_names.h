@@ -12,6 +12,7 @@ inline std::string RenderZoomedCharMapName(int cols, int rows, int zoom) {
     return "BM_RenderCharMap/" + ZoomedMapName(cols, rows, zoom);
 }
 inline std::string RedrawAllName(int cols, int rows) { return "BM_RedrawAll/" + MapSizeName(cols, rows); }
+inline std::string CompactName(int cols, int rows) { return "BM_CompactCharset/" + MapSizeName(cols, rows); }
 inline std::string FillFloorName(const std::string& what) { return "BM_FillFloor/" + what; }
 inline const std::string kRenderOverviewName = "BM_RenderOverview";
 inline const std::string kRenderGlyphEditorName = "BM_RenderGlyphEditor";

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace tilbex {
 
 const MapPreset* FindMapPreset(int id) {
@@ -32,9 +31,18 @@ bool PaintCell(CharMapGrid& map, int x, int y, CharCode code) {
     return true;
 }
 
-std::int32_t CellAt(const CharMapGrid& map, int x, int y) { return map.cells[y * kMapColumns + x]; }
-
 void SetCell(CharMapGrid& map, int x, int y, std::int32_t value) { map.cells[y * kMapColumns + x] = value; }
+
+void RemapCells(CharMapGrid& map, const CodeMap& codes) {
+    for (std::int32_t& cell : map.cells) cell = codes[std::uint8_t(cell)];
+}
+
+GlyphFlags UsedCodes(const CharMapGrid& map) {
+    GlyphFlags used{};
+    for (int y = 0; y < map.rows; ++y)
+        for (int x = 0; x < map.cols; ++x) used[std::uint8_t(CellAt(map, x, y))] = true;
+    return used;
+}
 
 std::vector<std::uint8_t> VisibleCellBytes(const CharMapGrid& map) {
     std::vector<std::uint8_t> bytes;

@@ -46,8 +46,20 @@ bool PaintCell(CharMapGrid& map, int x, int y, CharCode code);
 // map file and the map exports hold them.
 std::vector<std::uint8_t> VisibleCellBytes(const CharMapGrid& map);
 
-// x and y must lie within the 81 x 51 grid.
-std::int32_t CellAt(const CharMapGrid& map, int x, int y);
+// Entry c is the code that cells showing code c are to hold instead.
+using CodeMap = std::array<CharCode, kGlyphCount>;
+
+// Rewrites every cell of the grid, visible and hidden, through the map: the
+// one place where cells change codes wholesale, so it follows the grid's
+// layout. A cell's value is taken modulo 256 as the renderer shows it.
+void RemapCells(CharMapGrid& map, const CodeMap& codes);
+
+// The codes that at least one visible cell shows.
+GlyphFlags UsedCodes(const CharMapGrid& map);
+
+// x and y must lie within the 81 x 51 grid. Inline: renderers and
+// whole-screen operations read every cell.
+inline std::int32_t CellAt(const CharMapGrid& map, int x, int y) { return map.cells[y * kMapColumns + x]; }
 void SetCell(CharMapGrid& map, int x, int y, std::int32_t value);
 
 }  // namespace tilbex

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -12,10 +13,16 @@ namespace tilbex {
 
 namespace {
 
-// Runs closer than this many unchanged bytes are stored as one: a run's
-// header costs four bytes, two more unchanged bytes cost the same.
-constexpr std::size_t kMergeGap = 2;
+// Runs closer than this many unchanged bytes are stored as one. A run's
+// header costs four bytes and each unchanged byte two, but a map cell is 32
+// bits of which only the low byte ever changes: bridging the three between
+// cells makes a change of many cells (a fill, compacting) one run instead
+// of one per cell, which keeps both recording and replaying it fast.
+constexpr std::size_t kMergeGap = 3;
 constexpr std::size_t kRunHeaderBytes = 4;
+// The delta buffer holds the largest step only while no run costs more than
+// twice the bytes it spans with the gap after it.
+static_assert(kRunHeaderBytes <= 2 * kMergeGap);
 
 // Offsets and lengths are stored in two bytes, and the parts are copied as
 // raw bytes, so they must be free of padding.
@@ -44,27 +51,45 @@ auto PartsOf(D& document) {
 }
 
 using Bytes = std::deque<std::uint8_t>;
+// A delta is composed apart, in a buffer that holds the largest step, and
+// joins the queue in one piece: appending to a deque byte by byte costs more
+// than the comparison.
+struct DeltaBytes {
+    std::unique_ptr<std::uint8_t[]> bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kLargestStepBytes);
+    std::size_t size = 0;
+};
 
-void PutU16(Bytes& out, std::size_t value) {
-    out.push_back(static_cast<std::uint8_t>(value & 255));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
+void PutU16(std::uint8_t* out, std::size_t value) {
+    out[0] = static_cast<std::uint8_t>(value & 255);
+    out[1] = static_cast<std::uint8_t>(value >> 8);
 }
 
 // Appends the runs where before and after differ; offsets count from base.
 void AppendRuns(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after, std::size_t base,
-                Bytes& delta) {
+                DeltaBytes& delta) {
     const std::size_t size = before.size();
     std::size_t i = 0;
     while (true) {
+        // Long unchanged stretches are passed eight bytes at a time.
+        while (i + 8 <= size && std::memcmp(before.data() + i, after.data() + i, 8) == 0) i += 8;
         while (i < size && before[i] == after[i]) ++i;
         if (i == size) return;
+        // The run takes in every change that lies within kMergeGap bytes
+        // after its end, the farthest one first.
         std::size_t end = i + 1;
-        for (std::size_t next = end; next < size && next - end <= kMergeGap; ++next)
-            if (before[next] != after[next]) end = next + 1;
-        PutU16(delta, base + i);
-        PutU16(delta, end - i);
-        delta.insert(delta.end(), before.begin() + i, before.begin() + end);
-        delta.insert(delta.end(), after.begin() + i, after.begin() + end);
+        while (end < size) {
+            std::size_t last = std::min(size, end + kMergeGap + 1);
+            while (last > end && before[last - 1] == after[last - 1]) --last;
+            if (last == end) break;
+            end = last;
+        }
+        const std::size_t length = end - i;
+        std::uint8_t* run = delta.bytes.get() + delta.size;
+        delta.size += kRunHeaderBytes + 2 * length;
+        PutU16(run, base + i);
+        PutU16(run + 2, length);
+        std::memcpy(run + kRunHeaderBytes, before.data() + i, length);
+        std::memcpy(run + kRunHeaderBytes + length, after.data() + i, length);
         i = end;
     }
 }
@@ -124,12 +149,14 @@ bool CloseEdit(EditHistory& history, const Document& document) {
     DropRedoSteps(history);
     const auto before = PartsOf(std::as_const(history.before));
     const auto after = PartsOf(document);
+    DeltaBytes delta;
     std::size_t base = 0;
     for (std::size_t i = 0; i < kParts; ++i) {
-        AppendRuns(before[i], after[i], base, history.deltas);
+        AppendRuns(before[i], after[i], base, delta);
         base += after[i].size();
     }
-    const std::size_t bytes = history.deltas.size() - history.doneBytes;
+    history.deltas.insert(history.deltas.end(), delta.bytes.get(), delta.bytes.get() + delta.size);
+    const std::size_t bytes = delta.size;
     history.steps.push_back({history.openName, std::uint32_t(bytes), std::nullopt});
     ++history.done;
     history.doneBytes += bytes;

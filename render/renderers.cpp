@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
+#include "char_map_grid.h"
+#include "charset_presets.h"
 #include "row_pixels.h"
 
 namespace tilbex {
@@ -60,7 +63,6 @@ bool Trusted(const AppState& state, const QImage& picture, const PictureMemory* 
 }
 
 // The glyphs whose pixels differ from what the picture shows.
-using GlyphFlags = std::array<bool, kGlyphCount>;
 GlyphFlags ChangedGlyphs(const AppState& state, bool trusted, const PictureMemory* memory) {
     GlyphFlags changed;
     for (int c = 0; c < kGlyphCount; ++c)
@@ -107,20 +109,43 @@ CellMarks MarksOf(const MapOverlay& overlay, int x, int y) {
 }
 
 // Which cells of a map picture need drawing: every cell of an untrusted
-// picture; otherwise those whose code or glyph changed and those whose
-// overlay marks changed.
+// picture; otherwise those whose pixels change: the glyph of an unchanged
+// code changed, or a new code shows other pixels than the old one did (a
+// code that changed to an equal glyph, as compacting does, needs nothing);
+// those whose overlay marks changed; and those whose tint for Show usage
+// comes or goes.
 struct MapRedraw {
     bool all;
     GlyphFlags changedGlyphs;
     const CharMapGrid* shown;
+    const GlyphTable* shownGlyphs;
+    const GlyphTable* glyphs;
     MapOverlay oldOverlay;
     MapOverlay newOverlay;
+    std::optional<CharCode> oldHighlight;
+    std::optional<CharCode> newHighlight;
+    // Asked once for the whole picture rather than for every cell.
+    bool overlayChanged = oldOverlay != newOverlay;
+    int oldTinted = oldHighlight ? int(*oldHighlight) : -1;
+    int newTinted = newHighlight ? int(*newHighlight) : -1;
 
     bool needed(int x, int y, std::int32_t code) const {
-        return all || changedGlyphs[std::uint8_t(code)] || code != CellAt(*shown, x, y) ||
-               (oldOverlay != newOverlay && MarksOf(oldOverlay, x, y) != MarksOf(newOverlay, x, y));
+        if (all) return true;
+        const CharCode now(code);
+        const std::int32_t was = CellAt(*shown, x, y);
+        const bool pixelsChanged =
+            code == was ? changedGlyphs[now]
+                        : std::memcmp(glyphs->data() + std::size_t{kGlyphBytes} * now,
+                                      shownGlyphs->data() + std::size_t{kGlyphBytes} * CharCode(was), kGlyphBytes) != 0;
+        return pixelsChanged || (overlayChanged && MarksOf(oldOverlay, x, y) != MarksOf(newOverlay, x, y)) ||
+               ((now == newTinted) != (CharCode(was) == oldTinted));
     }
 };
+
+// Halfway between a colour and the usage tint.
+QRgb Tinted(Rgb c) {
+    return qRgb((c.red + qRed(kUsageTint)) / 2, (c.green + qGreen(kUsageTint)) / 2, (c.blue + qBlue(kUsageTint)) / 2);
+}
 
 int MapWidth(const AppState& state, const Pixels& pixels, int cellPixels) {
     return std::min(pixels.width(), std::clamp(state.doc.map.cols, 0, kMapColumns) * cellPixels);
@@ -137,6 +162,10 @@ template <int Zoom>
 QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapRedraw& redraw) {
     constexpr int kCell = 8 * Zoom;
     const RowPixels<Zoom> rowPixels(ToQRgb(state.doc.colors.paper), ToQRgb(state.doc.colors.ink));
+    std::optional<RowPixels<Zoom>> tintedPixels;
+    if (redraw.newHighlight) tintedPixels.emplace(Tinted(state.doc.colors.paper), Tinted(state.doc.colors.ink));
+    // A code outside 0..255 when nothing is highlighted.
+    const int highlight = redraw.newHighlight ? int(*redraw.newHighlight) : -1;
     const int width = MapWidth(state, pixels, kCell);
     const int height = MapHeight(state, pixels, kCell);
     // Runs of neighbouring cells to draw in one band: each ends at a pixel
@@ -167,7 +196,9 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapRedraw&
             // Row glyphRowIndex of every glyph, indexed by code.
             const std::uint8_t* glyphRow = state.doc.glyphs.data() + glyphRowIndex;
             const auto pixelsOf = [&](std::int32_t cell) {
-                return rowPixels[glyphRow[std::size_t(std::uint8_t(cell)) * kGlyphBytes]];
+                const std::uint8_t code(cell);
+                const std::uint8_t byte = glyphRow[std::size_t(code) * kGlyphBytes];
+                return code == highlight ? (*tintedPixels)[byte] : rowPixels[byte];
             };
             QRgb* line = pixels.line(y);
             for (int r = 0; r < runCount; ++r) {
@@ -271,6 +302,29 @@ void DrawCursorMarker(const GlyphCursor& cursor, QImage& target) {
     }
 }
 
+void DrawUsageHatch(const AppState& state, QImage& target) {
+    if (!state.showUsage || !Drawable(target)) return;
+    const GlyphFlags used = UsedCodes(state.doc.map);
+    const Pixels pixels(target);
+    for (int code = 0; code < kGlyphCount; ++code) {
+        if (used[code]) continue;
+        const int left = (code % kGridCells) * 16;
+        const int top = (code / kGridCells) * 16;
+        const Span xs = ClipSpan(left, 16, pixels.width());
+        const Span ys = ClipSpan(top, 16, pixels.height());
+        for (int y = ys.from; y < ys.to; ++y)
+            for (int x = xs.from; x < xs.to; ++x)
+                if ((x - left + y - top) % 4 == 0) InvertPixel(pixels.line(y)[x]);
+    }
+}
+
+void DrawComparisonFrames(const AppState& state, QImage& target) {
+    if (!state.comparedSet) return;
+    const GlyphFlags differing = GlyphsDifferingFrom(state.doc.glyphs, *state.comparedSet);
+    for (int code = 0; code < kGlyphCount; ++code)
+        if (differing[code]) DrawCellFrame(target, code % kGridCells, code / kGridCells, kComparisonFrameColor);
+}
+
 void DrawCellFrame(QImage& target, int column, int row, QRgb color) {
     if (!Drawable(target)) return;
     const Pixels pixels(target);
@@ -370,8 +424,16 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
                                      {selection->x + selection->cols - 1, selection->y + selection->rows - 1});
     const MapOverlay overlay{framed ? std::optional(cursor) : std::nullopt, framed ? frame : TextCursorFrame::Hidden,
                              selection};
-    const MapRedraw redraw{!trusted, ChangedGlyphs(state, trusted, shown), trusted ? &memory->map : nullptr,
-                           trusted ? memory->overlay : MapOverlay{}, overlay};
+    const std::optional<CharCode> highlight = state.showUsage ? std::optional(state.cursor.code) : std::nullopt;
+    const MapRedraw redraw{!trusted,
+                           ChangedGlyphs(state, trusted, shown),
+                           trusted ? &memory->map : nullptr,
+                           trusted ? &memory->picture.glyphs : nullptr,
+                           &state.doc.glyphs,
+                           trusted ? memory->overlay : MapOverlay{},
+                           overlay,
+                           trusted ? memory->highlight : std::nullopt,
+                           highlight};
     const Pixels pixels(picture);
     QRect drawn;
     switch (zoom) {
@@ -399,6 +461,7 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
         memory->map = map;
         memory->zoom = zoom;
         memory->overlay = overlay;
+        memory->highlight = highlight;
     }
     return drawn;
 }

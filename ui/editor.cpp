@@ -22,6 +22,7 @@
 #include "recent_files.h"
 #include "redraw.h"
 #include "shell.h"
+#include "usage_commands.h"
 
 namespace tilbex {
 
@@ -116,6 +117,7 @@ void BuildMenuAndShortcuts(AppState& state, Views& views) {
     views.undoItem = FindMenuAction(bar, CommandId::Undo);
     views.redoItem = FindMenuAction(bar, CommandId::Redo);
     ShowHistory(state, views);
+    ShowComparison(state, views);
     AddShortcut(state, views, "Ctrl+I", CommandId::Invert);
     AddShortcut(state, views, "Ctrl+O", CommandId::Open);
     BindHistoryKeys(*views.undoItem, *views.redoItem);

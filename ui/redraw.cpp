@@ -60,7 +60,9 @@ bool DrawOverviewWithMarker(const AppState& state, Views& views) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, views.overviewImage);
     painter.end();
+    DrawUsageHatch(state, picture);
     DrawCursorMarker(state.cursor, picture);
+    DrawComparisonFrames(state, picture);
     return true;
 }
 
@@ -122,6 +124,12 @@ std::optional<CellRect> MapSelection(const AppState& state) {
     return CellRectBetween(state.doc.map, *state.mapSelectionAnchor, state.mapCursor);
 }
 
+void RenderMapEdit(const AppState& state, Views& views) {
+    RenderCharMap(state, views);
+    if (!state.showUsage || !DrawOverviewWithMarker(state, views)) return;
+    CharsetCanvas(views).showPicture();
+}
+
 void FitMapWindow(const AppState& state, Views& views) {
     if (!state.mapAvailable) return;
     const int cell = 8 * state.mapZoom;
@@ -129,12 +137,14 @@ void FitMapWindow(const AppState& state, Views& views) {
     MapWindow& window = *views.mapWindow;
     window.setFixedSize(size);  // keeps the window where it is
     window.canvas->setDrawingSize(size);
-    RenderCharMap(state, views);
+    // A new size shows other cells, which the usage marks follow.
+    RenderMapEdit(state, views);
 }
 
 void RefreshAfterCursorMove(const AppState& state, Views& views) {
     RenderOverview(state, views);
     RenderGlyphEditor(state, views);
+    if (state.showUsage) RenderCharMap(state, views);
     views.mainWindow->setWindowTitle(ComposeTitle(state, state.cursor.code));
 }
 
