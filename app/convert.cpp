@@ -28,6 +28,7 @@ public:
     }
     Choice AskOpenPath(const QString&, const QString&, const QString&, int) override { return {}; }
     Choice AskSavePath(const QString&, const QString&, const QString&, int) override { return {}; }
+    std::optional<QSize> AskMapSize(QSize, int) override { return std::nullopt; }
 };
 
 // What choosing the set gives in a fresh editor, or a fresh editor's empty

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "document.h"
@@ -34,6 +35,10 @@ struct AppState {
     bool mapAvailable = false;
     MapTextCursor mapCursor;
     int mapZoom = kMinMapZoom;
+    // The colour painting and typing write into the map's cells, once one
+    // has been chosen; until then cells keep theirs.
+    std::optional<CellColour> paintColour;
+    bool paintColourOnly = false;  // painting changes the cells' colours, not their codes
     EditHistory history;
 };
 

@@ -31,8 +31,8 @@ MapTextCursor TextCursorOnMap(const CharMapGrid& map, MapTextCursor cursor) {
     return {std::clamp(cursor.x, 0, map.cols - 1), std::clamp(cursor.y, 0, map.rows - 1)};
 }
 
-void TypeCode(CharMapGrid& map, MapTextCursor& cursor, CharCode code) {
-    SetCell(map, cursor.x, cursor.y, code);
+void TypeCode(CharMapGrid& map, MapTextCursor& cursor, const CellPaint& paint) {
+    WriteCell(map, cursor.x, cursor.y, paint);
     if (cursor.x + 1 < map.cols)
         ++cursor.x;
     else if (cursor.y + 1 < map.rows)

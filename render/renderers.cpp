@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "charset_presets.h"
 #include "row_pixels.h"
 
 namespace tilbex {
@@ -77,80 +78,147 @@ void Remember(const AppState& state, const QImage& picture, PictureMemory* memor
     memory->colors = state.doc.colors;
 }
 
+// The cells a map picture shows: from first on, cols x rows of them (the
+// last column and row possibly cut), width x height pixels.
+struct MapArea {
+    QPoint first;
+    int cols;
+    int rows;
+    int width;
+    int height;
+    std::size_t shownIndex(int x, int y) const { return std::size_t(y) * std::size_t(cols) + std::size_t(x); }
+};
+
+MapArea AreaOf(const CharMapGrid& map, const QImage& pixels, int cellPixels, QPoint firstCell) {
+    const QPoint first(std::clamp(firstCell.x(), 0, map.cols - 1), std::clamp(firstCell.y(), 0, map.rows - 1));
+    const int width = std::min(pixels.width(), (map.cols - first.x()) * cellPixels);
+    const int height = std::min(pixels.height(), (map.rows - first.y()) * cellPixels);
+    return {first, (width + cellPixels - 1) / cellPixels, (height + cellPixels - 1) / cellPixels, width, height};
+}
+
 // Which cells of a map picture need drawing: every cell of an untrusted
-// picture; otherwise those whose code or glyph changed and, when the text
-// cursor's frame moved, the cells where it was and is to be.
+// picture; otherwise those whose code, colour or glyph changed and, when
+// the text cursor's frame moved, the cells where it was and is to be.
+// x and y count from the area's first cell.
 struct MapRedraw {
     bool all;
     GlyphFlags changedGlyphs;
-    const CharMapGrid* shown;
+    const MapPictureMemory* shown;
     std::optional<MapTextCursor> oldFrame;
     std::optional<MapTextCursor> newFrame;
 
-    bool needed(int x, int y, std::int32_t code) const {
-        const MapTextCursor cell{x, y};
-        return all || changedGlyphs[std::uint8_t(code)] || code != CellAt(*shown, x, y) ||
-               (oldFrame != newFrame && (cell == oldFrame || cell == newFrame));
+    bool needed(const CharMapGrid& map, const MapArea& area, int x, int y) const {
+        if (all) return true;
+        const std::size_t i = CellIndex(area.first.x() + x, area.first.y() + y);
+        const std::size_t j = area.shownIndex(x, y);
+        const MapTextCursor cell{area.first.x() + x, area.first.y() + y};
+        return changedGlyphs[map.codes[i]] || map.codes[i] != shown->codes[j] || map.colours[i] != shown->colours[j] ||
+               map.flags[i] != shown->flags[j] || (oldFrame != newFrame && (cell == oldFrame || cell == newFrame));
     }
 };
 
-int MapWidth(const AppState& state, const Pixels& pixels, int cellPixels) {
-    return std::min(pixels.width(), std::clamp(state.doc.map.cols, 0, kMapColumns) * cellPixels);
+// For each row byte, a mask per pixel (all ones for ink), each glyph pixel
+// Zoom pixels wide: a painted cell's pixels are then paper ^ ((paper ^ ink)
+// & mask), which the compiler does many at a time.
+template <int Zoom>
+const std::array<std::array<QRgb, 8 * Zoom>, 256>& RowMasks() {
+    static const auto masks = [] {
+        std::array<std::array<QRgb, 8 * Zoom>, 256> m{};
+        for (int b = 0; b < 256; ++b)
+            for (int i = 0; i < 8 * Zoom; ++i) m[std::size_t(b)][std::size_t(i)] = (b & (128 >> (i / Zoom))) ? ~0u : 0u;
+        return m;
+    }();
+    return masks;
 }
 
-int MapHeight(const AppState& state, const Pixels& pixels, int cellPixels) {
-    return std::min(pixels.height(), std::clamp(state.doc.map.rows, 0, kMapRows) * cellPixels);
-}
+// The paper and ink of painted cells, by colour byte and bright bit.
+struct PaintedColours {
+    std::array<std::array<QRgb, 2>, 512> pairs;  // [key] = {paper, paper ^ ink}
+
+    PaintedColours(const MachinePalette& palette, int background) {
+        for (int key = 0; key < 512; ++key) {
+            const CellColour colour{std::uint8_t(key & 15), std::uint8_t(key >> 4 & 15), key >= 256, false};
+            const QRgb paper = ToQRgb(PaperRgb(palette, colour, background));
+            pairs[std::size_t(key)] = {paper, paper ^ ToQRgb(InkRgb(palette, colour))};
+        }
+    }
+
+    static std::size_t Key(std::uint8_t colours, std::uint8_t flags) {
+        return colours | std::size_t(flags & kCellBright) << 7;
+    }
+};
 
 // Each glyph row of a band of cells is composed once into the first of its
 // Zoom lines and copied into the others, so a zoomed map costs hardly more
-// than filling its pixels.
+// than filling its pixels. Cells holding the default take the row-pixel
+// table's copies; painted ones, when a palette shows them, their own colours.
 template <int Zoom>
-QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapRedraw& redraw) {
+QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& area, const MapRedraw& redraw,
+                   const PaintedColours* painted) {
     constexpr int kCell = 8 * Zoom;
-    const RowPixels<Zoom> rowPixels(ToQRgb(state.doc.colors.paper), ToQRgb(state.doc.colors.ink));
-    const int width = MapWidth(state, pixels, kCell);
-    const int height = MapHeight(state, pixels, kCell);
+    const ViewColors defaults = DefaultCellColours(state.doc);
+    const RowPixels<Zoom> rowPixels(ToQRgb(defaults.paper), ToQRgb(defaults.ink));
+    const auto& masks = RowMasks<Zoom>();
+    const CharMapGrid& map = state.doc.map;
     // Runs of neighbouring cells to draw in one band: each ends at a pixel
     // column, the last one possibly inside a cell.
     struct Run {
         int from;  // first cell
         int to;    // pixel column where the run ends
     };
-    std::array<Run, kMapColumns / 2 + 1> runs;
+    std::array<Run, kMaxMapSide / 2 + 1> runs;
     QRect drawn;
-    for (int cellRow = 0; cellRow * kCell < height; ++cellRow) {
-        const std::int32_t* cells = state.doc.map.cells.data() + cellRow * kMapColumns;
+    for (int cellRow = 0; cellRow < area.rows; ++cellRow) {
+        const std::size_t rowStart = CellIndex(area.first.x(), area.first.y() + cellRow);
+        const std::uint8_t* codes = map.codes.data() + rowStart;
+        const std::uint8_t* colours = map.colours.data() + rowStart;
+        const std::uint8_t* flags = map.flags.data() + rowStart;
         int runCount = 0;
-        if (redraw.all) runs[runCount++] = {0, width};
+        if (redraw.all) runs[runCount++] = {0, area.width};
         bool inRun = false;
-        for (int x = 0; !redraw.all && x * kCell < width; ++x) {
-            const bool needed = redraw.needed(x, cellRow, cells[x]);
+        for (int x = 0; !redraw.all && x < area.cols; ++x) {
+            const bool needed = redraw.needed(map, area, x, cellRow);
             if (needed && !inRun) runs[runCount++].from = x;
-            if (needed) runs[runCount - 1].to = std::min(width, x * kCell + kCell);
+            if (needed) runs[runCount - 1].to = std::min(area.width, x * kCell + kCell);
             inRun = needed;
         }
         if (runCount > 0)
             drawn |= QRect(QPoint(runs[0].from * kCell, cellRow * kCell),
-                           QPoint(runs[runCount - 1].to - 1, std::min(height, cellRow * kCell + kCell) - 1));
+                           QPoint(runs[runCount - 1].to - 1, std::min(area.height, cellRow * kCell + kCell) - 1));
         for (int glyphRowIndex = 0; runCount > 0 && glyphRowIndex < 8; ++glyphRowIndex) {
             const int y = cellRow * kCell + glyphRowIndex * Zoom;
-            if (y >= height) break;
+            if (y >= area.height) break;
             // Row glyphRowIndex of every glyph, indexed by code.
             const std::uint8_t* glyphRow = state.doc.glyphs.data() + glyphRowIndex;
-            const auto pixelsOf = [&](std::int32_t cell) {
-                return rowPixels[glyphRow[std::size_t(std::uint8_t(cell)) * kGlyphBytes]];
+            const auto byteOf = [&](int x) { return glyphRow[std::size_t(codes[x]) * kGlyphBytes]; };
+            // count pixels of cell x from its left edge.
+            const auto drawCell = [&](int x, QRgb* to, int count) {
+                if (!(flags[x] & kCellPainted)) {
+                    std::copy_n(rowPixels[byteOf(x)], count, to);
+                    return;
+                }
+                const auto& pair = painted->pairs[PaintedColours::Key(colours[x], flags[x])];
+                const QRgb* mask = masks[byteOf(x)].data();
+                for (int i = 0; i < count; ++i) to[i] = pair[0] ^ (pair[1] & mask[i]);
             };
             QRgb* line = pixels.line(y);
             for (int r = 0; r < runCount; ++r) {
                 const int wholeCells = runs[r].to / kCell;
+                if (painted) {
+                    for (int x = runs[r].from; x < wholeCells; ++x) drawCell(x, line + x * kCell, kCell);
+                } else {
 #pragma GCC unroll 4
-                for (int x = runs[r].from; x < wholeCells; ++x)
-                    std::copy_n(pixelsOf(cells[x]), kCell, line + x * kCell);
-                if (runs[r].to % kCell > 0)
-                    std::copy_n(pixelsOf(cells[wholeCells]), runs[r].to % kCell, line + wholeCells * kCell);
+                    for (int x = runs[r].from; x < wholeCells; ++x)
+                        std::copy_n(rowPixels[byteOf(x)], kCell, line + x * kCell);
+                }
+                if (runs[r].to % kCell > 0) {
+                    if (painted)
+                        drawCell(wholeCells, line + wholeCells * kCell, runs[r].to % kCell);
+                    else
+                        std::copy_n(rowPixels[byteOf(wholeCells)], runs[r].to % kCell, line + wholeCells * kCell);
+                }
             }
-            for (int dy = 1; dy < Zoom && y + dy < height; ++dy)
+            for (int dy = 1; dy < Zoom && y + dy < area.height; ++dy)
                 for (int r = 0; r < runCount; ++r)
                     std::copy(line + runs[r].from * kCell, line + runs[r].to,
                               pixels.line(y + dy) + runs[r].from * kCell);
@@ -162,20 +230,32 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapRedraw&
 // Inverting keeps the alpha byte that Format_RGB32 wants at 0xff.
 void InvertPixel(QRgb& pixel) { pixel ^= 0x00ffffffu; }
 
-QRect InvertCellFrame(const AppState& state, const Pixels& pixels, MapTextCursor cell, int cellPixels) {
-    const int width = MapWidth(state, pixels, cellPixels);
-    const int height = MapHeight(state, pixels, cellPixels);
-    const int left = cell.x * cellPixels;
-    const int top = cell.y * cellPixels;
+QRect InvertCellFrame(const Pixels& pixels, const MapArea& area, MapTextCursor cell, int cellPixels) {
+    const int left = (cell.x - area.first.x()) * cellPixels;
+    const int top = (cell.y - area.first.y()) * cellPixels;
+    if (left < 0 || top < 0 || left >= area.width || top >= area.height) return {};
     const int right = left + cellPixels - 1;
     const int bottom = top + cellPixels - 1;
     for (const int y : {top, bottom})
-        if (y < height)
-            for (int x = left; x <= std::min(right, width - 1); ++x) InvertPixel(pixels.line(y)[x]);
+        if (y < area.height)
+            for (int x = left; x <= std::min(right, area.width - 1); ++x) InvertPixel(pixels.line(y)[x]);
     for (const int x : {left, right})
-        if (x < width)
-            for (int y = top + 1; y < std::min(bottom, height); ++y) InvertPixel(pixels.line(y)[x]);
-    return QRect(left, top, cellPixels, cellPixels) & QRect(0, 0, width, height);
+        if (x < area.width)
+            for (int y = top + 1; y < std::min(bottom, area.height); ++y) InvertPixel(pixels.line(y)[x]);
+    return QRect(left, top, cellPixels, cellPixels) & QRect(0, 0, area.width, area.height);
+}
+
+// Keeps the shown cells' planes, row by row.
+void RememberCells(const CharMapGrid& map, const MapArea& area, MapPictureMemory& memory) {
+    const std::size_t count = std::size_t(area.cols) * std::size_t(area.rows);
+    for (auto* plane : {&memory.codes, &memory.colours, &memory.flags}) plane->resize(count);
+    for (int y = 0; y < area.rows; ++y) {
+        const std::size_t from = CellIndex(area.first.x(), area.first.y() + y);
+        const std::size_t to = area.shownIndex(0, y);
+        std::copy_n(map.codes.begin() + std::ptrdiff_t(from), area.cols, memory.codes.begin() + std::ptrdiff_t(to));
+        std::copy_n(map.colours.begin() + std::ptrdiff_t(from), area.cols, memory.colours.begin() + std::ptrdiff_t(to));
+        std::copy_n(map.flags.begin() + std::ptrdiff_t(from), area.cols, memory.flags.begin() + std::ptrdiff_t(to));
+    }
 }
 
 }  // namespace
@@ -303,39 +383,59 @@ void DrawGlyphEditor(const AppState& state, QImage& picture) {
     }
 }
 
-QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory, TextCursorFrame frame) {
+QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory, TextCursorFrame frame,
+                  QPoint firstCell) {
     if (!Drawable(picture)) return {};
     const int zoom = std::clamp(state.mapZoom, kMinMapZoom, kMaxMapZoom);
+    const CharMapGrid& map = state.doc.map;
+    const MapArea area = AreaOf(map, picture, 8 * zoom, firstCell);
+    const MachinePalette* palette = ShownPalette(state.doc);
+    const ViewColors defaults = DefaultCellColours(state.doc);
     PictureMemory* shown = memory ? &memory->picture : nullptr;
-    const bool trusted = Trusted(state, picture, shown) && memory->zoom == zoom && memory->map.cols == state.doc.map.cols &&
-                         memory->map.rows == state.doc.map.rows;
+    const bool trusted = Trusted(state, picture, shown) && memory->zoom == zoom && memory->cols == map.cols &&
+                         memory->rows == map.rows && memory->firstCell == area.first &&
+                         memory->shownCols == area.cols && memory->palette == palette &&
+                         memory->defaults == defaults && memory->background == state.doc.background;
     const MapTextCursor cursor = state.mapCursor;
-    const bool framed = frame == TextCursorFrame::Shown && cursor.x >= 0 && cursor.x < state.doc.map.cols &&
-                        cursor.y >= 0 && cursor.y < state.doc.map.rows;
-    const MapRedraw redraw{!trusted, ChangedGlyphs(state, trusted, shown), trusted ? &memory->map : nullptr,
+    const bool framed = frame == TextCursorFrame::Shown && cursor.x >= 0 && cursor.x < map.cols && cursor.y >= 0 &&
+                        cursor.y < map.rows;
+    const MapRedraw redraw{!trusted, ChangedGlyphs(state, trusted, shown), trusted ? memory : nullptr,
                            trusted ? memory->frame : std::nullopt, framed ? std::optional(cursor) : std::nullopt};
+    const std::optional<PaintedColours> painted =
+        palette ? std::optional<PaintedColours>(std::in_place, *palette, state.doc.background) : std::nullopt;
+    const PaintedColours* colours = painted ? &*painted : nullptr;
+    // Only now: taking the pixels for writing changes the picture's key.
     const Pixels pixels(picture);
     QRect drawn;
     switch (zoom) {
         case 1:
-            drawn = DrawMapCells<1>(state, pixels, redraw);
+            drawn = DrawMapCells<1>(state, pixels, area, redraw, colours);
             break;
         case 2:
-            drawn = DrawMapCells<2>(state, pixels, redraw);
+            drawn = DrawMapCells<2>(state, pixels, area, redraw, colours);
             break;
         case 3:
-            drawn = DrawMapCells<3>(state, pixels, redraw);
+            drawn = DrawMapCells<3>(state, pixels, area, redraw, colours);
             break;
         default:
-            drawn = DrawMapCells<4>(state, pixels, redraw);
+            drawn = DrawMapCells<4>(state, pixels, area, redraw, colours);
             break;
     }
     // A frame that stays on an unchanged cell is still in the picture.
-    if (framed && redraw.needed(cursor.x, cursor.y, CellAt(state.doc.map, cursor.x, cursor.y)))
-        drawn |= InvertCellFrame(state, pixels, cursor, 8 * zoom);
+    if (framed && cursor.x >= area.first.x() && cursor.y >= area.first.y() && cursor.x < area.first.x() + area.cols &&
+        cursor.y < area.first.y() + area.rows &&
+        redraw.needed(map, area, cursor.x - area.first.x(), cursor.y - area.first.y()))
+        drawn |= InvertCellFrame(pixels, area, cursor, 8 * zoom);
     Remember(state, picture, shown);
     if (memory) {
-        memory->map = state.doc.map;
+        RememberCells(map, area, *memory);
+        memory->cols = map.cols;
+        memory->rows = map.rows;
+        memory->firstCell = area.first;
+        memory->shownCols = area.cols;
+        memory->palette = palette;
+        memory->defaults = defaults;
+        memory->background = state.doc.background;
         memory->zoom = zoom;
         memory->frame = redraw.newFrame;
     }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "app_state.h"
 
@@ -28,11 +29,22 @@ struct PictureMemory {
     ViewColors colors;
 };
 
-// The same for the map, which also redraws the cells whose code changed,
-// and the cell that carried the text cursor's frame.
+// The same for the map, which also redraws the cells whose code or colour
+// changed, and the cell that carried the text cursor's frame. It keeps the
+// cells the picture shows, not the whole map, so that a change of a huge
+// map costs what its window shows.
 struct MapPictureMemory {
     PictureMemory picture;
-    CharMapGrid map;
+    int cols = 0;  // the map's visible size then
+    int rows = 0;
+    QPoint firstCell;              // the cell at the picture's top left
+    int shownCols = 0;             // cells the picture showed, wide and high
+    std::vector<std::uint8_t> codes;    // shownCols per row, from firstCell on
+    std::vector<std::uint8_t> colours;  // the cells' colour planes as shown
+    std::vector<std::uint8_t> flags;
+    const void* palette = nullptr;
+    ViewColors defaults;
+    int background = 0;
     int zoom = 0;
     std::optional<MapTextCursor> frame;
 };
@@ -63,11 +75,14 @@ void DrawGlyphEditor(const AppState& state, QImage& picture);
 
 // The visible part of the character map, each glyph pixel a zoom x zoom
 // square, into the top-left 8 zoom cols x 8 zoom rows pixels of the picture
-// (clipped when the picture is smaller). A cell shows the glyph of its value
-// modulo 256. A shown text cursor is a one-pixel frame around its cell in
+// (clipped when the picture is smaller). A cell shows the glyph of its code
+// in its painted colours, or in the machine's paper and ink while it holds
+// the default. A shown text cursor is a one-pixel frame around its cell in
 // inverted pixels, which stands out from any paper and ink. The result is
 // the part of the picture that was drawn, empty when nothing was.
+// firstCell is the map cell drawn at the picture's top left: a window onto a
+// map larger than the screen draws only what it shows.
 QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory = nullptr,
-                  TextCursorFrame frame = TextCursorFrame::Hidden);
+                  TextCursorFrame frame = TextCursorFrame::Hidden, QPoint firstCell = {});
 
 }  // namespace tilbex

@@ -9,6 +9,8 @@
 #include "edit_path.h"
 #include "charset_presets.h"
 #include "main_window.h"
+#include "map_colours_menu.h"
+#include "paint_colour.h"
 #include "map_window.h"
 #include "redraw.h"
 #include "views.h"
@@ -29,7 +31,7 @@ void PaintCellAt(AppState& state, Views& views, QPoint pos) {
     if (pos.x() < 0 || pos.y() < 0) return;
     const int cell = CellPixels(state);
     StrokeEdit(state, views, kPaintStroke, EditReach::MapCells, [pos, cell](AppState& s) {
-        return PaintCell(s.doc.map, pos.x() / cell, pos.y() / cell, s.cursor.code);
+        return PaintCell(s.doc.map, pos.x() / cell, pos.y() / cell, CurrentPaint(s));
     });
 }
 
@@ -52,14 +54,42 @@ void OnLeftPressed(AppState& state, Views& views, QPoint pos) {
 }
 
 // The cell's code becomes the current character, as a click on its glyph in
-// the overview makes it.
+// the overview makes it; while the machine shows colours, the cell's
+// colour (or its holding the default) becomes the current colour.
 void PickCellCode(AppState& state, Views& views, QPoint pos) {
     EndStroke(state, views);
     const auto cell = VisibleCellAt(state, pos);
     if (!cell) return;
     const CharCode code = CharCode(CellAt(state.doc.map, cell->x, cell->y));
     SelectCell(state.cursor, code % kGridCells, code / kGridCells);
+    if (ShownPalette(state.doc)) {
+        state.paintColour = CellPainted(state.doc.map, cell->x, cell->y)
+                                ? std::optional(CellColourAt(state.doc.map, cell->x, cell->y))
+                                : std::nullopt;
+        ShowPaintColour(state, views);
+    }
     RefreshAfterCursorMove(state, views);
+}
+
+// Ctrl+1 to Ctrl+8 choose inks 0 to 7 and Alt+1 to Alt+8 inks 8 to 15, as
+// the C64's keyboard does; on the Spectrum Alt gives the bright inks. False
+// for any other key.
+bool ChooseInkForKey(AppState& state, Views& views, int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers held = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier |
+                                                     Qt::ShiftModifier);
+    if (key < Qt::Key_1 || key > Qt::Key_8 || (held != Qt::ControlModifier && held != Qt::AltModifier)) return false;
+    const MachinePalette* palette = ShownPalette(state.doc);
+    if (!palette) return true;
+    const int number = key - Qt::Key_1;
+    const bool high = held == Qt::AltModifier;
+    if (palette->layout == ColourLayout::SpectrumAttributes) {
+        ChooseInk(state, number);
+        ChooseBright(state, high);
+    } else {
+        ChooseInk(state, number + (high ? 8 : 0));
+    }
+    ShowPaintColour(state, views);
+    return true;
 }
 
 std::optional<TextCursorMove> MoveForKey(int key) {
@@ -105,7 +135,12 @@ void TypeText(AppState& state, Views& views, const QString& text) {
     const std::vector<CharCode> codes = CodesOfText(state, text);
     if (codes.empty()) return;
     TypingEdit(state, views, "Typing", [&codes](AppState& s) {
-        for (const CharCode code : codes) TypeCode(s.doc.map, s.mapCursor, code);
+        for (const CharCode code : codes) {
+            CellPaint paint = CurrentPaint(s);
+            paint.code = code;
+            paint.writeCode = true;
+            TypeCode(s.doc.map, s.mapCursor, paint);
+        }
         return true;
     });
 }
@@ -119,7 +154,8 @@ void EraseBackward(AppState& state, Views& views) {
 
 // Keys act on key-down, and again on every auto-repeat, as typing does. The
 // keys that move or write show the text cursor from then on.
-void OnKeyDown(AppState& state, Views& views, int key, const QString& text) {
+void OnKeyDown(AppState& state, Views& views, int key, const QString& text, Qt::KeyboardModifiers modifiers) {
+    if (ChooseInkForKey(state, views, key, modifiers)) return;
     const auto move = MoveForKey(key);
     const bool erase = key == Qt::Key_Backspace;
     if (!move && !erase && CodesOfText(state, text).empty()) return;
@@ -130,6 +166,7 @@ void OnKeyDown(AppState& state, Views& views, int key, const QString& text) {
         EraseBackward(state, views);
     else
         TypeText(state, views, text);
+    KeepTextCursorInView(state, views);
     RenderCharMap(state, views);
 }
 
@@ -187,7 +224,11 @@ void ConnectCharMap(AppState& state, Views& views) {
                          if (button == Qt::LeftButton) EndStroke(state, views);
                      });
     QObject::connect(views.mapWindow, &MapWindow::keyDown, views.mapWindow,
-                     [&state, &views](int key, const QString& text) { OnKeyDown(state, views, key, text); });
+                     [&state, &views](int key, const QString& text, Qt::KeyboardModifiers modifiers) {
+                         OnKeyDown(state, views, key, text, modifiers);
+                     });
+    QObject::connect(views.mapWindow, &MapWindow::scrolled, views.mapWindow,
+                     [&state, &views] { RenderCharMap(state, views); });
     // The text cursor shows only while typing would reach it.
     QObject::connect(views.mapWindow, &MapWindow::activationChanged, views.mapWindow,
                      [&state, &views] { RenderCharMap(state, views); });

@@ -40,9 +40,14 @@ void ShowRowValues(QPlainTextEdit& field, const QString& text);
 void RenderCharMap(const AppState& state, Views& views);
 
 // Sizes the map window and its canvas for the visible map at the current
-// zoom (the window keeps its place) and redraws the map; showing it is the
-// caller's business.
+// zoom (the window keeps its place; a map larger than the screen is shown
+// scrolling, in the largest window that fits) and redraws the map; showing
+// it is the caller's business.
 void FitMapWindow(const AppState& state, Views& views);
+
+// Scrolls a map larger than the window so that the text cursor's cell is
+// in view.
+void KeepTextCursorInView(const AppState& state, Views& views);
 
 // After the current character changed: overview, glyph editor, and the
 // main window's title.
