@@ -175,6 +175,8 @@ void QtRepaintFloor(benchmark::State& bench, bool withField) {
 // One-pixel strokes through the glyph canvas, button down to button up,
 // each a step of its own: what the history keeps per stroke. Each stroke
 // sets a pixel on the first pass over the glyph and clears it on the next.
+// The strokes do not end on a whole number of passes, so every iteration
+// starts again from the empty glyph and an empty history.
 void HistoryPerPixelStroke(benchmark::State& bench) {
     constexpr int kStrokes = 10000;
     RunningEditor running;
@@ -185,10 +187,12 @@ void HistoryPerPixelStroke(benchmark::State& bench) {
         QMouseEvent event(type, pos, glyph.mapToGlobal(pos), button, held, Qt::NoModifier);
         QApplication::sendEvent(&glyph, &event);
     };
-    ClearGlyph(running.state);
     double bytesPerStroke = 0;
     for (auto _ : bench) {
+        bench.PauseTiming();
+        ClearGlyph(running.state);
         running.state.history = EditHistory();
+        bench.ResumeTiming();
         for (std::int64_t n = 0; n < kStrokes; ++n) {
             const Qt::MouseButton button = n / 64 % 2 == 0 ? Qt::LeftButton : Qt::RightButton;
             send(QEvent::MouseButtonPress, button, n);

@@ -11,8 +11,13 @@ where every character is a grid of 8 by 8 pixels. It starts from a raw font
 file or from the built-in sets of the IBM PC CGA, IBM PC 866, ZX Spectrum,
 ZX80, Jupiter Ace, C64, Atari XL and Microsha, edits glyphs pixel by pixel,
 shifts, mirrors, inverts, copies and swaps them, and saves 96, 128 or 256
-characters as raw files. A character map window shows a whole text screen
-in the font being edited and saves it as a raw screen dump.")
+characters as raw files. Every change can be undone and redone, and glyphs
+go to and from other programs through the clipboard. Fonts come in from and
+go out to Linux console (PSF), X11 (BDF and PCF), PNG sheets, C and
+assembler source and C64 files; the tilbex-convert command converts them in
+builds. A character map window shows a whole text screen in the font being
+edited, takes typed text in the machine's own codes, and saves it as a raw
+screen dump or exports it as a picture, C or assembler data.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # A umask of 002 must not leave group-writable folders in the package.

@@ -214,7 +214,7 @@ bool CloseEdit(EditHistory& history, const Document& document) {
     DropRedoSteps(history);
     const Bytes delta = DeltaOf(history.before, document);
     history.deltas.insert(history.deltas.end(), delta.begin(), delta.end());
-    history.steps.push_back({history.openName, std::uint32_t(delta.size())});
+    history.steps.push_back({history.openName, std::uint32_t(delta.size()), std::nullopt});
     ++history.done;
     history.doneBytes += delta.size();
     while (history.steps.size() > kKeptSteps && HistoryBytes(history) > history.maxBytes) DropOldestStep(history);

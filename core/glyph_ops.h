@@ -4,7 +4,8 @@
 
 namespace tilbex {
 
-// The numbers are those of the menu's command table.
+// The seven transforms of one glyph or a range; the menu, Ctrl+I and the
+// rotate buttons name them through their own commands.
 enum class GlyphOp : int {
     Invert = 0,
     Clear = 1,

@@ -4,14 +4,14 @@
 #include <span>
 #include <string_view>
 
-
 namespace tilbex {
 
 namespace {
 
-// chars[i] is shown by code firstCode + i. Runs may overlap in codes, so that
-// two typed characters can give the same code; the first run holding a typed
-// character decides.
+// chars[i] gives code firstCode + i. Runs may overlap in codes, so that two
+// typed characters can give the same code: the first run that covers a code
+// holds the character the machine draws there, later ones characters typed
+// for it. No character is in two runs.
 struct CodeRun {
     int firstCode;
     std::u32string_view chars;
@@ -53,11 +53,14 @@ constexpr std::array kIbm866Runs{
     CodeRun{240, kPcMaths},      CodeRun{252, U"Ёё■\u00A0"},
 };
 
-// Both machines draw "^" at 94 as an up arrow; 96 is the pound sign, not the
-// backtick.
+// Both machines draw an up arrow at 94, where "^" is typed; 96 is the pound
+// sign, not the backtick.
 constexpr std::array kSinclairRuns{
-    CodeRun{32, Ascii(U' ', U'_')}, CodeRun{94, U"↑"},  CodeRun{96, U"£"},
-    CodeRun{97, Ascii(U'a', U'~')}, CodeRun{127, U"©"},
+    CodeRun{32, Ascii(U' ', U']')},
+    CodeRun{94, U"↑_£"},
+    CodeRun{97, Ascii(U'a', U'~')},
+    CodeRun{127, U"©"},
+    CodeRun{94, U"^"},
 };
 
 // The C64 draws "^" and "_" as the arrows at 30 and 31, as the Spectrum
@@ -86,18 +89,27 @@ constexpr std::array kZx80Runs{
 // KOI-7 puts the currency sign where ASCII has "$"; the Microsha draws it so
 // and takes "$" there too. Code 127 is a solid block, not a letter.
 constexpr std::array kKoi7Runs{
-    CodeRun{32, Ascii(U' ', U'_')},
+    CodeRun{32, Ascii(U' ', U'#')},
     CodeRun{36, U"¤"},
+    CodeRun{37, Ascii(U'%', U'_')},
     CodeRun{96, U"ЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧ"},
+    CodeRun{36, U"$"},
 };
 
-constexpr bool RunsFitCodes(std::span<const CodeRun> runs) {
-    for (const CodeRun& run : runs)
-        if (run.firstCode < 0 || run.firstCode + static_cast<int>(run.chars.size()) > kGlyphCount) return false;
+// Every run fits the codes, and no character is in two runs, where typing
+// and the exports could take it two ways.
+constexpr bool RunsAreSound(std::span<const CodeRun> runs) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].firstCode < 0 || runs[i].firstCode + static_cast<int>(runs[i].chars.size()) > kGlyphCount)
+            return false;
+        for (std::size_t j = 0; j < runs.size(); ++j)
+            for (std::size_t k = 0; k < runs[i].chars.size(); ++k)
+                if (runs[j].chars.find(runs[i].chars[k]) != (i == j ? k : std::u32string_view::npos)) return false;
+    }
     return true;
 }
-static_assert(RunsFitCodes(kCp437Runs) && RunsFitCodes(kIbm866Runs) && RunsFitCodes(kSinclairRuns) &&
-              RunsFitCodes(kC64Runs) && RunsFitCodes(kAtariRuns) && RunsFitCodes(kZx80Runs) && RunsFitCodes(kKoi7Runs));
+static_assert(RunsAreSound(kCp437Runs) && RunsAreSound(kIbm866Runs) && RunsAreSound(kSinclairRuns) &&
+              RunsAreSound(kC64Runs) && RunsAreSound(kAtariRuns) && RunsAreSound(kZx80Runs) && RunsAreSound(kKoi7Runs));
 
 MappingTable TableFor(TextMapping mapping) {
     switch (mapping) {
@@ -126,6 +138,12 @@ constexpr char32_t CapitalOf(char32_t c) {
     return c;
 }
 
+constexpr char32_t SmallOf(char32_t c) {
+    if ((c >= U'A' && c <= U'Z') || (c >= U'А' && c <= U'Я')) return c + 0x20;
+    if (c == U'Ё') return U'ё';
+    return c;
+}
+
 }  // namespace
 
 std::optional<CharCode> CodeForTypedChar(TextMapping mapping, char32_t typed) {
@@ -136,6 +154,18 @@ std::optional<CharCode> CodeForTypedChar(TextMapping mapping, char32_t typed) {
         if (at != std::u32string_view::npos) return static_cast<CharCode>(run.firstCode + static_cast<int>(at));
     }
     return std::nullopt;
+}
+
+std::u32string CharsForCode(TextMapping mapping, CharCode code) {
+    const MappingTable table = TableFor(mapping);
+    std::u32string chars;
+    for (const CodeRun& run : table.runs) {
+        const int at = code - run.firstCode;
+        if (at < 0 || at >= static_cast<int>(run.chars.size())) continue;
+        chars += run.chars[static_cast<std::size_t>(at)];
+        if (table.capitalsOnly && SmallOf(chars.back()) != chars.back()) chars += SmallOf(chars.back());
+    }
+    return chars;
 }
 
 }  // namespace tilbex

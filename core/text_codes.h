@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "glyph_table.h"
 
@@ -24,5 +25,11 @@ constexpr TextMapping kDefaultTextMapping = TextMapping::Cp437;
 // The code that shows the typed character, or nothing when the machine has no
 // such character. Machines without lower case take lower-case letters as capitals.
 std::optional<CharCode> CodeForTypedChar(TextMapping mapping, char32_t typed);
+
+// Every character that typing turns into this code, the one the machine
+// draws there first (so "↑^" for the Spectrum's 94, "Aa" for the C64's 1);
+// empty for a code that shows no character (graphics, controls). Exports
+// name characters with it, so that they and typing cannot disagree.
+std::u32string CharsForCode(TextMapping mapping, CharCode code);
 
 }  // namespace tilbex

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <csignal>
 
 #include "last_directory.h"
 
@@ -28,6 +29,8 @@ QString AskSaveFileName(AppState& state, Dialogs& dialogs, const QString& filter
     return path;
 }
 
+namespace {
+
 // QSaveFile writes a temporary file next to the target and puts it in the
 // target's place on commit, so a full disk or a size limit can never leave a
 // user's font half-written. Only where the folder refuses the temporary
@@ -36,15 +39,37 @@ QString AskSaveFileName(AppState& state, Dialogs& dialogs, const QString& filter
 // commits a file whose buffered bytes failed to reach the disk, so a write
 // error has to be caught before commit. Without commit the temporary file is
 // discarded and the old file stays untouched.
-bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const std::uint8_t> bytes) {
+bool SaveWithTemporaryFile(const QString& path, std::span<const std::uint8_t> bytes) {
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
     const auto size = static_cast<qint64>(bytes.size());
-    const bool saved = file.open(QIODevice::WriteOnly) &&
-                       file.write(reinterpret_cast<const char*>(bytes.data()), size) == size && file.flush() &&
-                       file.commit();
-    if (!saved) dialogs.ShowMessage(QStringLiteral("Save file"), QStringLiteral("File Error:") + path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(reinterpret_cast<const char*>(bytes.data()), size) == size && file.flush() && file.commit();
+}
+
+// A write in place that failed has cut the old file short; any other failed
+// save left it as it was and is not written again.
+void PutBackOldBytes(const QString& path, const QByteArray& old) {
+    if (ReadLeadingBytes(path, old.size() + 1) == old) return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(old);
+}
+
+}  // namespace
+
+// QSaveFile does not tell whether it fell back to writing in place, so the
+// bytes of any existing file are kept until the save has succeeded; the
+// files saved over are fonts, maps and exports of a few kilobytes.
+bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const std::uint8_t> bytes) {
+    const std::optional<QByteArray> old = ReadLeadingBytes(path, QFileInfo(path).size());
+    const bool saved = SaveWithTemporaryFile(path, bytes);
+    if (!saved) {
+        if (old) PutBackOldBytes(path, *old);
+        dialogs.ShowMessage(QStringLiteral("Save file"), QStringLiteral("File Error:") + path);
+    }
     return saved;
 }
+
+void TreatFileSizeLimitAsWriteError() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace tilbex

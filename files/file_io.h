@@ -29,4 +29,9 @@ QString AskSaveFileName(AppState& state, Dialogs& dialogs, const QString& filter
 // existing file exactly as it was.
 bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const std::uint8_t> bytes);
 
+// A write past the process's file-size limit (ulimit -f) then fails like one
+// to a full disk, so the save reports it and keeps the old file, instead of
+// SIGXFSZ ending the program in the middle of the write.
+void TreatFileSizeLimitAsWriteError();
+
 }  // namespace tilbex

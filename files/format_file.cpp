@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "charset_presets.h"
 #include "file_io.h"
 #include "font_file.h"
 #include "glyph_ops.h"
@@ -66,6 +67,7 @@ ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const 
 WriteOptions OptionsFor(const AppState& state, const ExportTarget& target) {
     WriteOptions options;
     options.colors = state.doc.colors;
+    options.mapping = MappingOf(state.doc.machine);
     ApplyFileName(options, *target.format, target.path.toStdString());
     if (target.format->writesRun && state.range.enabled) {
         const GlyphRange range = CurrentGlyphRange(state.range, state.cursor);

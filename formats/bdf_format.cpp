@@ -3,6 +3,7 @@
 #include <array>
 #include <bitset>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 
 namespace tilbex {
@@ -249,6 +250,47 @@ std::string Hex2(std::uint8_t byte) {
     return {kDigits[byte >> 4], kDigits[byte & 15]};
 }
 
+// The two last fields of the XLFD name, CHARSET_REGISTRY and
+// CHARSET_ENCODING: the X11 code page of the machine's codes where X11 has
+// one (its encodings folder holds ibm-cp437 and ibm-cp866), and otherwise
+// the machine's own, which X11 calls font-specific.
+struct X11Charset {
+    std::string_view registry;
+    std::string_view encoding;
+};
+
+X11Charset CharsetOf(TextMapping mapping) {
+    switch (mapping) {
+        case TextMapping::Cp437:
+            return {"IBM", "CP437"};
+        case TextMapping::Ibm866:
+            return {"IBM", "CP866"};
+        case TextMapping::SinclairAscii:
+            return {"Sinclair", "FontSpecific"};
+        case TextMapping::C64ScreenCodes:
+            return {"Commodore", "FontSpecific"};
+        case TextMapping::AtariInternal:
+            return {"Atari", "FontSpecific"};
+        case TextMapping::Zx80:
+            return {"ZX80", "FontSpecific"};
+        case TextMapping::Koi7:
+            return {"KOI7", "FontSpecific"};
+    }
+    return {"IBM", "CP437"};
+}
+
+// "uni2502" for the character the machine shows at the code, the name by
+// which font tools such as FontForge know its Unicode; "char7" for a code
+// that shows none.
+std::string GlyphName(TextMapping mapping, CharCode code) {
+    const std::u32string chars = CharsForCode(mapping, code);
+    if (chars.empty()) return "char" + std::to_string(code);
+    const auto c = static_cast<std::uint32_t>(chars.front());
+    std::array<char, 16> name{};
+    std::snprintf(name.data(), name.size(), c > 0xFFFF ? "u%05X" : "uni%04X", static_cast<unsigned>(c));
+    return name.data();
+}
+
 }  // namespace
 
 ReadResult ReadBdf(Bytes file, const ReadOptions&) {
@@ -263,9 +305,12 @@ ReadResult ReadBdf(Bytes file, const ReadOptions&) {
 // tenths of a pixel.
 std::vector<std::uint8_t> WriteBdf(const GlyphTable& glyphs, const WriteOptions& options) {
     const std::string family = FamilyName(options.name);
+    const X11Charset charset = CharsetOf(options.mapping);
+    const std::string registry(charset.registry);
+    const std::string encoding(charset.encoding);
     std::string text = "STARTFONT 2.1\n";
     text += "COMMENT 8x8 font written by tilbex\n";
-    text += "FONT -tilbex-" + family + "-Medium-R-Normal--8-80-75-75-C-80-ISO8859-1\n";
+    text += "FONT -tilbex-" + family + "-Medium-R-Normal--8-80-75-75-C-80-" + registry + "-" + encoding + "\n";
     text += "SIZE 8 75 75\n";
     text += "FONTBOUNDINGBOX 8 8 0 -1\n";
     text += "STARTPROPERTIES 17\n";
@@ -273,13 +318,14 @@ std::vector<std::uint8_t> WriteBdf(const GlyphTable& glyphs, const WriteOptions&
     text += "FAMILY_NAME \"" + family + "\"\n";
     text += "WEIGHT_NAME \"Medium\"\nSLANT \"R\"\nSETWIDTH_NAME \"Normal\"\nADD_STYLE_NAME \"\"\n";
     text += "PIXEL_SIZE 8\nPOINT_SIZE 80\nRESOLUTION_X 75\nRESOLUTION_Y 75\n";
-    text += "SPACING \"C\"\nAVERAGE_WIDTH 80\nCHARSET_REGISTRY \"ISO8859\"\nCHARSET_ENCODING \"1\"\n";
+    text += "SPACING \"C\"\nAVERAGE_WIDTH 80\n";
+    text += "CHARSET_REGISTRY \"" + registry + "\"\nCHARSET_ENCODING \"" + encoding + "\"\n";
     text += "FONT_ASCENT 7\nFONT_DESCENT 1\nDEFAULT_CHAR 0\n";
     text += "ENDPROPERTIES\n";
     text += "CHARS 256\n";
     for (int code = 0; code < kGlyphCount; ++code) {
         const std::string number = std::to_string(code);
-        text += "STARTCHAR char" + number + "\nENCODING " + number + "\n";
+        text += "STARTCHAR " + GlyphName(options.mapping, CharCode(code)) + "\nENCODING " + number + "\n";
         text += "SWIDTH 1000 0\nDWIDTH 8 0\nBBX 8 8 0 -1\nBITMAP\n";
         for (int row = 0; row < kGlyphBytes; ++row) text += Hex2(glyphs[std::size_t(code * kGlyphBytes + row)]) + "\n";
         text += "ENDCHAR\n";

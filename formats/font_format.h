@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glyph_table.h"
+#include "text_codes.h"
 
 namespace tilbex {
 
@@ -51,6 +52,9 @@ struct WriteOptions {
     std::string name = "font";
     bool headerFile = false;  // C: a header (.h) gets a static array, a .c file one with external linkage
     bool gzip = false;        // PSF: the file is gzip-compressed (a name ending in .gz)
+    // The machine's characters: the comments of source formats name them,
+    // a BDF font gives their X11 code page, a PSF font their Unicode table.
+    TextMapping mapping = kDefaultTextMapping;
 };
 
 // The visible cells of a character map, row by row.

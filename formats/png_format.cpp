@@ -5,6 +5,7 @@
 #include <QImageWriter>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "glyph_image.h"
 
@@ -17,8 +18,9 @@ using Bytes = std::span<const std::uint8_t>;
 constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr int kSheetSide = 16 * 8;
 // A sheet at scale 32, and far more than the 256 cells any other image
-// gives; larger images are refused from their header, before decoding.
-constexpr qint64 kMaxPixels = qint64{4096} * 4096;
+// gives.
+constexpr int kMaxSide = 4096;
+constexpr qint64 kMaxPixels = qint64{kMaxSide} * kMaxSide;
 
 std::vector<std::uint8_t> EncodePng(const QImage& image) {
     if (image.isNull()) return {};
@@ -42,10 +44,7 @@ ReadResult ReadPng(Bytes file, const ReadOptions& options) {
     reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) return {{}, "The PNG image has no readable size."};
-    if (qint64(size.width()) * size.height() > kMaxPixels)
-        return {{},
-                "The image is " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
-                    " pixels, more than the 4096x4096 that are read."};
+    if (std::string tooLarge = ImageSizeError(size); !tooLarge.empty()) return {{}, std::move(tooLarge)};
     const QImage image = reader.read();
     if (image.isNull()) return {{}, "The PNG image is damaged and cannot be decoded."};
     const bool sheet = image.width() == image.height() && image.width() % kSheetSide == 0;
@@ -66,6 +65,13 @@ std::vector<std::uint8_t> WriteMapPng(const MapScreen& map, const GlyphTable& gl
         cellGlyphs.insert(cellGlyphs.end(), glyph, glyph + kGlyphBytes);
     }
     return EncodePng(GlyphSheetImage(cellGlyphs, map.cols, std::max(1, options.pngScale), options.colors));
+}
+
+std::string ImageSizeError(QSize size) {
+    if (qint64(size.width()) * size.height() <= kMaxPixels) return {};
+    const std::string side = std::to_string(kMaxSide);
+    return "The image is " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+           " pixels, more than the " + side + "x" + side + " that are read.";
 }
 
 bool LooksLikePng(Bytes file) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QSize>
+#include <string>
+
 #include "font_format.h"
 
 namespace tilbex {
@@ -21,5 +24,10 @@ std::vector<std::uint8_t> WritePng(const GlyphTable& glyphs, const WriteOptions&
 std::vector<std::uint8_t> WriteMapPng(const MapScreen& map, const GlyphTable& glyphs, const WriteOptions& options);
 
 bool LooksLikePng(std::span<const std::uint8_t> file);
+
+// Why an image of this size is not read, from a file or the clipboard:
+// empty when it has no more pixels than a 4096x4096 one. Readers ask with
+// the size an image's header gives, before decoding it.
+std::string ImageSizeError(QSize size);
 
 }  // namespace tilbex

@@ -1,5 +1,6 @@
 #include "psf_format.h"
 
+#include <QString>
 #include <algorithm>
 #include <array>
 
@@ -17,6 +18,7 @@ constexpr std::uint8_t kPsf1Has512 = 0x01;
 constexpr std::uint8_t kPsf1HasTable = 0x02;
 constexpr std::uint8_t kPsf1HasSequences = 0x04;  // implies a table
 constexpr std::uint32_t kPsf2HasTable = 0x01;
+constexpr std::uint8_t kPsf2TableEnd = 0xFF;  // ends each glyph's entry; no UTF-8 byte is 0xFF
 // Console fonts unpack to some tens of kilobytes; a stream that claims far
 // more is refused before it costs memory.
 constexpr std::size_t kMaxUnpacked = std::size_t{1} << 20;
@@ -155,6 +157,18 @@ void PutLittleEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(std::uint8_t(value >> shift));
 }
 
+// For each glyph in order, the characters it shows in UTF-8 and the end
+// mark: the console draws text through this table, so it shows each
+// character with the glyph the machine draws it with.
+void PutUnicodeTable(std::vector<std::uint8_t>& file, TextMapping mapping) {
+    for (int code = 0; code < kGlyphCount; ++code) {
+        const std::u32string chars = CharsForCode(mapping, CharCode(code));
+        const QByteArray utf8 = QString::fromUcs4(chars.data(), qsizetype(chars.size())).toUtf8();
+        file.insert(file.end(), utf8.begin(), utf8.end());
+        file.push_back(kPsf2TableEnd);
+    }
+}
+
 }  // namespace
 
 ReadResult ReadPsf(Bytes file, const ReadOptions&) {
@@ -178,9 +192,10 @@ ReadResult ReadPsf(Bytes file, const ReadOptions&) {
 std::vector<std::uint8_t> WritePsf(const GlyphTable& glyphs, const WriteOptions& options) {
     std::vector<std::uint8_t> file(kPsf2Magic.begin(), kPsf2Magic.end());
     for (const std::uint32_t field :
-         {0u, kPsf2HeaderSize, 0u, std::uint32_t(kGlyphCount), std::uint32_t(kGlyphBytes), 8u, 8u})
+         {0u, kPsf2HeaderSize, kPsf2HasTable, std::uint32_t(kGlyphCount), std::uint32_t(kGlyphBytes), 8u, 8u})
         PutLittleEndian32(file, field);
     file.insert(file.end(), glyphs.begin(), glyphs.end());
+    PutUnicodeTable(file, options.mapping);
     return options.gzip ? Gzip(file) : file;
 }
 

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "code_page.h"
-
 namespace tilbex {
 
 namespace {
@@ -91,6 +89,11 @@ std::string ByteText(SourceLanguage language, std::uint8_t byte) {
     return upper;
 }
 
+// A map row is written in lines of at most this many values: z80asm drops
+// the line after one of exactly 299 characters without a word, which rows
+// of 64 or 80 values can reach.
+constexpr std::size_t kMapValuesPerLine = 16;
+
 // One line of data and what its comment says.
 struct DataLine {
     std::span<const std::uint8_t> bytes;
@@ -142,12 +145,11 @@ std::string SourceText(SourceLanguage language, const WriteOptions& options, std
     return text;
 }
 
-// "65 'A'"; codes the code page shows no character for (controls, the
-// unassigned ones, the soft hyphen) just "7".
-std::string GlyphComment(CharCode code) {
+// "65 'A'"; a code the machine shows no character for (graphics) just "7".
+std::string GlyphComment(TextMapping mapping, CharCode code) {
     std::string comment = std::to_string(code);
-    const QChar character = CodePageChar(code);
-    if (code >= 32 && character.isPrint()) comment += " '" + QString(character).toStdString() + "'";
+    const std::u32string chars = CharsForCode(mapping, code);
+    if (!chars.empty()) comment += " '" + QString::fromUcs4(chars.data(), 1).toStdString() + "'";
     return comment;
 }
 
@@ -172,8 +174,8 @@ std::vector<std::uint8_t> WriteGlyphSource(SourceLanguage language, const GlyphT
     if (count < 1) return {};
     std::vector<DataLine> lines;
     for (int code = first; code < first + count; ++code)
-        lines.push_back(
-            {std::span(glyphs).subspan(std::size_t(code) * kGlyphBytes, kGlyphBytes), GlyphComment(CharCode(code))});
+        lines.push_back({std::span(glyphs).subspan(std::size_t(code) * kGlyphBytes, kGlyphBytes),
+                         GlyphComment(options.mapping, CharCode(code))});
     const std::string description = "tilbex font: glyphs " + std::to_string(first) + " to " +
                                     std::to_string(first + count - 1) +
                                     " of 8x8 pixels, 8 bytes each, row 0 first, bit 7 the leftmost pixel";
@@ -183,9 +185,16 @@ std::vector<std::uint8_t> WriteGlyphSource(SourceLanguage language, const GlyphT
 std::vector<std::uint8_t> WriteMapSource(SourceLanguage language, const MapScreen& map, const WriteOptions& options) {
     if (map.cols < 1 || map.rows < 1 || map.codes.size() < std::size_t(map.cols) * std::size_t(map.rows)) return {};
     std::vector<DataLine> lines;
-    for (int row = 0; row < map.rows; ++row)
-        lines.push_back({map.codes.subspan(std::size_t(row) * std::size_t(map.cols), std::size_t(map.cols)),
-                         "row " + std::to_string(row)});
+    for (int row = 0; row < map.rows; ++row) {
+        const auto cells = map.codes.subspan(std::size_t(row) * std::size_t(map.cols), std::size_t(map.cols));
+        for (std::size_t column = 0; column < cells.size(); column += kMapValuesPerLine) {
+            const std::size_t count = std::min(kMapValuesPerLine, cells.size() - column);
+            std::string comment = "row " + std::to_string(row);
+            if (count < cells.size())
+                comment += ", columns " + std::to_string(column) + "-" + std::to_string(column + count - 1);
+            lines.push_back({cells.subspan(column, count), std::move(comment)});
+        }
+    }
     const std::string description = "tilbex character map: " + std::to_string(map.cols) + "x" +
                                     std::to_string(map.rows) + " cells, one character code each, row by row";
     return Bytes(SourceText(language, options, description, lines));

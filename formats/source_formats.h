@@ -6,7 +6,8 @@ namespace tilbex {
 
 // Glyphs and character maps as data in program source: a C array and the
 // byte lines of three assemblers, eight bytes a line with a comment naming
-// each glyph's code and character (a map: a line per row).
+// each glyph's code and the machine's character for it (a map: up to 16
+// cells a line, each row starting a new one).
 
 enum class SourceLanguage { C, Ca65, Acme, Z80 };
 

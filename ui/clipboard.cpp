@@ -1,21 +1,27 @@
 #include "clipboard.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <algorithm>
+#include <utility>
 
 #include "command_ids.h"
 #include "dialogs.h"
 #include "edit_path.h"
+#include "font_format.h"
 #include "glyph_image.h"
 #include "glyph_numbers.h"
 #include "glyph_ops.h"
 #include "glyph_slice.h"
 #include "main_window.h"
 #include "menu_table.h"
+#include "png_format.h"
 #include "row_values.h"
 #include "views.h"
 
@@ -36,9 +42,74 @@ QString RowValueLines(std::span<const std::uint8_t> glyphBytes) {
     return lines.join(QLatin1Char('\n'));
 }
 
-std::vector<std::uint8_t> WholeGlyphs(const QByteArray& bytes, std::size_t maxGlyphs) {
-    const std::size_t count = std::min(std::size_t(bytes.size()) / kGlyphBytes, maxGlyphs) * kGlyphBytes;
-    return {bytes.begin(), bytes.begin() + qsizetype(count)};
+std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
+}
+
+std::vector<std::uint8_t> WholeGlyphs(std::span<const std::uint8_t> bytes, std::size_t maxGlyphs) {
+    const std::size_t count = std::min(bytes.size() / kGlyphBytes, maxGlyphs) * kGlyphBytes;
+    return {bytes.begin(), bytes.begin() + std::ptrdiff_t(count)};
+}
+
+// An image from the clipboard, or why it is not read.
+struct ClipboardImage {
+    QImage image;
+    QString refusal;
+};
+
+// The encoded image forms that Qt reads, PNG first, as another program
+// offers them.
+QStringList EncodedImageForms(const QMimeData& data) {
+    const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+    QStringList forms;
+    for (const QString& form : data.formats())
+        if (readable.contains(form.toLatin1())) forms << form;
+    std::stable_partition(forms.begin(), forms.end(), [](const QString& form) { return form == "image/png"; });
+    return forms;
+}
+
+// The image's header is read first: one too large to read is refused
+// before anything is decoded. A null image when the form cannot be read.
+ClipboardImage DecodeImageForm(const QMimeData& data, const QString& form) {
+    QByteArray bytes = data.data(form);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QList<QByteArray> formats = QImageReader::imageFormatsForMimeType(form.toLatin1());
+    QImageReader reader(&buffer, formats.isEmpty() ? QByteArray() : formats.first());
+    const QSize size = reader.size();
+    if (!size.isValid()) return {};
+    if (const std::string tooLarge = ImageSizeError(size); !tooLarge.empty())
+        return {{}, QString::fromStdString(tooLarge)};
+    return {reader.read(), {}};
+}
+
+// An image that this program put on the clipboard is already decoded; one
+// from another program is read from its bytes only, never decoded whole
+// by Qt's own conversion.
+ClipboardImage ImageOf(const QMimeData& data) {
+    const QStringList forms = EncodedImageForms(data);
+    for (const QString& form : forms) {
+        ClipboardImage image = DecodeImageForm(data, form);
+        if (!image.image.isNull() || !image.refusal.isEmpty()) return image;
+    }
+    if (!forms.isEmpty() || !data.hasImage()) return {};
+    const QImage image = qvariant_cast<QImage>(data.imageData());
+    if (const std::string tooLarge = ImageSizeError(image.size()); !tooLarge.empty())
+        return {{}, QString::fromStdString(tooLarge)};
+    return {image, {}};
+}
+
+// A whole font file in a format that is read from text (a BDF font, as its
+// export writes it) goes in as that file's glyphs in file order; any other
+// text is program text with numbers.
+ClipboardGlyphs GlyphsOfText(const QString& text, ViewColors colors, std::size_t maxGlyphs) {
+    const QByteArray utf8 = text.toUtf8();
+    if (const FontFormat* format = DetectFontFormat(Bytes(utf8)); format && format->read) {
+        const ReadResult result = format->read(Bytes(utf8), ReadOptions{colors});
+        if (!result.ok()) return {{}, QString::fromStdString(result.error)};
+        return {WholeGlyphs(result.glyphs.bytes, maxGlyphs), {}};
+    }
+    return {GlyphBytesFromText(std::string_view(utf8.constData(), std::size_t(utf8.size())), maxGlyphs), {}};
 }
 
 // The focus stays with the field while its window's menu is open, so the
@@ -64,16 +135,15 @@ QMimeData* GlyphsMimeData(std::span<const std::uint8_t> glyphBytes, ViewColors c
     return data;
 }
 
-std::vector<std::uint8_t> GlyphsFromMimeData(const QMimeData& data, ViewColors colors, std::size_t maxGlyphs) {
+ClipboardGlyphs GlyphsFromMimeData(const QMimeData& data, ViewColors colors, std::size_t maxGlyphs) {
     if (data.hasFormat(kGlyphsMimeType)) {
-        std::vector<std::uint8_t> bytes = WholeGlyphs(data.data(kGlyphsMimeType), maxGlyphs);
-        if (!bytes.empty()) return bytes;
+        std::vector<std::uint8_t> bytes = WholeGlyphs(Bytes(data.data(kGlyphsMimeType)), maxGlyphs);
+        if (!bytes.empty()) return {std::move(bytes), {}};
     }
-    if (data.hasImage()) {
-        const QImage image = qvariant_cast<QImage>(data.imageData());
-        if (!image.isNull()) return GlyphsFromImage(image, 1, colors, maxGlyphs);
-    }
-    if (data.hasText()) return GlyphBytesFromText(data.text().toStdString(), maxGlyphs);
+    const ClipboardImage image = ImageOf(data);
+    if (!image.refusal.isEmpty()) return {{}, image.refusal};
+    if (!image.image.isNull()) return {GlyphsFromImage(image.image, 1, colors, maxGlyphs), {}};
+    if (data.hasText()) return GlyphsOfText(data.text(), colors, maxGlyphs);
     return {};
 }
 
@@ -103,8 +173,12 @@ void PasteCommand(AppState& state, Views& views) {
     }
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     const std::size_t room = RoomFromCode(state.cursor.code) / kGlyphBytes;
-    const std::vector<std::uint8_t> bytes =
-        data ? GlyphsFromMimeData(*data, state.doc.colors, room) : std::vector<std::uint8_t>();
+    const ClipboardGlyphs glyphs = data ? GlyphsFromMimeData(*data, state.doc.colors, room) : ClipboardGlyphs();
+    if (!glyphs.refusal.isEmpty()) {
+        views.dialogs->ShowMessage(QStringLiteral("Paste"), glyphs.refusal);
+        return;
+    }
+    const std::vector<std::uint8_t>& bytes = glyphs.bytes;
     if (bytes.empty()) {
         views.dialogs->ShowMessage(QStringLiteral("Paste"),
                                    QStringLiteral("The clipboard holds no glyphs: no tilbex glyphs, no image and no "

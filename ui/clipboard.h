@@ -23,11 +23,20 @@ inline const QString kGlyphsMimeType = QStringLiteral("application/x-tilbex-glyp
 // ink; and one line of row values per glyph ("0,60,66,66,126,66,66,0").
 QMimeData* GlyphsMimeData(std::span<const std::uint8_t> glyphBytes, ViewColors colors);
 
+// Glyph bytes from the clipboard, or why content that holds glyphs was
+// not read (an image too large, a damaged BDF font).
+struct ClipboardGlyphs {
+    std::vector<std::uint8_t> bytes;
+    QString refusal;  // empty unless something was refused
+};
+
 // The glyph bytes of clipboard content, from the first form it offers that
 // holds any: tilbex glyphs, an image (cut into 8 x 8 cells, each pixel ink
-// when nearer to ink than to paper), or numbers in text. Whole glyphs only,
-// at most maxGlyphs; empty when it holds none.
-std::vector<std::uint8_t> GlyphsFromMimeData(const QMimeData& data, ViewColors colors, std::size_t maxGlyphs);
+// when nearer to ink than to paper; refused from its header when larger
+// than image files may be), or text: a BDF font, or the numbers of program
+// text (see GlyphBytesFromText). Whole glyphs only, at most maxGlyphs; no
+// bytes when it holds none.
+ClipboardGlyphs GlyphsFromMimeData(const QMimeData& data, ViewColors colors, std::size_t maxGlyphs);
 
 // Edit menu's Cut, Copy and Paste on the glyphs of CurrentGlyphRange; paste
 // writes at the current code, cut off at glyph 255. While the row values

@@ -103,7 +103,7 @@ QByteArray Psf1Of(const QByteArray& glyphs) { return QByteArray("\x36\x04\x00\x0
 
 QByteArray WrittenPsf2Header() {
     QByteArray header("\x72\xb5\x4a\x86", 4);
-    for (const quint32 field : {0u, 32u, 0u, 256u, 8u, 8u, 8u}) AppendLittleEndian32(header, field);
+    for (const quint32 field : {0u, 32u, 1u, 256u, 8u, 8u, 8u}) AppendLittleEndian32(header, field);
     return header;
 }
 
@@ -196,7 +196,7 @@ class ConvertTest : public QObject {
             case Decode::Raw:
                 return file;
             case Decode::Psf:
-                return file.startsWith(WrittenPsf2Header()) ? file.mid(32) : QByteArray();
+                return file.startsWith(WrittenPsf2Header()) ? file.mid(32, kTableBytes) : QByteArray();
             case Decode::PsfGz: {
                 if (!writeScratch("f.psf.gz") || !Tool("gzip", {"-d", "f.psf.gz"})) return {};
                 return Decoded(ReadFile(scratch + "/f.psf"), Decode::Psf);
@@ -272,6 +272,18 @@ private slots:
                     0,
                     {},
                     {{"c64.s", Decode::Ca65, ReadFile(QStringLiteral(CHARSET_DIR "/c64_caps.fnt")), "c64:"}}};
+        QTest::newRow("builtin:c64-caps to C names the C64's characters")
+            << Case{{"builtin:c64-caps", "out/c64.c"},
+                    0,
+                    {},
+                    {{"c64.c", Decode::C, Bytes(Builtin("c64-caps")), "0x66, 0x00, /* 1 'A' */\n"}}};
+        QTest::newRow("builtin:zx-spectrum to PSF carries the Spectrum's characters")
+            << Case{{"builtin:zx-spectrum", "out/zx.psf"},
+                    0,
+                    {},
+                    {{"zx.psf", Decode::Psf, Bytes(Builtin("zx-spectrum")), "\u2191^"}}};
+        QTest::newRow("a file to C names code page 437's characters")
+            << Case{{"font.fnt", "out/f.c"}, 0, {}, {{"f.c", Decode::C, Bytes(kFont), "/* 179 '\u2502' */"}}};
         QTest::newRow("raw to psf") << Case{{"font.fnt", "out/f.psf"}, 0, {}, {{"f.psf", Decode::Psf, Bytes(kFont)}}};
         QTest::newRow("raw to gzip-compressed psf")
             << Case{{"font.fnt", "out/f.psf.gz"}, 0, {}, {{"f.psf.gz", Decode::PsfGz, Bytes(kFont)}}};

@@ -1,6 +1,7 @@
 #include <iconv.h>
 
 #include <QtTest>
+#include <array>
 #include <optional>
 
 #include "charset_presets.h"
@@ -173,6 +174,62 @@ private slots:
         QVERIFY(code);
         const auto data = FindPresetByName(machine.toStdString())->glyphData.subspan(*code * kGlyphBytes, kGlyphBytes);
         QCOMPARE(QList<int>(data.begin(), data.end()), rows);
+    }
+
+    // What the exports name a code by: the machine's own character first,
+    // then what else typing takes for it.
+    void codesShowTheirCharacters_data() {
+        QTest::addColumn<TextMapping>("mapping");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("chars");
+        using enum TextMapping;
+        QTest::newRow("437 0") << Cp437 << 0 << "";
+        QTest::newRow("437 smile") << Cp437 << 1 << "☺";
+        QTest::newRow("437 A") << Cp437 << 65 << "A";
+        QTest::newRow("437 box") << Cp437 << 179 << "│";
+        QTest::newRow("437 no-break space") << Cp437 << 255 << "\u00A0";
+        QTest::newRow("866 Ё") << Ibm866 << 252 << "Ё";
+        QTest::newRow("C64 @") << C64ScreenCodes << 0 << "@";
+        QTest::newRow("C64 A") << C64ScreenCodes << 1 << "Aa";
+        QTest::newRow("C64 up arrow") << C64ScreenCodes << 30 << "↑^";
+        QTest::newRow("C64 65 is graphics") << C64ScreenCodes << 65 << "";
+        QTest::newRow("C64 reversed A") << C64ScreenCodes << 129 << "";
+        QTest::newRow("Spectrum up arrow") << SinclairAscii << 94 << "↑^";
+        QTest::newRow("Spectrum pound") << SinclairAscii << 96 << "£";
+        QTest::newRow("Spectrum a") << SinclairAscii << 97 << "a";
+        QTest::newRow("Spectrum quadrants") << SinclairAscii << 129 << "";
+        QTest::newRow("Atari A") << AtariInternal << 33 << "A";
+        QTest::newRow("Atari heart") << AtariInternal << 64 << "";
+        QTest::newRow("ZX80 A") << Zx80 << 38 << "Aa";
+        QTest::newRow("KOI-7 currency") << Koi7 << 36 << "¤$";
+        QTest::newRow("KOI-7 Ю") << Koi7 << 96 << "Юю";
+    }
+    void codesShowTheirCharacters() {
+        QFETCH(TextMapping, mapping);
+        QFETCH(int, code);
+        QFETCH(QString, chars);
+        const std::u32string found = CharsForCode(mapping, CharCode(code));
+        QCOMPARE(QString::fromUcs4(found.data(), qsizetype(found.size())), chars);
+    }
+
+    // Both directions come from one table: every character typed gives a
+    // code that names it, and every character a code names types as it.
+    void typingAndNamingAgree() {
+        for (TextMapping m :
+             {TextMapping::Cp437, TextMapping::Ibm866, TextMapping::SinclairAscii, TextMapping::C64ScreenCodes,
+              TextMapping::AtariInternal, TextMapping::Zx80, TextMapping::Koi7}) {
+            std::array<std::u32string, kGlyphCount> named;
+            for (int code = 0; code < kGlyphCount; ++code) {
+                named[std::size_t(code)] = CharsForCode(m, CharCode(code));
+                for (const char32_t c : named[std::size_t(code)]) QCOMPARE(CodeOr(m, c), code);
+            }
+            for (char32_t c = 0; c < 0x10000; ++c)
+                if (const std::optional<CharCode> code = CodeForTypedChar(m, c))
+                    QVERIFY2(named[*code].find(c) != std::u32string::npos,
+                             qPrintable(QStringLiteral("U+%1 types as %2, which does not name it")
+                                            .arg(quint32(c), 4, 16, QLatin1Char('0'))
+                                            .arg(*code)));
+        }
     }
 
     void noMachineUsesTheDefault() {

@@ -265,18 +265,27 @@ private slots:
 
     // A folder that refuses new files (a shared folder, a mounted share) still
     // lets its writable files be saved: the file is then written in place.
-    // A file that is itself read-only still fails.
+    // A file that is itself read-only still fails, and so does a write in
+    // place that hits the size limit part-way, which must not leave the old
+    // file cut short.
     void saveIntoReadOnlyFolder_data() {
         QTest::addColumn<bool>("fileWritable");
-        QTest::newRow("writable file") << true;
-        QTest::newRow("read-only file") << false;
+        QTest::addColumn<rlim_t>("sizeLimit");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("writable file") << true << rlim_t{RLIM_INFINITY} << true;
+        QTest::newRow("read-only file") << false << rlim_t{RLIM_INFINITY} << false;
+        QTest::newRow("writable file, size limit hit part-way") << true << rlim_t{1500} << false;
     }
     void saveIntoReadOnlyFolder() {
         QFETCH(bool, fileWritable);
+        QFETCH(rlim_t, sizeLimit);
+        QFETCH(bool, saved);
         const QString folder = Path(QStringLiteral("shared"));
         const QString path = folder + QStringLiteral("/old.fnt");
         QVERIFY(QDir().mkpath(folder));
-        const QByteArray old = RandomBytes(random_, 3000);
+        // Within the limit, so that the old file could have been written
+        // under it; the 2048 bytes of the save are not.
+        const QByteArray old = RandomBytes(random_, 1000);
         QVERIFY(WriteBytes(path, old));
         const auto readAll = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
         const auto writeAll = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
@@ -287,20 +296,24 @@ private slots:
 
         const int result = RunInChild([&] {
             if (!DropRootPrivileges()) _exit(kChildSkipped);
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{sizeLimit, sizeLimit};
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
             ScriptedDialogs dialogs;
             dialogs.AnswerWith(path);
             SaveFontFile(state, dialogs, 2048);
-            if (fileWritable) {
+            if (saved) {
                 QCOMPARE(dialogs.messages, QList<ScriptedDialogs::Message>{});
             } else {
                 QCOMPARE(dialogs.messages.size(), 1);
+                QCOMPARE(dialogs.messages[0].title, QStringLiteral("Save file"));
                 QCOMPARE(dialogs.messages[0].text, QStringLiteral("File Error:") + path);
             }
         });
         QVERIFY(QFile::setPermissions(folder, readAll | writeAll | QFile::ExeOwner));
         if (result == kChildSkipped) QSKIP("cannot become an unprivileged user here");
         QCOMPARE(result, 0);
-        QCOMPARE(ReadBytes(path), fileWritable ? TableBytes(state.doc.glyphs) : old);
+        QCOMPARE(ReadBytes(path), saved ? TableBytes(state.doc.glyphs) : old);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.fnt"});
     }
 

@@ -14,20 +14,26 @@
 #include "charset_presets.h"
 #include "format_fixtures.h"
 #include "source_formats.h"
+#include "text_codes.h"
 
 using namespace tilbex;
+
+Q_DECLARE_METATYPE(TextMapping)
 
 namespace {
 
 struct Run {
     int exitCode = -1;
-    QByteArray output;  // standard output and error together
+    QByteArray output;
 };
 
-Run RunTool(const QString& folder, const QString& program, const QStringList& arguments) {
+// output is standard output and error together, or standard output alone
+// for a tool that talks on its error channel whatever it does.
+Run RunTool(const QString& folder, const QString& program, const QStringList& arguments,
+            QProcess::ProcessChannelMode channels = QProcess::MergedChannels) {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessChannelMode(channels);
     process.start(program, arguments);
     if (!process.waitForFinished(60000)) return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAll()};
@@ -60,6 +66,54 @@ GlyphTable C64Glyphs() {
     AppState state;
     LoadPreset(state.doc, *FindPresetByName("c64-caps"));
     return state.doc.glyphs;
+}
+
+// A random screen of codes.
+std::vector<std::uint8_t> RandomMap(int cols, int rows, quint32 seed) {
+    QRandomGenerator random(seed);
+    std::vector<std::uint8_t> codes(std::size_t(cols) * std::size_t(rows));
+    for (auto& code : codes) code = std::uint8_t(random.bounded(256));
+    return codes;
+}
+
+// The character the machine shows at the code (its first), or 0 for none.
+char32_t ShownChar(TextMapping mapping, int code) {
+    const std::u32string chars = CharsForCode(mapping, CharCode(code));
+    return chars.empty() ? 0 : chars.front();
+}
+
+// A built-in set with the mapping its machine types with, as the editor
+// exports it after the set is chosen.
+struct Machine {
+    GlyphTable glyphs;
+    WriteOptions options;
+};
+
+Machine MachineOf(const QString& name) {
+    Document document;
+    LoadPreset(document, *FindPresetByName(name.toStdString()));
+    Machine machine{document.glyphs, {}};
+    machine.options.mapping = MappingOf(document.machine);
+    return machine;
+}
+
+// What an X11 encoding file (/usr/share/fonts/X11/encodings) maps codes
+// to: "0xb3 0x2502" lines; codes it does not list are themselves.
+QMap<int, char32_t> X11Encoding(const QString& path) {
+    QProcess unpack;
+    unpack.start(QStringLiteral("gzip"), {"-dc", path});
+    if (!unpack.waitForFinished() || unpack.exitCode() != 0) return {};
+    QMap<int, char32_t> mapping;
+    for (const QByteArray& line : unpack.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        bool code = false, point = false;
+        if (fields.size() >= 2) {
+            const int c = fields[0].toInt(&code, 0);
+            const uint u = fields[1].toUInt(&point, 0);
+            if (code && point) mapping[c] = char32_t(u);
+        }
+    }
+    return mapping;
 }
 
 // The Unicode table of a PSF1 file after its 256 glyphs: for each glyph
@@ -112,7 +166,9 @@ private slots:
                                                               << "c64 font";
             QTest::addRow("%s: glyphs 32 to 127", qPrintable(tool)) << format << tool << "run"
                                                                     << "8x8";
-            QTest::addRow("%s: an 80x50 map", qPrintable(tool)) << format << tool << "map"
+            QTest::addRow("%s: a 64x30 map", qPrintable(tool)) << format << tool << "64x30"
+                                                               << "screen";
+            QTest::addRow("%s: an 80x50 map", qPrintable(tool)) << format << tool << "80x50"
                                                                 << "screen";
             QTest::addRow("%s: named %s", qPrintable(tool), qPrintable(reserved[format]))
                 << format << tool << "glyphs" << reserved[format];
@@ -129,11 +185,14 @@ private slots:
         options.headerFile = tool == "gcc header";
         QByteArray expected;
         std::vector<std::uint8_t> source;
-        if (subject == "map") {
-            std::vector<std::uint8_t> codes(80 * 50);
-            for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = std::uint8_t(i * 7);
+        if (subject.contains('x')) {
+            // Random rows of 64 or 80 codes: written a row a line, some of
+            // them came to the 299 characters after which z80asm drops a line.
+            const int cols = subject.section('x', 0, 0).toInt();
+            const int rows = subject.section('x', 1, 1).toInt();
+            const std::vector<std::uint8_t> codes = RandomMap(cols, rows, quint32(cols));
             expected = ToBytes(codes);
-            source = Format(qPrintable(format)).writeMap({codes, 80, 50}, glyphs, options);
+            source = Format(qPrintable(format)).writeMap({codes, cols, rows}, glyphs, options);
         } else {
             if (subject == "run") {
                 options.first = 32;
@@ -230,13 +289,134 @@ private slots:
         QCOMPARE(compared.size(), 95);
     }
 
-    // kbd's psfxtable reads the PSF2 file and writes it out unchanged.
+    // kbd's psfxtable reads the PSF2 file, its Unicode table included, and
+    // writes it out unchanged.
     void psfxtableTakesThePsf() {
         REQUIRE_TOOLS("psfxtable");
         const QByteArray written = ToBytes(Format("psf").write(RandomTable(3), {}));
         QVERIFY(WriteFile(Path("font.psf"), written));
-        RUN_SILENTLY(dir_.path(), "psfxtable", "-i", "font.psf", "-o", "copy.psf", "-nt");
+        RUN_SILENTLY(dir_.path(), "psfxtable", "-i", "font.psf", "-o", "copy.psf");
         QCOMPARE(ReadFile(Path("copy.psf")), written);
+    }
+
+    // The machines' exports as their tools read them: the characters the
+    // comments, the BDF code page and the PSF table name are the ones the
+    // machine shows, as typing in the map takes them.
+    void machineExports_data() {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("registry");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QStringList>("comments");
+        QTest::newRow("IBM PC CGA") << "ibm-pc-cga"
+                                    << "IBM"
+                                    << "CP437" << QStringList{"/* 1 '☺' */", "/* 65 'A' */", "/* 179 '│' */"};
+        QTest::newRow("C64 CAPS") << "c64-caps"
+                                  << "Commodore"
+                                  << "FontSpecific" << QStringList{"/* 1 'A' */", "/* 65 */", "/* 28 '£' */"};
+        QTest::newRow("ZX Spectrum") << "zx-spectrum"
+                                     << "Sinclair"
+                                     << "FontSpecific" << QStringList{"/* 65 'A' */", "/* 96 '£' */", "/* 127 '©' */"};
+        QTest::newRow("IBM PC 866") << "ibm-pc-866"
+                                    << "IBM"
+                                    << "CP866" << QStringList{"/* 128 'А' */", "/* 252 'Ё' */"};
+    }
+
+    // gcc compiles the C without a word, to the set's bytes; its comments
+    // name the machine's characters.
+    void machineExportsCompileWithGcc_data() { machineExports_data(); }
+    void machineExportsCompileWithGcc() {
+        REQUIRE_TOOLS("gcc", "objcopy");
+        QFETCH(QString, preset);
+        QFETCH(QStringList, comments);
+        const Machine machine = MachineOf(preset);
+        const QByteArray source = ToBytes(Format("c").write(machine.glyphs, machine.options));
+        const QString folder = Path("gcc-" + preset);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(WriteFile(folder + "/font.c", source));
+        RUN_SILENTLY(folder, "gcc", "-std=c99", "-Wall", "-Wextra", "-pedantic", "-c", "font.c");
+        RUN_SILENTLY(folder, "objcopy", "-O", "binary", "-j", ".rodata", "font.o", "font.bin");
+        QCOMPARE(ReadFile(folder + "/font.bin"),
+                 QByteArray(reinterpret_cast<const char*>(machine.glyphs.data()), 2048));
+        for (const QString& comment : comments) QVERIFY2(source.contains(comment.toUtf8()), qPrintable(comment));
+    }
+
+    // bdftopcf takes the BDF of each machine; the code page survives into the
+    // PCF (pcf2bdf shows it); where it is an X11 code page, X11's own
+    // encoding file gives the machine's characters for the codes; FontForge
+    // reads each glyph's character from its name.
+    void machineExportsNameTheirCodePageInBdf_data() { machineExports_data(); }
+    void machineExportsNameTheirCodePageInBdf() {
+        REQUIRE_TOOLS("bdftopcf", "pcf2bdf");
+        QFETCH(QString, preset);
+        QFETCH(QString, registry);
+        QFETCH(QString, encoding);
+        const Machine machine = MachineOf(preset);
+        const QString folder = Path("bdf-" + preset);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(WriteFile(folder + "/font.bdf", ToBytes(Format("bdf").write(machine.glyphs, machine.options))));
+        RUN_SILENTLY(folder, "bdftopcf", "-o", "font.pcf", "font.bdf");
+        RUN_SILENTLY(folder, "pcf2bdf", "-o", "back.bdf", "font.pcf");
+        const QByteArray back = ReadFile(folder + "/back.bdf");
+        const QString charset = registry + "-" + encoding;
+        QVERIFY(back.contains(("\nFONT -tilbex-font-Medium-R-Normal--8-80-75-75-C-80-" + charset + "\n").toUtf8()));
+        QVERIFY(back.contains(("\nCHARSET_REGISTRY \"" + registry + "\"\n").toUtf8()));
+        QVERIFY(back.contains(("\nCHARSET_ENCODING \"" + encoding + "\"\n").toUtf8()));
+
+        if (encoding != "FontSpecific") {
+            const QDir encodings(QStringLiteral("/usr/share/fonts/X11/encodings"));
+            const QString file = encodings.filePath(charset.toLower() + ".enc.gz");
+            QVERIFY2(ReadFile(encodings.filePath("encodings.dir")).contains(charset.toLower().toUtf8() + " ./"),
+                     qPrintable(charset + " is no X11 encoding"));
+            const QMap<int, char32_t> x11 = X11Encoding(file);
+            QVERIFY(!x11.isEmpty());
+            // The built-in 866 set keeps code page 437's maths symbols at
+            // 240..247 and has Ё and ё at 252 and 253, where code page 866
+            // has them at 240 and 241.
+            const QList<int> ownGlyphs =
+                preset == "ibm-pc-866" ? QList<int>{240, 241, 242, 243, 244, 245, 246, 247, 252, 253} : QList<int>{};
+            for (int code = 32; code < 256; ++code)
+                if (code != 127 && !ownGlyphs.contains(code))
+                    QCOMPARE(quint32(ShownChar(machine.options.mapping, code)),
+                             quint32(x11.value(code, char32_t(code))));
+        }
+
+        if (QStandardPaths::findExecutable(QStringLiteral("fontforge")).isEmpty()) return;
+        QVERIFY(WriteFile(folder + "/list.pe",
+                          "Open($1)\ni = 0\nwhile (i < 256)\n  Select(i)\n  Print(i, \" \", GlyphInfo(\"Unicode\"))\n"
+                          "  i++\nendloop\n"));
+        const Run list =
+            RunTool(folder, "fontforge", {"-lang=ff", "-script", "list.pe", "font.bdf"}, QProcess::SeparateChannels);
+        QCOMPARE(list.exitCode, 0);
+        const QList<QByteArray> lines = list.output.trimmed().split('\n');
+        QCOMPARE(lines.size(), 256);
+        for (int code = 0; code < 256; ++code) {
+            const char32_t shown = ShownChar(machine.options.mapping, code);
+            QCOMPARE(lines[code], QByteArray::number(code) + " " + QByteArray::number(shown ? int(shown) : -1));
+        }
+    }
+
+    // kbd's psfgettable lists the Unicode table of the PSF: for each code
+    // the characters typing turns into it, the machine's own first.
+    void machineExportsCarryTheirUnicodeTableInPsf_data() { machineExports_data(); }
+    void machineExportsCarryTheirUnicodeTableInPsf() {
+        REQUIRE_TOOLS("psfgettable");
+        QFETCH(QString, preset);
+        const Machine machine = MachineOf(preset);
+        const QString folder = Path("psf-" + preset);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(WriteFile(folder + "/font.psf", ToBytes(Format("psf").write(machine.glyphs, machine.options))));
+        RUN_SILENTLY(folder, "psfgettable", "font.psf", "table.txt");
+        QStringList listed;
+        for (const QByteArray& line : ReadFile(folder + "/table.txt").split('\n'))
+            if (!line.startsWith('#') && !line.isEmpty()) listed << QString::fromLatin1(line);
+        QStringList expected;
+        for (int code = 0; code < 256; ++code) {
+            QStringList points;
+            for (const char32_t c : CharsForCode(machine.options.mapping, CharCode(code)))
+                points << QStringLiteral("U+%1").arg(quint32(c), 4, 16, QLatin1Char('0'));
+            expected << QStringLiteral("0x%1\t").arg(code, 3, 16, QLatin1Char('0')) + points.join(' ');
+        }
+        QCOMPARE(listed, expected);
     }
 
     // The 8x8 console fonts of Debian read as the glyphs that kbd's

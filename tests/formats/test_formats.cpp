@@ -14,6 +14,8 @@
 
 using namespace tilbex;
 
+Q_DECLARE_METATYPE(TextMapping)
+
 namespace {
 
 const ViewColors kC64{{46, 44, 155}, {112, 109, 235}};
@@ -197,10 +199,25 @@ private slots:
         if (id != "raw") QCOMPARE(DetectFontFormat(Span(file)), &Format(qPrintable(id)));
     }
 
-    void psf2HasTheFixedHeader() {
-        const QByteArray file = Write("psf", RandomTable(1));
-        QCOMPARE(file.size(), 32 + 2048);
-        QCOMPARE(file.left(32), Psf2(Psf2Header{}, 0));
+    // The header announces the Unicode table after the glyphs: per glyph
+    // the UTF-8 of its characters, then 0xFF.
+    void psf2HasTheFixedHeaderAndAUnicodeTable() {
+        const GlyphTable glyphs = RandomTable(1);
+        WriteOptions options;
+        options.mapping = TextMapping::C64ScreenCodes;
+        const QByteArray file = Write("psf", glyphs, options);
+        Psf2Header header;
+        header.flags = 1;
+        QCOMPARE(file.left(32), Psf2(header, 0));
+        QCOMPARE(file.mid(32, 2048), QByteArray(reinterpret_cast<const char*>(glyphs.data()), 2048));
+        const QList<QByteArray> entries = file.mid(32 + 2048).split('\xFF');
+        QCOMPARE(entries.size(), 256 + 1);
+        QCOMPARE(entries.last(), QByteArray());
+        QCOMPARE(entries[0], QByteArray("@"));
+        QCOMPARE(entries[1], QByteArray("Aa"));
+        QCOMPARE(entries[28], QByteArray("£"));
+        QCOMPARE(entries[30], QByteArray("↑^"));
+        QCOMPARE(entries[65], QByteArray());
     }
 
     void pngSheetIsDrawnInPaperAndInk() {
@@ -647,26 +664,48 @@ private slots:
         QCOMPARE(Write(qPrintable(id), state.doc.glyphs, options), text);
     }
 
-    // Codes without a character in the code page carry only their number;
-    // runs are cut at glyph 255.
-    void sourceCommentsNameCharactersWhereThereAreAny() {
+    // Comments name a code by the character the machine shows for it, as
+    // typing in the map takes it, and codes that show none by number only.
+    void sourceCommentsNameTheMachinesCharacters_data() {
+        QTest::addColumn<TextMapping>("mapping");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("comment");
+        using enum TextMapping;
+        QTest::newRow("437 0") << Cp437 << 0 << "/* 0 */";
+        QTest::newRow("437 smile") << Cp437 << 1 << "/* 1 '☺' */";
+        QTest::newRow("437 space") << Cp437 << 32 << "/* 32 ' ' */";
+        QTest::newRow("437 A") << Cp437 << 65 << "/* 65 'A' */";
+        QTest::newRow("437 house") << Cp437 << 127 << "/* 127 '⌂' */";
+        QTest::newRow("437 box") << Cp437 << 179 << "/* 179 '│' */";
+        QTest::newRow("C64 @") << C64ScreenCodes << 0 << "/* 0 '@' */";
+        QTest::newRow("C64 A") << C64ScreenCodes << 1 << "/* 1 'A' */";
+        QTest::newRow("C64 up arrow") << C64ScreenCodes << 30 << "/* 30 '↑' */";
+        QTest::newRow("C64 graphics") << C64ScreenCodes << 65 << "/* 65 */";
+        QTest::newRow("Spectrum pound") << SinclairAscii << 96 << "/* 96 '£' */";
+        QTest::newRow("Spectrum copyright") << SinclairAscii << 127 << "/* 127 '©' */";
+        QTest::newRow("Spectrum quadrants") << SinclairAscii << 129 << "/* 129 */";
+        QTest::newRow("866 Я") << Ibm866 << 159 << "/* 159 'Я' */";
+    }
+    void sourceCommentsNameTheMachinesCharacters() {
+        QFETCH(TextMapping, mapping);
+        QFETCH(int, code);
+        QFETCH(QString, comment);
+        WriteOptions options;
+        options.mapping = mapping;
+        const QStringList lines = QString::fromUtf8(Write("c", GlyphTable{}, options)).split('\n');
+        QCOMPARE(lines.size(), 2 + 256 + 2);
+        QVERIFY2(lines[2 + code].endsWith(comment), qPrintable(lines[2 + code]));
+    }
+
+    // A run is cut at glyph 255, the last line named as the others.
+    void sourceRunsEndAtGlyph255() {
         WriteOptions options;
         options.first = 250;
         options.count = 100;
         const QString text = QString::fromUtf8(Write("ca65", GlyphTable{}, options));
         QVERIFY(text.contains(QStringLiteral("glyphs 250 to 255 ")));
-        QVERIFY(text.endsWith(QStringLiteral("; 255 '") + QChar(0xFF) + QStringLiteral("'\n")));
-        options.first = 0;
-        options.count = 256;
-        const QStringList lines = QString::fromUtf8(Write("c", GlyphTable{}, options)).split('\n');
-        QVERIFY(lines[2].endsWith(QStringLiteral("/* 0 */")));
-        QVERIFY(lines[2 + 31].endsWith(QStringLiteral("/* 31 */")));
-        QVERIFY(lines[2 + 32].endsWith(QStringLiteral("/* 32 ' ' */")));
-        QVERIFY(lines[2 + 127].endsWith(QStringLiteral("/* 127 */")));
-        QVERIFY(lines[2 + 128].endsWith(QStringLiteral("/* 128 '") + QChar(0x20AC) + QStringLiteral("' */")));
-        QVERIFY(lines[2 + 0x81].endsWith(QStringLiteral("/* 129 */")));
-        QVERIFY(lines[2 + 0xAD].endsWith(QStringLiteral("/* 173 */")));
-        QCOMPARE(lines.size(), 2 + 256 + 2);
+        QCOMPARE(text.count(QStringLiteral(".byte")), 6);
+        QVERIFY(text.endsWith(QStringLiteral("; 255 '\u00A0'\n")));
     }
 
     void mapSourceHasALinePerRow() {
@@ -685,6 +724,26 @@ private slots:
                             "    0x01, 0x02, 0x03, /* row 0 */\n"
                             "    0xA0, 0xFF, 0x00, /* row 1 */\n"
                             "};\n"));
+    }
+
+    // Wider rows go on in lines of 16 values, which every assembler reads.
+    void mapRowsWiderThan16GoOnOnMoreLines() {
+        std::vector<std::uint8_t> codes(40 * 2);
+        for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = std::uint8_t(i);
+        WriteOptions options;
+        options.name = "screen";
+        const QList<QByteArray> lines =
+            ToBytes(Format("acme").writeMap({codes, 40, 2}, GlyphTable{}, options)).split('\n');
+        QCOMPARE(lines.size(), 2 + 6 + 1);
+        QCOMPARE(lines[2], QByteArray("        !byte $00,$01,$02,$03,$04,$05,$06,$07,$08,$09,$0a,$0b,$0c,$0d,$0e,$0f"
+                                      " ; row 0, columns 0-15"));
+        QCOMPARE(lines[4], QByteArray("        !byte $20,$21,$22,$23,$24,$25,$26,$27 ; row 0, columns 32-39"));
+        QCOMPARE(lines[5], QByteArray("        !byte $28,$29,$2a,$2b,$2c,$2d,$2e,$2f,$30,$31,$32,$33,$34,$35,$36,$37"
+                                      " ; row 1, columns 0-15"));
+        for (const char* id : {"c", "ca65", "acme", "z80"}) {
+            const QString text = QString::fromUtf8(ToBytes(Format(id).writeMap({codes, 40, 2}, GlyphTable{}, options)));
+            QCOMPARE(text.count(QRegularExpression(QStringLiteral("columns \\d+-\\d+"))), 6);
+        }
     }
 
     void mapPngIsTheScreenTheMapWindowDraws() {

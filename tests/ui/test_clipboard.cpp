@@ -6,7 +6,10 @@
 #include <QTextCursor>
 #include <QTemporaryDir>
 
+#include <QtEndian>
+
 #include "clipboard.h"
+#include "font_format.h"
 #include "glyph_image.h"
 #include "undo_fixture.h"
 
@@ -47,6 +50,46 @@ QImage Filled(int width, int height, QRgb colour) {
     return image;
 }
 
+QByteArray Encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+quint32 Crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG whose header says width x height, with the few pixels of an 8 x 8
+// image behind it: only a reader that believes the header before decoding
+// can say how large it is.
+QByteArray PngClaiming(quint32 width, quint32 height) {
+    QByteArray png = Encoded(Filled(8, 8, kWhite), "PNG");
+    // The IHDR chunk: its type at 12, width and height at 16 and 20, and
+    // the CRC of type and data at 29.
+    qToBigEndian(width, png.data() + 16);
+    qToBigEndian(height, png.data() + 20);
+    qToBigEndian(Crc32(png.mid(12, 17)), png.data() + 29);
+    return png;
+}
+
+// A file a user could open in a text editor and copy from: UTF-8 with no
+// control characters but line breaks and tabs.
+bool IsText(const std::vector<std::uint8_t>& file) {
+    const QByteArray bytes(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+    const QString text = QString::fromUtf8(bytes);
+    return !file.empty() && text.toUtf8() == bytes && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == '\n' || c == '\t' || c.category() != QChar::Other_Control;
+    });
+}
+
 using Clip = std::function<QMimeData*()>;
 
 }  // namespace
@@ -85,7 +128,7 @@ private slots:
         QFETCH(QString, form);
         const Bytes bytes = PatternBytes(glyphs);
         const std::unique_ptr<QMimeData> full(GlyphsMimeData(bytes, kC64));
-        QCOMPARE(GlyphsFromMimeData(*OnlyForm(*full, form), kC64, 256), bytes);
+        QCOMPARE(GlyphsFromMimeData(*OnlyForm(*full, form), kC64, 256).bytes, bytes);
     }
 
     // The image shows the glyphs side by side in paper and ink; the text
@@ -135,7 +178,7 @@ private slots:
         QFETCH(Bytes, glyphs);
         QMimeData data;
         data.setImageData(image);
-        QCOMPARE(GlyphsFromMimeData(data, kC64, std::size_t(maxGlyphs)), glyphs);
+        QCOMPARE(GlyphsFromMimeData(data, kC64, std::size_t(maxGlyphs)).bytes, glyphs);
     }
 
     // The first form that holds glyphs wins: tilbex glyphs, then an image,
@@ -178,6 +221,113 @@ private slots:
         const GlyphRows rows = GlyphBytes(f_->state.doc.glyphs, 65);
         QCOMPARE(Bytes(rows.begin(), rows.end()), glyph);
         QCOMPARE(TableBytes(f_->state.doc.glyphs, 66 * 8, kTableBytes - 66 * 8), PatternedFont().mid(66 * 8));
+        QVERIFY(f_->viewsShowTheState());
+    }
+
+    // Images from other programs arrive as encoded bytes; their header is
+    // read before anything is decoded, and one larger than an image file
+    // may be is refused with the same words, as is one this program holds.
+    void pastedImagesAreCheckedBeforeDecoding_data() {
+        QTest::addColumn<Clip>("clip");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<Bytes>("glyph");  // at code 65 when nothing was refused
+        QTest::newRow("PNG whose header is too large") << Clip([] {
+            auto* d = new QMimeData;
+            d->setData("image/png", PngClaiming(65535, 60000));
+            d->setText("1,1,1,1,1,1,1,1");
+            return d;
+        }) << "The image is 65535x60000 pixels, more than the 4096x4096 that are read."
+                                                       << Bytes();
+        QTest::newRow("image of this program, too large") << Clip([] {
+            auto* d = new QMimeData;
+            QImage image(4097, 4096, QImage::Format_Mono);
+            image.fill(0);
+            d->setImageData(image);
+            return d;
+        }) << "The image is 4097x4096 pixels, more than the 4096x4096 that are read."
+                                                           << Bytes();
+        QTest::newRow("BMP") << Clip([] {
+            auto* d = new QMimeData;
+            d->setData("image/bmp", Encoded(Filled(8, 8, kWhite), "BMP"));
+            return d;
+        }) << "" << Bytes(8, 255);
+        QTest::newRow("PNG before BMP") << Clip([] {
+            auto* d = new QMimeData;
+            d->setData("image/bmp", Encoded(Filled(8, 8, kBlack), "BMP"));
+            d->setData("image/png", Encoded(Filled(8, 8, kWhite), "PNG"));
+            return d;
+        }) << "" << Bytes(8, 255);
+        QTest::newRow("damaged PNG, then text") << Clip([] {
+            auto* d = new QMimeData;
+            d->setData("image/png", Encoded(Filled(8, 8, kWhite), "PNG").left(40));
+            d->setText("1,1,1,1,1,1,1,1");
+            return d;
+        }) << "" << Bytes(8, 1);
+    }
+    void pastedImagesAreCheckedBeforeDecoding() {
+        QFETCH(Clip, clip);
+        QFETCH(QString, refusal);
+        QFETCH(Bytes, glyph);
+        SetClipboard(clip());
+        f_->key(Qt::Key_V, Qt::ControlModifier);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(f_->dialogs.messages.size(), 1);
+            QCOMPARE(f_->dialogs.messages.first().title, QStringLiteral("Paste"));
+            QCOMPARE(f_->dialogs.messages.first().text, refusal);
+            QCOMPARE(TableBytes(f_->state.doc.glyphs), PatternedFont());
+            QVERIFY(f_->state.history.steps.empty());
+            return;
+        }
+        QCOMPARE(f_->dialogs.messages.size(), 0);
+        const GlyphRows rows = GlyphBytes(f_->state.doc.glyphs, 65);
+        QCOMPARE(Bytes(rows.begin(), rows.end()), glyph);
+    }
+
+    // Every text export, copied from the file as a user copies it from a
+    // text editor, pastes back the glyphs it holds: its comments, labels,
+    // array sizes and headers give no glyph bytes.
+    void textExportsPasteBack_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("code");            // current for the paste
+        QTest::addColumn<QByteArray>("expected");  // the table afterwards
+        QRandomGenerator random(16);
+        GlyphTable glyphs;
+        FillRandom(glyphs, random);
+        QByteArray run = PatternedFont();
+        run.replace(65 * 8, 26 * 8, TableBytes(glyphs, 65 * 8, 26 * 8));
+        QStringList textFormats;
+        for (const FontFormat& format : FontFormats()) {
+            if (!format.write) continue;
+            const std::vector<std::uint8_t> all = format.write(glyphs, WriteOptions{});
+            if (!IsText(all)) continue;
+            const QString id = QString::fromUtf8(format.id.data(), qsizetype(format.id.size()));
+            textFormats << id;
+            const auto text = [](const std::vector<std::uint8_t>& file) {
+                return QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+            };
+            QTest::addRow("%s, all glyphs at code 0", qPrintable(id)) << text(all) << 0 << TableBytes(glyphs);
+            if (format.writesRun) {
+                WriteOptions letters;
+                letters.first = 65;
+                letters.count = 26;
+                QTest::addRow("%s, glyphs 65 to 90 at code 65", qPrintable(id))
+                    << text(format.write(glyphs, letters)) << 65 << run;
+            }
+        }
+        for (const char* id : {"bdf", "c", "ca65", "acme", "z80"}) QVERIFY2(textFormats.contains(id), id);
+    }
+    void textExportsPasteBack() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, code);
+        QFETCH(QByteArray, expected);
+        auto* data = new QMimeData;
+        data->setText(QString::fromUtf8(file));
+        SetClipboard(data);
+        Click(f_->charsetCanvas(), CellCentre(code % 16, code / 16));
+        f_->key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f_->dialogs.messages.size(), 0);
+        QCOMPARE(TableBytes(f_->state.doc.glyphs), expected);
+        QCOMPARE(f_->state.history.steps.size(), std::size_t(1));
         QVERIFY(f_->viewsShowTheState());
     }
 

@@ -325,6 +325,7 @@ private slots:
         f_->choose(CommandId::CharsetZxSpectrum);
         WriteOptions options;
         options.colors = f_->state.doc.colors;
+        options.mapping = TextMapping::SinclairAscii;  // the Spectrum's characters name the codes
         options.name = symbol.toStdString();
         options.headerFile = written.endsWith(".h");
         options.gzip = written.endsWith(".gz");

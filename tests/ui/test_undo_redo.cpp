@@ -338,8 +338,8 @@ private slots:
         f.undoKey();
         f.mapWindow().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.mapWindow()));
-        QTest::keyClick(&f.mapWindow(), Qt::Key_A, Qt::NoModifier);
-        QCOMPARE(CellAt(f.state.doc.map, 0, 0), int('a'));  // code page 437, not the C64's 1
+        QTest::keyClicks(&f.mapWindow(), QStringLiteral("A"));
+        QCOMPARE(CellAt(f.state.doc.map, 0, 0), 65);  // code page 437, not the C64's 1
     }
 
     // Ctrl+Z while the button is still held closes the stroke and takes it
