@@ -9,6 +9,7 @@
 #include "font_file.h"
 #include "glyph_ops.h"
 #include "last_directory.h"
+#include "screen_layouts.h"
 
 namespace tilbex {
 
@@ -85,6 +86,28 @@ void WriteExport(Dialogs& dialogs, const ExportTarget& target, const std::vector
     WriteFileReplacing(dialogs, target.path, bytes);
 }
 
+// What a screen export needs that the map lacks.
+void ShowNoScreen(Dialogs& dialogs, ScreenDump dump) {
+    const char* text = "The map has no colours of a machine: choose C64 CAPS, ZX Spectrum, IBM PC CGA or IBM PC 866 first.";
+    if (dump == ScreenDump::PcTextMemory) text = "PC text memory needs the colours of IBM PC CGA or IBM PC 866: choose one first.";
+    if (dump == ScreenDump::SpectrumScreen)
+        text = "A ZX Spectrum screen is 32x24 cells in the ZX Spectrum's colours: choose ZX Spectrum and ZX 32x24 first.";
+    dialogs.ShowMessage(QStringLiteral("Export"), QString::fromLatin1(text));
+}
+
+// What the source formats' comments call the bytes.
+std::string_view ColourBytesName(const MachinePalette& palette) {
+    switch (palette.layout) {
+        case ColourLayout::C64ColourRam:
+            return "C64 colour RAM, one colour 0-15 each";
+        case ColourLayout::SpectrumAttributes:
+            return "ZX Spectrum attributes, one byte FBPPPIII each";
+        case ColourLayout::PcAttributes:
+            return "PC attributes, one byte each (blink, background, foreground)";
+    }
+    return {};
+}
+
 }  // namespace
 
 void ShowUnmadeFile(Dialogs& dialogs, const FontFormat& format, const QString& path) {
@@ -140,12 +163,28 @@ void ExportFontFile(AppState& state, Dialogs& dialogs, const FontFormat& format)
     WriteExport(dialogs, target, target.format->write(state.doc.glyphs, OptionsFor(state, target)));
 }
 
-void ExportMapFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats) {
+void ExportMapFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, MapValues values) {
+    const std::vector<std::uint8_t> bytes =
+        values == MapValues::Codes ? VisibleCellBytes(state.doc.map) : VisibleColourBytes(state.doc);
+    if (bytes.empty()) return ShowNoScreen(dialogs, ScreenDump::ColourBytes);
     const ExportTarget target = AskExportTarget(state, dialogs, formats);
     if (target.path.isEmpty()) return;
-    const std::vector<std::uint8_t> codes = VisibleCellBytes(state.doc.map);
-    const MapScreen screen{codes, state.doc.map.cols, state.doc.map.rows};
+    const std::vector<ViewColors> colours = VisibleCellColours(state.doc);
+    MapScreen screen{bytes, state.doc.map.cols, state.doc.map.rows, colours};
+    if (values == MapValues::Colours) screen.values = ColourBytesName(*ShownPalette(state.doc));
     WriteExport(dialogs, target, target.format->writeMap(screen, state.doc.glyphs, OptionsFor(state, target)));
+}
+
+void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump) {
+    const std::vector<std::uint8_t> bytes = dump == ScreenDump::ColourBytes    ? VisibleColourBytes(state.doc)
+                                            : dump == ScreenDump::PcTextMemory ? PcTextMemory(state.doc)
+                                                                               : SpectrumScreen(state.doc);
+    if (bytes.empty()) return ShowNoScreen(dialogs, dump);
+    const bool scr = dump == ScreenDump::SpectrumScreen;
+    const QString path = AskSaveFileName(
+        state, dialogs, scr ? QStringLiteral("ZX Spectrum screen (*.scr)|*.scr") : QStringLiteral("Screen memory (*.bin)|*.bin"),
+        scr ? QStringLiteral(".scr") : QStringLiteral(".bin"));
+    if (!path.isEmpty()) WriteFileReplacing(dialogs, path, bytes);
 }
 
 }  // namespace tilbex

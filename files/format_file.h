@@ -49,8 +49,29 @@ bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths);
 // current range.
 void ExportFontFile(AppState& state, Dialogs& dialogs, const FontFormat& format);
 
+// What a map export holds for each visible cell.
+enum class MapValues {
+    Codes,    // the character codes
+    Colours,  // the machine's colour byte (C64 colour RAM, Spectrum or PC attributes)
+};
+
 // The visible cells of the character map in one of the formats: the dialog
-// offers one filter per format and the chosen filter decides.
-void ExportMapFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats);
+// offers one filter per format and the chosen filter decides. Images show
+// the cells in their colours. Colours of a machine without them show a
+// message and ask nothing.
+void ExportMapFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats,
+                   MapValues values = MapValues::Codes);
+
+// The screen dumps of whole machines' memory, written as they are.
+enum class ScreenDump {
+    ColourBytes,     // one colour byte per visible cell
+    PcTextMemory,    // code, attribute, ... as at B800:0000
+    SpectrumScreen,  // a .scr file of a 32 x 24 map
+};
+
+// Asks for a file name with the dump's filter and writes it; when the
+// machine or the map size keeps no such screen, a message says what to
+// choose instead and nothing is asked.
+void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump);
 
 }  // namespace tilbex

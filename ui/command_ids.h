@@ -39,7 +39,8 @@ enum class CommandId : int {
 
     // Commands beyond the original menu, numbered from 100 in blocks so that
     // each feature's numbers stay apart: 100 the Edit menu, 120 Export,
-    // 140 the map window's zoom, 160 the map's colours, 200 its sizes.
+    // 140 the map window's zoom, 160 the map's colours, 200 its sizes,
+    // 220 the exports of screens as their machines keep them.
     Undo = 100,
     Redo = 101,
     Cut = 102,
@@ -96,6 +97,11 @@ enum class CommandId : int {
     PaintColourOnly = 194,
     MapSizeAsked = 200,
     MapC64Screen = 201,
+    ExportMapColoursRaw = 220,
+    ExportMapColoursC = 221,
+    ExportMapColoursAssembler = 222,
+    ExportPcTextMemory = 223,
+    ExportSpectrumScreen = 224,
 };
 
 // The fixed numbers of the controls; all belong to the main window except

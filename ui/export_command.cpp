@@ -30,8 +30,10 @@ std::vector<const FontFormat*> MapFormats(CommandId command) {
         case CommandId::ExportMapPng:
             return {FindFontFormat("png")};
         case CommandId::ExportMapC:
+        case CommandId::ExportMapColoursC:
             return {FindFontFormat("c")};
         case CommandId::ExportMapAssembler:
+        case CommandId::ExportMapColoursAssembler:
             return {FindFontFormat("ca65"), FindFontFormat("acme"), FindFontFormat("z80")};
         default:
             return {};
@@ -51,8 +53,20 @@ void ExportCommand(AppState& state, Views& views, CommandId command) {
         ExportFontFile(state, *views.dialogs, *FindFontFormat(*id));
         return;
     }
+    switch (command) {
+        case CommandId::ExportMapColoursRaw:
+            return ExportScreenDump(state, *views.dialogs, ScreenDump::ColourBytes);
+        case CommandId::ExportPcTextMemory:
+            return ExportScreenDump(state, *views.dialogs, ScreenDump::PcTextMemory);
+        case CommandId::ExportSpectrumScreen:
+            return ExportScreenDump(state, *views.dialogs, ScreenDump::SpectrumScreen);
+        default:
+            break;
+    }
+    const bool colours = command == CommandId::ExportMapColoursC || command == CommandId::ExportMapColoursAssembler;
     const std::vector<const FontFormat*> formats = MapFormats(command);
-    if (!formats.empty()) ExportMapFile(state, *views.dialogs, formats);
+    if (!formats.empty())
+        ExportMapFile(state, *views.dialogs, formats, colours ? MapValues::Colours : MapValues::Codes);
 }
 
 }  // namespace tilbex

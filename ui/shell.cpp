@@ -266,6 +266,11 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
         case CommandId::ExportMapPng:
         case CommandId::ExportMapC:
         case CommandId::ExportMapAssembler:
+        case CommandId::ExportMapColoursRaw:
+        case CommandId::ExportMapColoursC:
+        case CommandId::ExportMapColoursAssembler:
+        case CommandId::ExportPcTextMemory:
+        case CommandId::ExportSpectrumScreen:
             ExportCommand(state, views, command);
             break;
         case CommandId::InkColour0:
