@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "document.h"
@@ -8,6 +7,7 @@
 #include "glyph_ops.h"
 #include "glyph_table.h"
 #include "map_text_cursor.h"
+#include "paint_colour.h"
 #include "tilbex_version.h"
 
 namespace tilbex {
@@ -35,10 +35,7 @@ struct AppState {
     bool mapAvailable = false;
     MapTextCursor mapCursor;
     int mapZoom = kMinMapZoom;
-    // The colour painting and typing write into the map's cells, once one
-    // has been chosen; until then cells keep theirs.
-    std::optional<CellColour> paintColour;
-    bool paintColourOnly = false;  // painting changes the cells' colours, not their codes
+    PaintColour paint;
     EditHistory history;
 };
 

@@ -31,7 +31,7 @@ void PaintCellAt(AppState& state, Views& views, QPoint pos) {
     if (pos.x() < 0 || pos.y() < 0) return;
     const int cell = CellPixels(state);
     StrokeEdit(state, views, kPaintStroke, EditReach::MapCells, [pos, cell](AppState& s) {
-        return PaintCell(s.doc.map, pos.x() / cell, pos.y() / cell, CurrentPaint(s));
+        return PaintCell(s.doc.map, pos.x() / cell, pos.y() / cell, CurrentPaint(s.paint, s.doc, s.cursor.code));
     });
 }
 
@@ -63,7 +63,7 @@ void PickCellCode(AppState& state, Views& views, QPoint pos) {
     const CharCode code = CharCode(CellAt(state.doc.map, cell->x, cell->y));
     SelectCell(state.cursor, code % kGridCells, code / kGridCells);
     if (ShownPalette(state.doc)) {
-        state.paintColour = CellPainted(state.doc.map, cell->x, cell->y)
+        state.paint.chosen = CellPainted(state.doc.map, cell->x, cell->y)
                                 ? std::optional(CellColourAt(state.doc.map, cell->x, cell->y))
                                 : std::nullopt;
         ShowPaintColour(state, views);
@@ -83,10 +83,10 @@ bool ChooseInkForKey(AppState& state, Views& views, int key, Qt::KeyboardModifie
     const int number = key - Qt::Key_1;
     const bool high = held == Qt::AltModifier;
     if (palette->layout == ColourLayout::SpectrumAttributes) {
-        ChooseInk(state, number);
-        ChooseBright(state, high);
+        ChooseInk(state.paint, state.doc, number);
+        ChooseBright(state.paint, state.doc, high);
     } else {
-        ChooseInk(state, number + (high ? 8 : 0));
+        ChooseInk(state.paint, state.doc, number + (high ? 8 : 0));
     }
     ShowPaintColour(state, views);
     return true;
@@ -135,12 +135,8 @@ void TypeText(AppState& state, Views& views, const QString& text) {
     const std::vector<CharCode> codes = CodesOfText(state, text);
     if (codes.empty()) return;
     TypingEdit(state, views, "Typing", [&codes](AppState& s) {
-        for (const CharCode code : codes) {
-            CellPaint paint = CurrentPaint(s);
-            paint.code = code;
-            paint.writeCode = true;
-            TypeCode(s.doc.map, s.mapCursor, paint);
-        }
+        // Typing writes its characters even while painting writes colours only.
+        for (const CharCode code : codes) TypeCode(s.doc.map, s.mapCursor, CellPaint(code, CurrentPaint(s.paint, s.doc, code).colour));
         return true;
     });
 }

@@ -74,10 +74,10 @@ void ShowMachineColours(const AppState& state, Views& views) {
 
 void ShowPaintColour(const AppState& state, Views& views) {
     if (!views.inkMenu) return;
-    views.colourOnlyItem->setChecked(state.paintColourOnly);
+    views.colourOnlyItem->setChecked(state.paint.colourOnly);
     const MachinePalette* palette = ShownPalette(state.doc);
     if (!palette) return;
-    const CellColour colour = PaintColourOrDefault(state, *palette);
+    const CellColour colour = PaintColourOrDefault(state.paint, state.doc, *palette);
     CheckOne(views.inkItems, colour.ink);
     CheckOne(views.paperItems, colour.paper);
     views.brightItem->setChecked(colour.bright);

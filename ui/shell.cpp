@@ -76,7 +76,7 @@ void ChoosePreset(AppState& state, Views& views, CommandId command) {
     const CharsetPreset& preset = *PresetForCommand(command);
     PerformEdit(state, views, MenuItemName(command), EditReach::GlyphsAndColors, [&preset](AppState& s) {
         if (s.doc.colourMachine && preset.palette)
-            ConvertPaintColour(s, *s.doc.colourMachine->palette, *preset.palette);
+            ConvertPaintColour(s.paint, s.doc.background, *s.doc.colourMachine->palette, *preset.palette);
         LoadPreset(s.doc, preset);
         return true;
     });
@@ -101,7 +101,7 @@ void ChoosePaper(AppState& state, Views& views, int paper) {
             return true;
         });
     else
-        ChooseCellPaper(state, paper);
+        ChooseCellPaper(state.paint, state.doc, paper);
     ShowPaintColour(state, views);
 }
 
@@ -109,15 +109,15 @@ void ChooseColourCommand(AppState& state, Views& views, CommandId command) {
     const QAction* item = FindMenuAction(*views.mainWindow->menuBar(), command);
     const bool checked = item && item->isChecked();
     if (command >= CommandId::InkColour0 && command <= CommandId::InkColour15)
-        ChooseInk(state, Numbered(command, CommandId::InkColour0));
+        ChooseInk(state.paint, state.doc, Numbered(command, CommandId::InkColour0));
     else if (command >= CommandId::PaperColour0 && command <= CommandId::PaperColour15)
         return ChoosePaper(state, views, Numbered(command, CommandId::PaperColour0));
     else if (command == CommandId::BrightColour)
-        ChooseBright(state, checked);
+        ChooseBright(state.paint, state.doc, checked);
     else if (command == CommandId::FlashColour)
-        ChooseFlash(state, checked);
+        ChooseFlash(state.paint, state.doc, checked);
     else
-        state.paintColourOnly = checked;
+        state.paint.colourOnly = checked;
     ShowPaintColour(state, views);
 }
 
@@ -236,7 +236,7 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
         case CommandId::FillMap:
             views.textCursorShown = false;
             PerformEdit(state, views, MenuItemName(command), EditReach::MapCells, [](AppState& s) {
-                FillMap(s.doc.map, CurrentPaint(s));
+                FillMap(s.doc.map, CurrentPaint(s.paint, s.doc, s.cursor.code));
                 return true;
             });
             break;

@@ -113,22 +113,22 @@ private slots:
     // and papers; the C64's paper is its background, no cell colour.
     void choosingColours() {
         AppState s;
-        QVERIFY(!ChooseInk(s, 2));  // no machine, no colours
+        QVERIFY(!ChooseInk(s.paint, s.doc, 2));  // no machine, no colours
         LoadPreset(s.doc, Machine("zx-spectrum"));
-        QVERIFY(!ChooseInk(s, 8));
-        QVERIFY(ChooseInk(s, 2));
-        QVERIFY(ChooseCellPaper(s, 6));
-        ChooseBright(s, true);
-        QCOMPARE(*s.paintColour, (CellColour{2, 6, true, false}));
-        const CellPaint paint = CurrentPaint(s);
+        QVERIFY(!ChooseInk(s.paint, s.doc, 8));
+        QVERIFY(ChooseInk(s.paint, s.doc, 2));
+        QVERIFY(ChooseCellPaper(s.paint, s.doc, 6));
+        ChooseBright(s.paint, s.doc, true);
+        QCOMPARE(*s.paint.chosen, (CellColour{2, 6, true, false}));
+        const CellPaint paint = CurrentPaint(s.paint, s.doc, s.cursor.code);
         QVERIFY(paint.colour && paint.writeCode);
-        s.paintColourOnly = true;
-        QVERIFY(!CurrentPaint(s).writeCode);
+        s.paint.colourOnly = true;
+        QVERIFY(!CurrentPaint(s.paint, s.doc, s.cursor.code).writeCode);
         AppState c64;
         LoadPreset(c64.doc, Machine("c64-caps"));
-        QVERIFY(!ChooseCellPaper(c64, 0));
-        QVERIFY(ChooseInk(c64, 15));
-        QCOMPARE(*c64.paintColour, (CellColour{15, 6, false, false}));
+        QVERIFY(!ChooseCellPaper(c64.paint, c64.doc, 0));
+        QVERIFY(ChooseInk(c64.paint, c64.doc, 15));
+        QCOMPARE(*c64.paint.chosen, (CellColour{15, 6, false, false}));
     }
 };
 

@@ -154,11 +154,11 @@ private slots:
         f_->choose(CommandId::InkColour0);
         QTest::mouseClick(&f_->mapCanvas(), Qt::MiddleButton, {}, CellPos(4, 2));
         QCOMPARE(int(f_->state.cursor.code), 6);
-        QCOMPARE(*f_->state.paintColour, (CellColour{2, 6, true, false}));
+        QCOMPARE(*f_->state.paint.chosen, (CellColour{2, 6, true, false}));
         QVERIFY(Item(*f_, CommandId::InkColour2).isChecked());
         // A default cell picks the default back.
         QTest::mouseClick(&f_->mapCanvas(), Qt::MiddleButton, {}, CellPos(5, 2));
-        QVERIFY(!f_->state.paintColour);
+        QVERIFY(!f_->state.paint.chosen);
     }
 
     // The C64's paper is its screen's background, one undo step for the
@@ -183,7 +183,7 @@ private slots:
         QTest::mouseClick(&f_->mapCanvas(), Qt::LeftButton, {}, CellPos(0, 0));
         f_->choose(CommandId::CharsetZxSpectrum);
         QCOMPARE(CellColourAt(f_->state.doc.map, 0, 0), (CellColour{2, 1, false, false}));
-        QCOMPARE(f_->state.paintColour->ink, 2);
+        QCOMPARE(f_->state.paint.chosen->ink, 2);
         QCOMPARE(Item(*f_, CommandId::InkColour2).text(), QStringLiteral("2 red"));
         f_->choose(CommandId::Undo);
         QCOMPARE(f_->state.doc.machine, FindPresetByName("c64-caps"));
