@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "charset_presets.h"
@@ -117,13 +118,56 @@ struct MapRedraw {
     }
 };
 
+// A cell's paper, and paper ^ ink.
+struct CellPair {
+    QRgb paper;
+    QRgb difference;
+};
+
+// The paper and paper ^ ink of every cell, worked out once per drawing for
+// each combination of its colour byte and its painted and bright flags;
+// a cell holding the default takes the default pair.
+struct PaintedColours {
+    static constexpr std::uint8_t kFlagBits = kCellPainted | kCellBright;
+    std::array<CellPair, 1024> pairs;
+
+    PaintedColours(const MachinePalette& palette, int background, const ViewColors& defaults) {
+        // The palette's inks and papers by number, at normal brightness and bright.
+        std::array<std::array<QRgb, 16>, 2> inks;
+        std::array<std::array<QRgb, 16>, 2> cellPapers;
+        for (int bright = 0; bright < 2; ++bright)
+            for (int i = 0; i < 16; ++i) {
+                const CellColour colour{std::uint8_t(i), std::uint8_t(i), bright == 1, false};
+                inks[std::size_t(bright)][std::size_t(i)] = ToQRgb(InkRgb(palette, colour));
+                cellPapers[std::size_t(bright)][std::size_t(i)] = ToQRgb(PaperRgb(palette, colour, background));
+            }
+        const QRgb defaultPaper = ToQRgb(defaults.paper);
+        const QRgb defaultDifference = defaultPaper ^ ToQRgb(defaults.ink);
+        for (std::size_t key = 0; key < pairs.size(); ++key) {
+            const std::size_t flags = key >> 8;
+            const std::size_t bright = (flags & kCellBright) ? 1 : 0;
+            const QRgb paper = cellPapers[bright][key >> 4 & 15];
+            const bool painted = flags & kCellPainted;
+            pairs[key] = painted ? CellPair{paper, paper ^ inks[bright][key & 15]} : CellPair{defaultPaper, defaultDifference};
+        }
+    }
+
+    static std::size_t Key(std::uint8_t colours, std::uint8_t flags) {
+        return colours | std::size_t(flags & kFlagBits) << 8;
+    }
+};
+static_assert(PaintedColours::kFlagBits < 4);
+
 // For each row byte, a mask per pixel (all ones for ink), each glyph pixel
 // Zoom pixels wide: a painted cell's pixels are then paper ^ ((paper ^ ink)
-// & mask), which the compiler does many at a time.
+// & mask), which the vector units do many at a time.
 template <int Zoom>
-const std::array<std::array<QRgb, 8 * Zoom>, 256>& RowMasks() {
-    static const auto masks = [] {
-        std::array<std::array<QRgb, 8 * Zoom>, 256> m{};
+using RowMasks = std::array<std::array<QRgb, 8 * Zoom>, 256>;
+
+template <int Zoom>
+const RowMasks<Zoom>& RowMasksOf() {
+    static const RowMasks<Zoom> masks = [] {
+        RowMasks<Zoom> m{};
         for (int b = 0; b < 256; ++b)
             for (int i = 0; i < 8 * Zoom; ++i) m[std::size_t(b)][std::size_t(i)] = (b & (128 >> (i / Zoom))) ? ~0u : 0u;
         return m;
@@ -131,22 +175,38 @@ const std::array<std::array<QRgb, 8 * Zoom>, 256>& RowMasks() {
     return masks;
 }
 
-// The paper and ink of painted cells, by colour byte and bright bit.
-struct PaintedColours {
-    std::array<std::array<QRgb, 2>, 512> pairs;  // [key] = {paper, paper ^ ink}
-
-    PaintedColours(const MachinePalette& palette, int background) {
-        for (int key = 0; key < 512; ++key) {
-            const CellColour colour{std::uint8_t(key & 15), std::uint8_t(key >> 4 & 15), key >= 256, false};
-            const QRgb paper = ToQRgb(PaperRgb(palette, colour, background));
-            pairs[std::size_t(key)] = {paper, paper ^ ToQRgb(InkRgb(palette, colour))};
-        }
+// The first line of one glyph row of cells from .. to - 1 (whole cells) in
+// their own papers and paper ^ inks.
+template <int Zoom>
+[[gnu::always_inline]] inline void DrawPaintedCells(const CellPair* pairs, const std::uint8_t* codes,
+                                                     const std::uint8_t* glyphRow, int from, int to, QRgb* line) {
+    constexpr int kCell = 8 * Zoom;
+    const RowMasks<Zoom>& masks = RowMasksOf<Zoom>();
+    for (int x = from; x < to; ++x) {
+        const QRgb paper = pairs[x].paper;
+        const QRgb difference = pairs[x].difference;
+        const QRgb* mask = masks[glyphRow[std::size_t(codes[x]) * kGlyphBytes]].data();
+        QRgb* out = line + x * kCell;
+        for (int i = 0; i < kCell; ++i) out[i] = paper ^ (difference & mask[i]);
     }
+}
 
-    static std::size_t Key(std::uint8_t colours, std::uint8_t flags) {
-        return colours | std::size_t(flags & kCellBright) << 7;
+// Built for the wider vector units too, taken where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void DrawPaintedRow(int zoom, const CellPair* pairs,
+                                                                      const std::uint8_t* codes,
+                                                                      const std::uint8_t* glyphRow, int from, int to,
+                                                                      QRgb* line) {
+    switch (zoom) {
+        case 1:
+            return DrawPaintedCells<1>(pairs, codes, glyphRow, from, to, line);
+        case 2:
+            return DrawPaintedCells<2>(pairs, codes, glyphRow, from, to, line);
+        case 3:
+            return DrawPaintedCells<3>(pairs, codes, glyphRow, from, to, line);
+        default:
+            return DrawPaintedCells<4>(pairs, codes, glyphRow, from, to, line);
     }
-};
+}
 
 // Each glyph row of a band of cells is composed once into the first of its
 // Zoom lines and copied into the others, so a zoomed map costs hardly more
@@ -158,7 +218,6 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
     constexpr int kCell = 8 * Zoom;
     const ViewColors defaults = DefaultCellColours(state.doc);
     const RowPixels<Zoom> rowPixels(ToQRgb(defaults.paper), ToQRgb(defaults.ink));
-    const auto& masks = RowMasks<Zoom>();
     const CharMapGrid& map = state.doc.map;
     // Runs of neighbouring cells to draw in one band: each ends at a pixel
     // column, the last one possibly inside a cell.
@@ -167,6 +226,8 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
         int to;    // pixel column where the run ends
     };
     std::array<Run, kMaxMapSide / 2 + 1> runs;
+    // A band's papers and paper ^ inks, cell by cell.
+    std::array<CellPair, kMaxMapSide> cellPairs;
     QRect drawn;
     for (int cellRow = 0; cellRow < area.rows; ++cellRow) {
         const std::size_t rowStart = CellIndex(area.first.x(), area.first.y() + cellRow);
@@ -185,37 +246,42 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
         if (runCount > 0)
             drawn |= QRect(QPoint(runs[0].from * kCell, cellRow * kCell),
                            QPoint(runs[runCount - 1].to - 1, std::min(area.height, cellRow * kCell + kCell) - 1));
+        // A band with a painted cell draws every cell from its own pair of
+        // paper and paper ^ ink; a band of default cells copies the table's rows.
+        const bool colourBand =
+            painted && runCount > 0 && std::any_of(flags, flags + area.cols, [](std::uint8_t f) { return f & kCellPainted; });
+        if (colourBand)
+            for (int x = 0; x < area.cols; ++x)
+                cellPairs[std::size_t(x)] = painted->pairs[PaintedColours::Key(colours[x], flags[x])];
+        const int bandTop = cellRow * kCell;
         for (int glyphRowIndex = 0; runCount > 0 && glyphRowIndex < 8; ++glyphRowIndex) {
-            const int y = cellRow * kCell + glyphRowIndex * Zoom;
+            const int y = bandTop + glyphRowIndex * Zoom;
             if (y >= area.height) break;
+            QRgb* line = pixels.line(y);
             // Row glyphRowIndex of every glyph, indexed by code.
             const std::uint8_t* glyphRow = state.doc.glyphs.data() + glyphRowIndex;
             const auto byteOf = [&](int x) { return glyphRow[std::size_t(codes[x]) * kGlyphBytes]; };
-            // count pixels of cell x from its left edge.
-            const auto drawCell = [&](int x, QRgb* to, int count) {
-                if (!(flags[x] & kCellPainted)) {
-                    std::copy_n(rowPixels[byteOf(x)], count, to);
-                    return;
+            if (colourBand) {
+                for (int r = 0; r < runCount; ++r) {
+                    const int wholeCells = runs[r].to / kCell;
+                    const int rest = runs[r].to % kCell;
+                    DrawPaintedRow(Zoom, cellPairs.data(), codes, glyphRow, runs[r].from, wholeCells, line);
+                    if (rest > 0) {
+                        // The cut cell drawn whole beside the line, then its part copied.
+                        std::array<QRgb, kCell> cell;
+                        DrawPaintedRow(Zoom, cellPairs.data() + wholeCells, codes + wholeCells, glyphRow, 0, 1,
+                                       cell.data());
+                        std::copy_n(cell.begin(), rest, line + wholeCells * kCell);
+                    }
                 }
-                const auto& pair = painted->pairs[PaintedColours::Key(colours[x], flags[x])];
-                const QRgb* mask = masks[byteOf(x)].data();
-                for (int i = 0; i < count; ++i) to[i] = pair[0] ^ (pair[1] & mask[i]);
-            };
-            QRgb* line = pixels.line(y);
-            for (int r = 0; r < runCount; ++r) {
-                const int wholeCells = runs[r].to / kCell;
-                if (painted) {
-                    for (int x = runs[r].from; x < wholeCells; ++x) drawCell(x, line + x * kCell, kCell);
-                } else {
+            } else {
+                for (int r = 0; r < runCount; ++r) {
+                    const int wholeCells = runs[r].to / kCell;
+                    const int rest = runs[r].to % kCell;
 #pragma GCC unroll 4
                     for (int x = runs[r].from; x < wholeCells; ++x)
                         std::copy_n(rowPixels[byteOf(x)], kCell, line + x * kCell);
-                }
-                if (runs[r].to % kCell > 0) {
-                    if (painted)
-                        drawCell(wholeCells, line + wholeCells * kCell, runs[r].to % kCell);
-                    else
-                        std::copy_n(rowPixels[byteOf(wholeCells)], runs[r].to % kCell, line + wholeCells * kCell);
+                    if (rest > 0) std::copy_n(rowPixels[byteOf(wholeCells)], rest, line + wholeCells * kCell);
                 }
             }
             for (int dy = 1; dy < Zoom && y + dy < area.height; ++dy)
@@ -225,6 +291,14 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
         }
     }
     return drawn;
+}
+
+bool AnyPaintedCell(const CharMapGrid& map, const MapArea& area) {
+    for (int y = 0; y < area.rows; ++y) {
+        const auto row = map.flags.begin() + std::ptrdiff_t(CellIndex(area.first.x(), area.first.y() + y));
+        if (std::any_of(row, row + area.cols, [](std::uint8_t f) { return f & kCellPainted; })) return true;
+    }
+    return false;
 }
 
 // Inverting keeps the alpha byte that Format_RGB32 wants at 0xff.
@@ -401,8 +475,9 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
                         cursor.y < map.rows;
     const MapRedraw redraw{!trusted, ChangedGlyphs(state, trusted, shown), trusted ? memory : nullptr,
                            trusted ? memory->frame : std::nullopt, framed ? std::optional(cursor) : std::nullopt};
-    const std::optional<PaintedColours> painted =
-        palette ? std::optional<PaintedColours>(std::in_place, *palette, state.doc.background) : std::nullopt;
+    // Only a map with painted cells in view needs the palette's colours.
+    std::optional<PaintedColours> painted;
+    if (palette && AnyPaintedCell(map, area)) painted.emplace(*palette, state.doc.background, defaults);
     const PaintedColours* colours = painted ? &*painted : nullptr;
     // Only now: taking the pixels for writing changes the picture's key.
     const Pixels pixels(picture);
