@@ -1,13 +1,14 @@
 #include "convert.h"
 
 #include <QDir>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <span>
 
 #include "app_state.h"
 #include "charset_presets.h"
 #include "file_io.h"
-#include "font_file.h"
 #include "format_file.h"
 #include "tilbex_version.h"
 
@@ -18,17 +19,22 @@ namespace {
 constexpr char kProgram[] = "tilbex-convert";
 
 // The converter never asks: it has nobody to ask. Each message becomes one
-// line on standard error.
+// line on standard error, and a reason one more.
 class ConsoleMessages : public Dialogs {
 public:
-    void ShowMessage(const QString& title, const QString& text) override {
-        QString line = QStringLiteral("%1: %2: %3").arg(QLatin1String(kProgram), title, text);
-        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        std::fputs(line.append(QLatin1Char('\n')).toUtf8().constData(), stderr);
-    }
+    void ShowMessage(const QString& title, const QString& text) override { PrintLine(title, text); }
+    // As "path: reason", the way command-line tools say it.
+    void ShowReason(const QString& path, const QString& reason) override { PrintLine(path, reason); }
     Choice AskOpenPath(const QString&, const QString&, const QString&, int) override { return {}; }
     Choice AskSavePath(const QString&, const QString&, const QString&, int) override { return {}; }
     std::optional<QSize> AskMapSize(QSize, int) override { return std::nullopt; }
+
+private:
+    static void PrintLine(const QString& first, const QString& second) {
+        QString line = QStringLiteral("%1: %2: %3").arg(QLatin1String(kProgram), first, second);
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        std::fputs(line.append(QLatin1Char('\n')).toUtf8().constData(), stderr);
+    }
 };
 
 // What choosing the set gives in a fresh editor, or a fresh editor's empty
@@ -42,14 +48,11 @@ AppState FreshEditor(const QString& input, const ConvertSettings& settings) {
     return fresh;
 }
 
-// Reads a file as the program opens it, with its messages: a raw font as
-// the font filter loads it, another format as its own filter imports it,
-// and a name of no format as a drop, by its contents.
+// Reads an input in the format --from or its name gives (x.bdf.gz is a
+// BDF font), or with neither by its contents.
 bool ReadFileInto(AppState& state, const QString& path, const ConvertSettings& settings, Dialogs& messages) {
-    const FontFormat* format = settings.from ? settings.from : FormatForFileName(path.toStdString());
-    if (!format) return LoadDroppedFile(state, messages, path);
-    if (format->id == "raw") return LoadFontFile(state, messages, path);
-    return ImportFontFile(state, messages, path, *format);
+    const FontFormat* format = settings.from ? settings.from : InputFormatForFileName(path.toStdString());
+    return ImportInput(state, messages, path, format);
 }
 
 WriteOptions OutputOptions(const ConvertJob& job, const ConvertSettings& settings, const AppState& state) {
@@ -64,6 +67,7 @@ WriteOptions OutputOptions(const ConvertJob& job, const ConvertSettings& setting
     options.pngScale = settings.scale;
     options.first = settings.first;
     options.count = settings.count;
+    options.loadAddress = settings.loadAddress;
     return options;
 }
 
@@ -81,7 +85,9 @@ bool WriteOutput(const ConvertJob& job, const FontFormat& format, std::span<cons
     }
     if (job.output != QLatin1String(kStandardOutput)) return WriteFileReplacing(messages, job.output, bytes);
     if (!WriteStandardOutput(bytes)) {
+        const int error = errno;
         messages.ShowMessage(QStringLiteral("Save file"), QStringLiteral("File Error:") + job.output);
+        messages.ShowReason(job.output, QString::fromLocal8Bit(std::strerror(error)));
         return false;
     }
     return true;
@@ -119,7 +125,8 @@ int ConvertAll(const ConvertCommand& command) {
 bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dialogs& messages) {
     AppState state = FreshEditor(job.input, settings);
     if (!IsBuiltin(job.input) && !ReadFileInto(state, job.input, settings, messages)) return false;
-    const std::vector<std::uint8_t> bytes = settings.to->write(state.doc.glyphs, OutputOptions(job, settings, state));
+    const std::vector<std::uint8_t> bytes =
+        WriteFont(*settings.to, state.doc.glyphs, OutputOptions(job, settings, state));
     return WriteOutput(job, *settings.to, bytes, messages);
 }
 

@@ -3,9 +3,10 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <algorithm>
+#include <QHash>
 
 #include "charset_presets.h"
+#include "file_io.h"
 
 namespace tilbex {
 
@@ -22,6 +23,7 @@ const QString kName = QStringLiteral("name");
 const QString kList = QStringLiteral("list");
 const QString kPaper = QStringLiteral("paper");
 const QString kInk = QStringLiteral("ink");
+const QString kLoadAddress = QStringLiteral("load-address");
 
 // A PNG sheet of 128 * 32 pixels a side is already 16 megapixels.
 constexpr int kMaxScale = 32;
@@ -32,6 +34,14 @@ QString FormatNames() {
     QStringList names;
     for (const FontFormat& format : FontFormats()) names << QString::fromUtf8(format.id);
     return names.join(QStringLiteral(", "));
+}
+
+// The ids of the formats whose writer honours an option: "c, ca65, raw".
+QString FormatsWith(bool FontFormat::*property) {
+    QStringList ids;
+    for (const FontFormat& format : FontFormats())
+        if (format.*property) ids << QString::fromUtf8(format.id);
+    return ids.join(QStringLiteral(", "));
 }
 
 const QString kUsage = QStringLiteral(
@@ -53,11 +63,18 @@ void DescribeOptions(QCommandLineParser& parser) {
         {kFolder, QStringLiteral("Write one output per input into <dir>."), QStringLiteral("dir")},
         {kAt, QStringLiteral("The code where raw, PSF, PNG and .64c input starts (default 0)."),
          QStringLiteral("code")},
-        {kFirst, QStringLiteral("The first glyph of C, assembler and raw output (default 0)."), QStringLiteral("code")},
-        {kCount, QStringLiteral("How many glyphs C, assembler and raw output hold (default 256)."),
+        {kFirst, QStringLiteral("The first glyph of %1 output (default 0).").arg(FormatsWith(&FontFormat::writesRun)),
+         QStringLiteral("code")},
+        {kCount,
+         QStringLiteral("How many glyphs %1 output holds (default: to glyph 255).")
+             .arg(FormatsWith(&FontFormat::writesRun)),
          QStringLiteral("n")},
         {kScale, QStringLiteral("Image pixels per glyph pixel of PNG output (default 1)."), QStringLiteral("k")},
         {kName, QStringLiteral("The label or array name (default: from the output file name)."), QStringLiteral("id")},
+        {kLoadAddress,
+         QStringLiteral("The load address of %1 output, as $hex, 0xhex or decimal (default $3000).")
+             .arg(FormatsWith(&FontFormat::writesLoadAddress)),
+         QStringLiteral("addr")},
         {kPaper, QStringLiteral("The paper colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
         {kInk, QStringLiteral("The ink colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
         {kList, QStringLiteral("List the built-in sets and the formats.")},
@@ -75,6 +92,22 @@ std::optional<int> ParseNumber(const QString& text, int low, int high) {
         text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive) ? text.mid(2).toInt(&ok, 16) : text.toInt(&ok, 10);
     if (!ok || value < low || value > high) return std::nullopt;
     return value;
+}
+
+// An address of the machine's 64 KiB: $hex as 6502 assemblers write it,
+// 0xhex or decimal.
+bool TakeAddress(const QCommandLineParser& parser, const QString& option, std::uint16_t& target, QString& error) {
+    if (!parser.isSet(option)) return true;
+    const QString text = parser.value(option);
+    const std::optional<int> value =
+        text.startsWith(QLatin1Char('$')) ? ParseNumber(QStringLiteral("0x") + text.mid(1), 0, 0xFFFF)
+                                          : ParseNumber(text, 0, 0xFFFF);
+    if (!value) {
+        error = QStringLiteral("--%1 takes an address from 0 to 65535 ($0000 to $FFFF), not '%2'").arg(option, text);
+        return false;
+    }
+    target = std::uint16_t(*value);
+    return true;
 }
 
 // Sets target from an option's number; false (with error set) when it is
@@ -114,7 +147,8 @@ bool CheckInputs(const ConvertCommand& command, QString& error) {
             error = QStringLiteral("no built-in set '%1' (see --list)").arg(name);
             return false;
         }
-        const FontFormat* format = command.settings.from ? command.settings.from : FormatForFileName(Utf8(job.input));
+        const FontFormat* format =
+            command.settings.from ? command.settings.from : InputFormatForFileName(Utf8(job.input));
         if (format && !format->read) {
             error = QStringLiteral("%1 files are not read: %2").arg(FormatId(*format), job.input);
             return false;
@@ -137,10 +171,7 @@ const FontFormat* OutputFormat(const ConvertCommand& command, QString& error) {
 }
 
 // Only text goes to standard output, where a terminal or a pipe reads it.
-bool IsTextFormat(const FontFormat& format) {
-    constexpr std::string_view kTextFormats[] = {"bdf", "c", "ca65", "acme", "z80"};
-    return std::find(std::begin(kTextFormats), std::end(kTextFormats), format.id) != std::end(kTextFormats);
-}
+bool IsTextFormat(const FontFormat& format) { return format.content == Content::Text; }
 
 // The options that only some output formats use are refused for the others,
 // rather than silently giving a file that is not what was asked for.
@@ -151,11 +182,18 @@ bool CheckOutputOptions(const QCommandLineParser& parser, const ConvertCommand& 
         return false;
     }
     if (!to.writesRun && (parser.isSet(kFirst) || parser.isSet(kCount))) {
-        error = QStringLiteral("--first and --count apply to C, assembler and raw output, not %1").arg(FormatId(to));
+        error = QStringLiteral("--first and --count apply to %1 output, not %2")
+                    .arg(FormatsWith(&FontFormat::writesRun), FormatId(to));
         return false;
     }
-    if (to.id != "png" && parser.isSet(kScale)) {
-        error = QStringLiteral("--scale applies to png output, not %1").arg(FormatId(to));
+    if (!to.writesScale && parser.isSet(kScale)) {
+        error = QStringLiteral("--scale applies to %1 output, not %2").arg(FormatsWith(&FontFormat::writesScale),
+                                                                           FormatId(to));
+        return false;
+    }
+    if (!to.writesLoadAddress && parser.isSet(kLoadAddress)) {
+        error = QStringLiteral("--load-address applies to %1 output, not %2")
+                    .arg(FormatsWith(&FontFormat::writesLoadAddress), FormatId(to));
         return false;
     }
     const ConvertSettings& s = command.settings;
@@ -202,10 +240,28 @@ bool TakeNumbers(const QCommandLineParser& parser, ConvertSettings& settings, QS
                     TakeNumber(parser, kFirst, 0, kGlyphCount - 1, first, error) &&
                     TakeNumber(parser, kCount, 1, kGlyphCount, settings.count, error) &&
                     TakeNumber(parser, kScale, 1, kMaxScale, settings.scale, error) &&
+                    TakeAddress(parser, kLoadAddress, settings.loadAddress, error) &&
                     TakeColor(parser, kPaper, settings.paper, error) && TakeColor(parser, kInk, settings.ink, error);
     settings.at = CharCode(at);
     settings.first = CharCode(first);
+    // Without --count the run goes from --first to glyph 255.
+    if (!parser.isSet(kCount)) settings.count = kGlyphCount - first;
     return ok;
+}
+
+// Inputs of one name (a/font.fnt and b/font.fnt, x.psf and x.bdf) would go
+// to one output, each over the one before.
+bool CheckDistinctOutputs(const ConvertCommand& command, QString& error) {
+    QHash<QString, QString> inputOf;
+    for (const ConvertJob& job : command.jobs) {
+        const QString output = QDir::cleanPath(job.output);
+        if (const auto earlier = inputOf.constFind(output); earlier != inputOf.cend()) {
+            error = QStringLiteral("%1 and %2 would both be written to %3").arg(*earlier, job.input, job.output);
+            return false;
+        }
+        inputOf.insert(output, job.input);
+    }
+    return true;
 }
 
 // The single form takes INPUT OUTPUT; the batch form, -o with --to, any
@@ -232,7 +288,7 @@ bool TakeJobs(const QCommandLineParser& parser, ConvertCommand& command, QString
     command.outputFolder = parser.value(kFolder);
     for (const QString& input : files)
         command.jobs.push_back({input, BatchOutputPath(command.outputFolder, input, *command.settings.to)});
-    return true;
+    return CheckDistinctOutputs(command, error);
 }
 
 ConvertAction RequestedAction(const QCommandLineParser& parser) {
@@ -249,14 +305,18 @@ bool IsBuiltin(const QString& input) { return input.startsWith(QLatin1String(kBu
 QString BuiltinName(const QString& input) { return input.mid(qsizetype(sizeof kBuiltinPrefix) - 1); }
 
 QString InputStem(const QString& input) {
-    if (IsBuiltin(input)) return BuiltinName(input);
-    // Named the way the program names written files: the extension of the
-    // input's own format goes (x.psf.gz is x), else the last one does, which
-    // any format's naming does for a name none of them matches.
-    const std::string fileName = Utf8(QFileInfo(input).fileName());
-    const FontFormat* own = FormatForFileName(fileName);
     WriteOptions named;
-    ApplyFileName(named, own ? *own : FontFormats().front(), fileName);
+    if (IsBuiltin(input)) return BuiltinName(input);
+    // Standard input has no name: what comes of it has the default one.
+    if (input == QLatin1String(kStandardInput)) return QString::fromStdString(named.name);
+    // Named the way the program names written files: the extension of the
+    // input's own format goes (x.psf.gz and x.bdf.gz are x), else the last
+    // one does, which any format's naming does for a name none of them
+    // matches.
+    const std::string fileName = Utf8(QFileInfo(input).fileName());
+    const std::string_view unpacked = UnpackedFileName(fileName);
+    const FontFormat* own = FormatForFileName(unpacked);
+    ApplyFileName(named, own ? *own : FontFormats().front(), unpacked);
     return QString::fromStdString(named.name);
 }
 

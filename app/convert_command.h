@@ -21,6 +21,7 @@ struct ConvertSettings {
     CharCode first = 0;
     int count = kGlyphCount;
     int scale = 1;
+    std::uint16_t loadAddress = WriteOptions{}.loadAddress;
     std::optional<std::string> name;  // none: named after the output (or, on standard output, the input)
     // The colours PNG input is read and PNG output drawn in; each one not
     // given is the input's (a built-in set's own, else the fresh editor's).

@@ -84,7 +84,7 @@ void RenderViewport(benchmark::State& bench, int cols, int rows) {
     QImage picture = Picture(QSize(8 * 80, 8 * 50));
     for (auto _ : bench) {
         MapPictureMemory memory;
-        DrawCharMap(state, picture, &memory, TextCursorFrame::Hidden, first);
+        DrawCharMap(state, picture, &memory, TextCursorFrame::Hidden, std::nullopt, first);
         KeepPixels(picture);
         benchmark::DoNotOptimize(memory.codes.data());
     }

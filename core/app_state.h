@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "document.h"
@@ -34,6 +35,9 @@ struct AppState {
     RangeSetting range;
     bool mapAvailable = false;
     MapTextCursor mapCursor;
+    // The selection spans from this corner to the text cursor, while there is one.
+    std::optional<MapTextCursor> mapSelectionAnchor;
+    bool mapInsertMode = false;  // typing shifts the rest of the row right
     int mapZoom = kMinMapZoom;
     PaintColour paint;
     EditHistory history;

@@ -67,7 +67,7 @@ inline constexpr std::array<MapPreset, 5> kMapPresets{{
     {19, 40, 24},   // Atari, C64
     {20, 80, 50},   // PC
     {21, 64, 30},   // USSR machines
-    {201, 40, 25},  // the C64's whole screen
+    {341, 40, 25},  // the C64's whole screen
 }};
 
 // nullptr for an id that is not a map size command.

@@ -17,10 +17,10 @@ constinit const std::array<CharsetPreset, 8> kPresets{{
     {"c64-caps", kEmbedded_c64_caps, false, {46, 44, 155}, {112, 109, 235}, TextMapping::C64ScreenCodes, &kC64Palette},
     {"atari-xl", kEmbedded_atari_xl, true, {1, 78, 157}, {97, 174, 253}, TextMapping::AtariInternal, nullptr},
     {"ibm-pc-866", kEmbedded_ibm_pc_866, false, {0, 0, 0}, {255, 255, 255}, TextMapping::Ibm866, &kCgaPalette},
-    {"zx-spectrum", kEmbedded_zx_spectrum, false, {203, 203, 203}, {0, 0, 0}, TextMapping::SinclairAscii, &kSpectrumPalette},
+    {"zx-spectrum", kEmbedded_zx_spectrum, false, {203, 203, 203}, {0, 0, 0}, TextMapping::ZxSpectrum, &kSpectrumPalette},
     {"zx80", kEmbedded_zx80, true, {255, 255, 255}, {0, 0, 0}, TextMapping::Zx80, nullptr},
     {"microsha", kEmbedded_microsha, true, {0, 0, 0}, {255, 255, 255}, TextMapping::Koi7, nullptr},
-    {"jupiter-ace", kEmbedded_jupiter_ace, true, {0, 0, 0}, {255, 255, 255}, TextMapping::SinclairAscii, nullptr},
+    {"jupiter-ace", kEmbedded_jupiter_ace, true, {0, 0, 0}, {255, 255, 255}, TextMapping::JupiterAce, nullptr},
 }};
 // clang-format on
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace tilbex {
 
 MapTextCursor MovedTextCursor(const CharMapGrid& map, MapTextCursor cursor, TextCursorMove move) {
@@ -10,9 +9,11 @@ MapTextCursor MovedTextCursor(const CharMapGrid& map, MapTextCursor cursor, Text
     const int lastY = map.rows - 1;
     switch (move) {
         case TextCursorMove::Left:
-            return {std::max(cursor.x - 1, 0), cursor.y};
+            if (cursor.x > 0) return {cursor.x - 1, cursor.y};
+            return cursor.y > 0 ? MapTextCursor{lastX, cursor.y - 1} : cursor;
         case TextCursorMove::Right:
-            return {std::min(cursor.x + 1, lastX), cursor.y};
+            if (cursor.x < lastX) return {cursor.x + 1, cursor.y};
+            return cursor.y < lastY ? MapTextCursor{0, cursor.y + 1} : cursor;
         case TextCursorMove::Up:
             return {cursor.x, std::max(cursor.y - 1, 0)};
         case TextCursorMove::Down:
@@ -23,8 +24,14 @@ MapTextCursor MovedTextCursor(const CharMapGrid& map, MapTextCursor cursor, Text
             return {lastX, cursor.y};
         case TextCursorMove::NextRow:
             return {0, std::min(cursor.y + 1, lastY)};
+        case TextCursorMove::NextTab:
+            return {std::min((cursor.x / 8 + 1) * 8, lastX), cursor.y};
     }
     return cursor;
+}
+
+MapTextCursor TextCursorMovedByRows(const CharMapGrid& map, MapTextCursor cursor, int rows) {
+    return {cursor.x, std::clamp(cursor.y + rows, 0, map.rows - 1)};
 }
 
 MapTextCursor TextCursorOnMap(const CharMapGrid& map, MapTextCursor cursor) {
@@ -37,6 +44,15 @@ void TypeCode(CharMapGrid& map, MapTextCursor& cursor, const CellPaint& paint) {
         ++cursor.x;
     else if (cursor.y + 1 < map.rows)
         cursor = {0, cursor.y + 1};
+}
+
+void InsertCode(CharMapGrid& map, MapTextCursor& cursor, const CellPaint& paint) {
+    // The cells move with their colours.
+    const auto row = std::ptrdiff_t(CellIndex(0, cursor.y));
+    for (std::vector<std::uint8_t>* plane : {&map.codes, &map.colours, &map.flags})
+        std::copy_backward(plane->begin() + row + cursor.x, plane->begin() + row + map.cols - 1,
+                           plane->begin() + row + map.cols);
+    TypeCode(map, cursor, paint);
 }
 
 bool EraseBack(CharMapGrid& map, MapTextCursor& cursor, CharCode space) {

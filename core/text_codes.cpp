@@ -8,10 +8,10 @@ namespace tilbex {
 
 namespace {
 
-// chars[i] gives code firstCode + i. Runs may overlap in codes, so that two
-// typed characters can give the same code: the first run that covers a code
-// holds the character the machine draws there, later ones characters typed
-// for it. No character is in two runs.
+// chars[i] is shown by code firstCode + i. The first run covering a code
+// holds the character the machine draws there; later runs may add
+// characters typed for it. A character may be in several runs when several
+// codes show it: typing takes the lowest.
 struct CodeRun {
     int firstCode;
     std::u32string_view chars;
@@ -19,6 +19,13 @@ struct CodeRun {
 
 struct MappingTable {
     std::span<const CodeRun> runs;
+    // Characters that only stand in for codes that show none, when cells are
+    // taken as text; typing never reaches them.
+    std::span<const CodeRun> standIns;
+    // Codes inverseFirst.. are the inverse-video forms of the codes
+    // inverseFirst - inverseOffset..; none where inverseOffset is 0.
+    int inverseFirst;
+    int inverseOffset;
     bool capitalsOnly;
 };
 
@@ -30,6 +37,10 @@ constexpr std::u32string_view Ascii(char32_t first, char32_t last) {
     return kAscii.substr(first - U' ', last - first + 1);
 }
 
+// Codes whose glyph is empty read as spaces.
+constexpr std::u32string_view kSpaces = U"                                ";  // 32
+constexpr std::u32string_view Spaces(int count) { return kSpaces.substr(0, std::size_t(count)); }
+
 // The pieces that code pages 437 and 866 share.
 constexpr std::u32string_view kPcSymbols = U"☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";  // 1..31
 constexpr std::u32string_view kPcHouse = U"⌂";                                  // 127
@@ -37,11 +48,20 @@ constexpr std::u32string_view kPcBoxDrawing =                                   
     U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀";
 constexpr std::u32string_view kPcMaths = U"≡±≥≤⌠⌡÷≈°∙·√";  // 240..251
 
+// Both PC sets draw "_" as the bottom pixel row and their single lines one
+// pixel wide, which are also blocks of one eighth.
+constexpr CodeRun kPcEighthUnderline{95, U"▁"};
+constexpr CodeRun kPcEighthVertical{179, U"🭲"};
+constexpr CodeRun kPcEighthHorizontal{196, U"🭹"};
+constexpr std::array kPcStandIns{CodeRun{0, U" "}};
+
 constexpr std::array kCp437Runs{
     CodeRun{1, kPcSymbols},      CodeRun{32, kAscii},
     CodeRun{127, kPcHouse},      CodeRun{128, U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"},
     CodeRun{176, kPcBoxDrawing}, CodeRun{224, U"αßΓπΣσµτΦΘΩδ∞φε∩"},
     CodeRun{240, kPcMaths},      CodeRun{252, U"ⁿ²■\u00A0"},
+    kPcEighthUnderline,          kPcEighthVertical,
+    kPcEighthHorizontal,
 };
 
 // The built-in 866 set keeps the 437 maths symbols at 240..251 and has Ё and ё
@@ -51,24 +71,80 @@ constexpr std::array kIbm866Runs{
     CodeRun{127, kPcHouse},      CodeRun{128, U"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмноп"},
     CodeRun{176, kPcBoxDrawing}, CodeRun{224, U"рстуфхцчшщъыьэюя"},
     CodeRun{240, kPcMaths},      CodeRun{252, U"Ёё■\u00A0"},
+    kPcEighthUnderline,          kPcEighthVertical,
+    kPcEighthHorizontal,
 };
 
-// Both machines draw an up arrow at 94, where "^" is typed; 96 is the pound
-// sign, not the backtick.
-constexpr std::array kSinclairRuns{
+// Both Sinclair machines draw an up arrow at 94, where "^" is typed; 96 is
+// the pound sign, not the backtick; "_" is the bottom pixel row.
+constexpr CodeRun kSinclairText[]{
     CodeRun{32, Ascii(U' ', U']')},
     CodeRun{94, U"↑_£"},
     CodeRun{97, Ascii(U'a', U'~')},
     CodeRun{127, U"©"},
-    CodeRun{94, U"^"},
+    CodeRun{94, U"^▁"},
 };
 
+// Code 128 + q: bit 0 of q lights the top-right quarter, bit 1 the top-left,
+// bit 2 the bottom-right, bit 3 the bottom-left.
+constexpr std::array kSpectrumRuns{
+    kSinclairText[0], kSinclairText[1], kSinclairText[2],
+    kSinclairText[3], kSinclairText[4], CodeRun{129, U"▝▘▀▗▐▚▜▖▞▌▛▄▟▙█"},
+};
+constexpr std::array kSpectrumStandIns{CodeRun{0, Spaces(32)}, CodeRun{128, U" "}};
+
+// Codes 0..31 repeat eight quadrant patterns with the bottom-left quarter
+// never lit; their inverse-video forms at 128.. light it.
+constexpr std::u32string_view kAceQuadrants = U"▝▘▀▗▐▚▜";
+constexpr std::u32string_view kAceInverseQuadrants = U"█▙▟▄▛▌▞▖";
+constexpr std::array kJupiterAceRuns{
+    kSinclairText[0],
+    kSinclairText[1],
+    kSinclairText[2],
+    kSinclairText[3],
+    kSinclairText[4],
+    CodeRun{1, kAceQuadrants},
+    CodeRun{9, kAceQuadrants},
+    CodeRun{17, kAceQuadrants},
+    CodeRun{25, kAceQuadrants},
+    CodeRun{128, kAceInverseQuadrants},
+    CodeRun{136, kAceInverseQuadrants},
+    CodeRun{144, kAceInverseQuadrants},
+    CodeRun{152, kAceInverseQuadrants},
+    CodeRun{160, U"█"},
+    CodeRun{223, U"🮆"},
+};
+constexpr std::array kJupiterAceStandIns{CodeRun{0, U" "}, CodeRun{8, U" "}, CodeRun{16, U" "}, CodeRun{24, U" "}};
+
 // The C64 draws "^" and "_" as the arrows at 30 and 31, as the Spectrum
-// draws "^" at 94.
+// draws "^" at 94. Its lines are two pixels wide; 96 is the shifted space.
 constexpr std::array kC64Runs{
     CodeRun{0, U"@ABCDEFGHIJKLMNOPQRSTUVWXYZ[£]↑←"},
     CodeRun{30, U"^_"},
     CodeRun{32, Ascii(U' ', U'?')},
+    CodeRun{64, U"─♠│─"},
+    CodeRun{73, U"╮╰╯"},
+    CodeRun{77, U"╲╱"},
+    CodeRun{81, U"●"},
+    CodeRun{83, U"♥"},
+    CodeRun{85, U"╭╳○♣"},
+    CodeRun{90, U"♦┼🮌│π◥\u00A0"},
+    CodeRun{97, U"▌▄▔▁▎▒🮇🮏◤🮇├▗"},
+    CodeRun{109, U"└┐▂┌┴┬┤▎▍🮈🮂🮃▃"},
+    CodeRun{123, U"▖▝┘▘▚"},
+    CodeRun{160, U"█"},
+    CodeRun{220, U"🮔"},
+    CodeRun{223, U"◣█▐▀▇🮆🮊🮐▊🮑◢▊"},
+    CodeRun{236, U"▛"},
+    CodeRun{239, U"🮅"},
+    CodeRun{244, U"🮊🮉▋▆▅🮄"},
+    CodeRun{251, U"▜▙"},
+    CodeRun{254, U"▟▞"},
+};
+// Lines drawn off the middle of the cell, and corners along its edges.
+constexpr std::array kC64StandIns{
+    CodeRun{68, U"───││"}, CodeRun{76, U"└"}, CodeRun{79, U"┌┐"}, CodeRun{82, U"─"},
+    CodeRun{84, U"│"},     CodeRun{89, U"│"}, CodeRun{122, U"┘"},
 };
 
 // Codes 64..95 and 123 on are graphics, except the bar at 124; so is 96, a
@@ -77,58 +153,92 @@ constexpr std::array kAtariRuns{
     CodeRun{0, Ascii(U' ', U'_')},
     CodeRun{97, Ascii(U'a', U'z')},
     CodeRun{124, U"|"},
+    CodeRun{64, U"♥├🮇┘┤┐╱╲◢▗◣▝▘🮂▂▖"},
+    CodeRun{80, U"♣┌─┼●▄▎┬┴▌└␛↑↓←→♦"},
+    CodeRun{123, U"♠"},
+    CodeRun{125, U"↖◀▶"},
+    CodeRun{128, U"█"},
+    CodeRun{194, U"▊"},
+    CodeRun{200, U"◤▛◥▙▟▆🮅▜"},
+    CodeRun{213, U"▀🮊"},
+    CodeRun{217, U"▐"},
 };
 
-// Codes 2..11 are block graphics.
+// Codes 2..11 are block graphics, 64..127 the inverse video of 0..63.
 constexpr std::array kZx80Runs{
     CodeRun{0, U" \""},
     CodeRun{12, U"£$:?()-+*/=><;,."},
     CodeRun{28, U"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+    CodeRun{2, U"▌▄▘▝▖▗▞▒🮏🮎"},
+    CodeRun{64, U"█"},
+    CodeRun{66, U"▐▀▟▙▜▛▚🮐🮑🮒"},
 };
 
 // KOI-7 puts the currency sign where ASCII has "$"; the Microsha draws it so
-// and takes "$" there too. Code 127 is a solid block, not a letter.
+// and takes "$" there too. Code 127 is a solid block one row short. The
+// machine shows the low six bits of each row, so its graphics are what
+// those six columns show: code 1 is the top-left quarter of them.
 constexpr std::array kKoi7Runs{
     CodeRun{32, Ascii(U' ', U'#')},
     CodeRun{36, U"¤"},
     CodeRun{37, Ascii(U'%', U'_')},
     CodeRun{96, U"ЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧ"},
     CodeRun{36, U"$"},
+    CodeRun{1, U"▘▝▀▗▚▐▜"},
+    CodeRun{9, U"🯅"},
+    CodeRun{11, U"↑"},
+    CodeRun{15, U"↓▖▌▞▛▄▙▟█"},
+    CodeRun{27, U"│─"},
+    CodeRun{30, U"●"},
+    CodeRun{128, U"█▟▙▄▛▞▌▖█"},
+    CodeRun{138, U"█"},
+    CodeRun{140, U"██"},
+    CodeRun{144, U"▜▐▚▗▀▝▘"},
+    CodeRun{152, U"███"},
+    CodeRun{159, U"██"},
+    CodeRun{255, U"▁"},
+};
+constexpr std::array kKoi7StandIns{
+    CodeRun{0, U" "},    CodeRun{8, U" "},  CodeRun{10, U" "},  CodeRun{12, U"  "},
+    CodeRun{24, U"   "}, CodeRun{31, U" "}, CodeRun{127, U"█"}, CodeRun{151, U" "},
 };
 
-// Every run fits the codes, and no character is in two runs, where typing
-// and the exports could take it two ways.
-constexpr bool RunsAreSound(std::span<const CodeRun> runs) {
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i].firstCode < 0 || runs[i].firstCode + static_cast<int>(runs[i].chars.size()) > kGlyphCount)
-            return false;
-        for (std::size_t j = 0; j < runs.size(); ++j)
-            for (std::size_t k = 0; k < runs[i].chars.size(); ++k)
-                if (runs[j].chars.find(runs[i].chars[k]) != (i == j ? k : std::u32string_view::npos)) return false;
-    }
+constexpr bool RunsFitCodes(std::span<const CodeRun> runs) {
+    for (const CodeRun& run : runs)
+        if (run.firstCode < 0 || run.firstCode + static_cast<int>(run.chars.size()) > kGlyphCount) return false;
     return true;
 }
-static_assert(RunsAreSound(kCp437Runs) && RunsAreSound(kIbm866Runs) && RunsAreSound(kSinclairRuns) &&
-              RunsAreSound(kC64Runs) && RunsAreSound(kAtariRuns) && RunsAreSound(kZx80Runs) && RunsAreSound(kKoi7Runs));
+static_assert(RunsFitCodes(kCp437Runs) && RunsFitCodes(kIbm866Runs) && RunsFitCodes(kSpectrumRuns) &&
+              RunsFitCodes(kJupiterAceRuns) && RunsFitCodes(kC64Runs) && RunsFitCodes(kAtariRuns) &&
+              RunsFitCodes(kZx80Runs) && RunsFitCodes(kKoi7Runs));
+static_assert(RunsFitCodes(kPcStandIns) && RunsFitCodes(kSpectrumStandIns) && RunsFitCodes(kJupiterAceStandIns) &&
+              RunsFitCodes(kC64StandIns) && RunsFitCodes(kKoi7StandIns));
 
 MappingTable TableFor(TextMapping mapping) {
     switch (mapping) {
         case TextMapping::Cp437:
-            return {kCp437Runs, false};
+            return {kCp437Runs, kPcStandIns, kGlyphCount, 0, false};
         case TextMapping::Ibm866:
-            return {kIbm866Runs, false};
-        case TextMapping::SinclairAscii:
-            return {kSinclairRuns, false};
+            return {kIbm866Runs, kPcStandIns, kGlyphCount, 0, false};
+        case TextMapping::ZxSpectrum:
+            return {kSpectrumRuns, kSpectrumStandIns, kGlyphCount, 0, false};
+        case TextMapping::JupiterAce:
+            return {kJupiterAceRuns, kJupiterAceStandIns, 128, 128, false};
         case TextMapping::C64ScreenCodes:
-            return {kC64Runs, true};
+            return {kC64Runs, kC64StandIns, 128, 128, true};
         case TextMapping::AtariInternal:
-            return {kAtariRuns, false};
+            return {kAtariRuns, {}, 128, 128, false};
         case TextMapping::Zx80:
-            return {kZx80Runs, true};
+            return {kZx80Runs, {}, 64, 64, true};
         case TextMapping::Koi7:
-            return {kKoi7Runs, true};
+            return {kKoi7Runs, kKoi7StandIns, 128, 128, true};
     }
-    return {kCp437Runs, false};
+    return {kCp437Runs, kPcStandIns, kGlyphCount, 0, false};
+}
+
+// The ZX80's inverse codes stop where its set does, at 127.
+bool IsInverseCode(const MappingTable& table, int code) {
+    return code >= table.inverseFirst && code < table.inverseFirst + table.inverseOffset;
 }
 
 // Latin and Cyrillic lower-case letters to their capitals.
@@ -144,15 +254,28 @@ constexpr char32_t SmallOf(char32_t c) {
     return c;
 }
 
+std::optional<char32_t> RunCharAt(std::span<const CodeRun> runs, int code) {
+    for (const CodeRun& run : runs) {
+        const int at = code - run.firstCode;
+        if (at >= 0 && at < static_cast<int>(run.chars.size())) return run.chars[std::size_t(at)];
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<CharCode> CodeForTypedChar(TextMapping mapping, char32_t typed) {
     const MappingTable table = TableFor(mapping);
     const char32_t c = table.capitalsOnly ? CapitalOf(typed) : typed;
-    for (const CodeRun& run : table.runs) {
-        const std::size_t at = run.chars.find(c);
-        if (at != std::u32string_view::npos) return static_cast<CharCode>(run.firstCode + static_cast<int>(at));
-    }
+    std::optional<int> plain;
+    std::optional<int> inverse;
+    for (const CodeRun& run : table.runs)
+        for (std::size_t at = run.chars.find(c); at != std::u32string_view::npos; at = run.chars.find(c, at + 1)) {
+            const int code = run.firstCode + static_cast<int>(at);
+            std::optional<int>& best = IsInverseCode(table, code) ? inverse : plain;
+            if (!best || code < *best) best = code;
+        }
+    if (const auto code = plain ? plain : inverse) return static_cast<CharCode>(*code);
     return std::nullopt;
 }
 
@@ -162,10 +285,20 @@ std::u32string CharsForCode(TextMapping mapping, CharCode code) {
     for (const CodeRun& run : table.runs) {
         const int at = code - run.firstCode;
         if (at < 0 || at >= static_cast<int>(run.chars.size())) continue;
-        chars += run.chars[static_cast<std::size_t>(at)];
-        if (table.capitalsOnly && SmallOf(chars.back()) != chars.back()) chars += SmallOf(chars.back());
+        const char32_t c = run.chars[static_cast<std::size_t>(at)];
+        if (CodeForTypedChar(mapping, c) != code) continue;
+        chars += c;
+        if (table.capitalsOnly && SmallOf(c) != c) chars += SmallOf(c);
     }
     return chars;
+}
+
+char32_t TextCharForCode(TextMapping mapping, CharCode code) {
+    const MappingTable table = TableFor(mapping);
+    if (const auto shown = RunCharAt(table.runs, code)) return *shown;
+    if (const auto standIn = RunCharAt(table.standIns, code)) return *standIn;
+    if (IsInverseCode(table, code)) return TextCharForCode(mapping, CharCode(code - table.inverseOffset));
+    return U'?';
 }
 
 }  // namespace tilbex

@@ -7,15 +7,17 @@
 
 namespace tilbex {
 
-// How each machine stores typed text in screen memory, so that text typed
-// into the map comes out as that machine would show it.
+// How each machine stores text in screen memory, and which characters its
+// glyphs show: text typed or pasted into the map comes out as that machine
+// would show it, and cells copied as text read as they look.
 enum class TextMapping {
     Cp437,           // IBM PC CGA: code page 437
     Ibm866,          // IBM PC 866: code page 866 as the built-in set draws it
-    SinclairAscii,   // ZX Spectrum, Jupiter Ace: ASCII with £ at 96 and © at 127
-    C64ScreenCodes,  // C64 upper-case set: screen codes, capitals only
-    AtariInternal,   // Atari XL: internal (screen) codes
-    Zx80,            // ZX80: the machine's own order, capitals only
+    ZxSpectrum,      // ASCII with £ at 96 and © at 127, quadrant graphics at 128..143
+    JupiterAce,      // the same ASCII, quadrant graphics at 0..31, inverse video from 128
+    C64ScreenCodes,  // C64 upper-case set: screen codes, capitals only, reversed from 128
+    AtariInternal,   // Atari XL: internal (screen) codes, inverse video from 128
+    Zx80,            // ZX80: the machine's own order, capitals only, inverse video from 64
     Koi7,            // Microsha: KOI-7 with Cyrillic capitals at 96..126, capitals only
 };
 
@@ -23,13 +25,22 @@ enum class TextMapping {
 constexpr TextMapping kDefaultTextMapping = TextMapping::Cp437;
 
 // The code that shows the typed character, or nothing when the machine has no
-// such character. Machines without lower case take lower-case letters as capitals.
+// such character. Machines without lower case take lower-case letters as
+// capitals. Where several codes show the character, the lowest plain code
+// wins; an inverse-video code only when no plain code shows it.
 std::optional<CharCode> CodeForTypedChar(TextMapping mapping, char32_t typed);
 
 // Every character that typing turns into this code, the one the machine
 // draws there first (so "↑^" for the Spectrum's 94, "Aa" for the C64's 1);
-// empty for a code that shows no character (graphics, controls). Exports
-// name characters with it, so that they and typing cannot disagree.
+// empty for a code that shows no character, or only characters a lower code
+// shows too. Exports name characters with it, so that they and typing
+// cannot disagree.
 std::u32string CharsForCode(TextMapping mapping, CharCode code);
+
+// The one character a code reads as in text taken from the map: the
+// character it shows; else the nearest stand-in (a space for an empty
+// glyph, a line for a line drawn off the middle, the plain character of an
+// inverse-video code); else "?".
+char32_t TextCharForCode(TextMapping mapping, CharCode code);
 
 }  // namespace tilbex

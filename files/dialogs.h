@@ -20,6 +20,11 @@ public:
     // A modal message box with an OK button.
     virtual void ShowMessage(const QString& title, const QString& text) = 0;
 
+    // Why the operation on path that the last message reported failed, in
+    // the system's words ("No space left on device"), for a program that
+    // can say more than its message. A message box keeps to its own text.
+    virtual void ShowReason(const QString& /*path*/, const QString& /*reason*/) {}
+
     // filters alternates display texts and patterns: "Font (*.fnt)|*.fnt|...".
     // Neither dialog asks before replacing a file nor adds an extension.
     virtual Choice AskOpenPath(const QString& title, const QString& folder, const QString& filters,

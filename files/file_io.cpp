@@ -1,13 +1,34 @@
 #include "file_io.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <csignal>
 
 #include "last_directory.h"
 
 namespace tilbex {
+
+namespace {
+
+// A pipe gives its bytes in pieces, so reading goes on until the end or
+// maxBytes.
+std::optional<QByteArray> ReadUpTo(QFile& file, qint64 maxBytes) {
+    QByteArray bytes;
+    char piece[64 * 1024];
+    while (bytes.size() < maxBytes) {
+        const qint64 read = file.read(piece, std::min<qint64>(sizeof piece, maxBytes - bytes.size()));
+        if (read < 0) return std::nullopt;
+        if (read == 0) break;
+        bytes.append(piece, qsizetype(read));
+    }
+    return bytes;
+}
+
+}  // namespace
 
 std::optional<QByteArray> ReadLeadingBytes(const QString& path, qint64 maxBytes) {
     // Opening a FIFO would block until a writer appears, so only regular
@@ -15,9 +36,15 @@ std::optional<QByteArray> ReadLeadingBytes(const QString& path, qint64 maxBytes)
     if (!QFileInfo(path).isFile()) return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.read(maxBytes);
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return bytes;
+    return ReadUpTo(file, maxBytes);
+}
+
+std::optional<QByteArray> ReadInputBytes(const QString& path, qint64 maxBytes) {
+    QFile file(path);
+    constexpr QIODevice::OpenMode kMode = QIODevice::ReadOnly | QIODevice::Unbuffered;
+    if (!(path == QLatin1String(kStandardInput) ? file.open(STDIN_FILENO, kMode) : file.open(kMode)))
+        return std::nullopt;
+    return ReadUpTo(file, maxBytes);
 }
 
 QString AskSaveFileName(AppState& state, Dialogs& dialogs, const QString& filter, const QString& extension) {
@@ -35,16 +62,27 @@ namespace {
 // target's place on commit, so a full disk or a size limit can never leave a
 // user's font half-written. Only where the folder refuses the temporary
 // file (a writable file in a read-only folder) is the file written in
-// place, as any editor would. The explicit flush matters: QSaveFile (Qt 6.4)
+// place, as any editor would. Writing unbuffered matters: QSaveFile (Qt 6.4)
 // commits a file whose buffered bytes failed to reach the disk, so a write
-// error has to be caught before commit. Without commit the temporary file is
-// discarded and the old file stays untouched.
-bool SaveWithTemporaryFile(const QString& path, std::span<const std::uint8_t> bytes) {
+// error has to be caught before commit; and after a short write (the disk
+// filled, a size limit reached) Qt records no reason, so the rest is written
+// again, and that write fails with the system's reason. Without commit the
+// temporary file is discarded and the old file stays untouched. On failure
+// reason says why.
+bool SaveWithTemporaryFile(const QString& path, std::span<const std::uint8_t> bytes, QString& reason) {
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
-    const auto size = static_cast<qint64>(bytes.size());
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(reinterpret_cast<const char*>(bytes.data()), size) == size && file.flush() && file.commit();
+    const auto writeAll = [&file](std::span<const std::uint8_t> left) {
+        while (!left.empty()) {
+            const qint64 written = file.write(reinterpret_cast<const char*>(left.data()), qint64(left.size()));
+            if (written <= 0) return false;
+            left = left.subspan(std::size_t(written));
+        }
+        return true;
+    };
+    const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(bytes) && file.commit();
+    if (!saved) reason = file.errorString();
+    return saved;
 }
 
 // A write in place that failed has cut the old file short; any other failed
@@ -62,10 +100,12 @@ void PutBackOldBytes(const QString& path, const QByteArray& old) {
 // files saved over are fonts, maps and exports of a few kilobytes.
 bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const std::uint8_t> bytes) {
     const std::optional<QByteArray> old = ReadLeadingBytes(path, QFileInfo(path).size());
-    const bool saved = SaveWithTemporaryFile(path, bytes);
+    QString reason;
+    const bool saved = SaveWithTemporaryFile(path, bytes, reason);
     if (!saved) {
         if (old) PutBackOldBytes(path, *old);
         dialogs.ShowMessage(QStringLiteral("Save file"), QStringLiteral("File Error:") + path);
+        dialogs.ShowReason(path, reason);
     }
     return saved;
 }

@@ -19,14 +19,23 @@ namespace tilbex {
 // read fails.
 std::optional<QByteArray> ReadLeadingBytes(const QString& path, qint64 maxBytes);
 
+// The input path that names standard input.
+constexpr char kStandardInput[] = "-";
+
+// Up to maxBytes of a file, of a pipe, FIFO or device at path, or of
+// standard input for kStandardInput, read until their end: a command-line
+// program may wait for the writer of a pipe, as the editor may not. Nothing
+// for a folder, a path that cannot be opened, or a failed read.
+std::optional<QByteArray> ReadInputBytes(const QString& path, qint64 maxBytes);
+
 // Asks for the file to save in the remembered folder with one filter
 // preselected, remembers the chosen folder and appends extension (".fnt",
 // ".map") unless the name already ends in it, in any letter case. Empty when
 // the dialog was cancelled.
 QString AskSaveFileName(AppState& state, Dialogs& dialogs, const QString& filter, const QString& extension);
 
-// Replaces the file at path with bytes, or reports "Save file" and leaves any
-// existing file exactly as it was.
+// Replaces the file at path with bytes, or reports "Save file" and its
+// reason and leaves any existing file exactly as it was.
 bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const std::uint8_t> bytes);
 
 // A write past the process's file-size limit (ulimit -f) then fails like one

@@ -1,5 +1,6 @@
 #include "format_file.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "file_io.h"
 #include "font_file.h"
 #include "glyph_ops.h"
+#include "gzip_data.h"
 #include "last_directory.h"
 #include "screen_layouts.h"
 
@@ -23,6 +25,8 @@ std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
     return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
 }
 
+const FontFormat& RawFormat() { return *FindFontFormat("raw"); }
+
 void ShowFormatError(Dialogs& dialogs, const FontFormat& format, const QString& what, const QString& path) {
     dialogs.ShowMessage(QString::fromUtf8(format.name), what + QLatin1Char('\n') + path);
 }
@@ -37,7 +41,8 @@ std::optional<QByteArray> ReadImportBytes(const QString& path) {
 // The read is complete and checked before the table changes at all.
 bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, const QByteArray& bytes,
                  const FontFormat& format) {
-    const ReadResult result = format.read(Bytes(bytes), ReadOptions{state.doc.colors});
+    const ReadResult result = bytes.isEmpty() ? ReadResult{{}, "The file is empty."}
+                                              : ReadFont(format, Bytes(bytes), ReadOptions{state.doc.colors});
     if (!result.ok()) {
         ShowFormatError(dialogs, format, QString::fromStdString(result.error), path);
         return false;
@@ -45,6 +50,32 @@ bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, const Q
     PlaceImportedGlyphs(state.doc.glyphs, state.cursor.code, result.glyphs);
     SetLastDirectory(state, DirectoryPart(path));
     return true;
+}
+
+// A whole file's bytes read as format, or with no format as the contents
+// show, else as a raw font; gzip data is unpacked first.
+bool ImportFileBytes(AppState& state, Dialogs& dialogs, const QString& path, const QByteArray& bytes,
+                     const FontFormat* format) {
+    if (bytes.size() > kMaxImportBytes) {
+        ShowFormatError(dialogs, format ? *format : RawFormat(),
+                        QStringLiteral("The file is larger than 64 MiB, more than any font takes."), path);
+        return false;
+    }
+    const FontFormat* shown = format ? format : DetectFontFormat(Bytes(bytes));
+    return ImportBytes(state, dialogs, path, bytes, shown ? *shown : RawFormat());
+}
+
+// An input that could not be read says so as the editor does: a raw font
+// (or a file of no known format, read as one) as loading one would, any
+// other in its format's words.
+void ShowUnreadInput(Dialogs& dialogs, const QString& path, const FontFormat* format) {
+    if (format && format->id != "raw") {
+        ShowFormatError(dialogs, *format, QStringLiteral("The file cannot be read."), path);
+        return;
+    }
+    const QFileInfo info(path);
+    const bool missing = path != QLatin1String(kStandardInput) && (!info.exists() || info.isDir());
+    dialogs.ShowMessage(missing ? QStringLiteral("No file") : QStringLiteral("Read error"), path);
 }
 
 struct ExportTarget {
@@ -59,10 +90,9 @@ ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const 
                                                        LastDirectory(state), filters.join(QLatin1Char('|')), 0);
     if (choice.path.isEmpty()) return {};
     SetLastDirectory(state, DirectoryPart(choice.path));
-    const FontFormat& format = *formats[std::size_t(std::clamp(choice.filter, 0, int(formats.size()) - 1))];
-    QString path = choice.path;
-    if (!MatchesFileName(format, path.toStdString())) path += QString::fromUtf8(DefaultExtension(format));
-    return {path, &format};
+    if (const FontFormat* typed = FormatForFileName(choice.path.toStdString(), formats)) return {choice.path, typed};
+    const FontFormat& chosen = *formats[std::size_t(std::clamp(choice.filter, 0, int(formats.size()) - 1))];
+    return {choice.path + QString::fromUtf8(DefaultExtension(chosen)), &chosen};
 }
 
 WriteOptions OptionsFor(const AppState& state, const ExportTarget& target) {
@@ -117,7 +147,7 @@ void ShowUnmadeFile(Dialogs& dialogs, const FontFormat& format, const QString& p
 std::vector<const FontFormat*> OpenFormats() {
     std::vector<const FontFormat*> formats;
     for (const FontFormat& format : FontFormats())
-        if (format.read && format.id != "raw") formats.push_back(&format);
+        if (format.read && !format.plainFont) formats.push_back(&format);
     return formats;
 }
 
@@ -139,40 +169,46 @@ bool ImportFontFile(AppState& state, Dialogs& dialogs, const QString& path, cons
         ShowFormatError(dialogs, format, QStringLiteral("The file cannot be read."), path);
         return false;
     }
-    if (bytes->size() > kMaxImportBytes) {
-        ShowFormatError(dialogs, format, QStringLiteral("The file is larger than 64 MiB, more than any font takes."),
-                        path);
+    return ImportFileBytes(state, dialogs, path, *bytes, &format);
+}
+
+bool ImportInput(AppState& state, Dialogs& dialogs, const QString& path, const FontFormat* format) {
+    const std::optional<QByteArray> bytes = ReadInputBytes(path, kMaxImportBytes + 1);
+    if (!bytes) {
+        ShowUnreadInput(dialogs, path, format);
         return false;
     }
-    return ImportBytes(state, dialogs, path, *bytes, format);
+    return ImportFileBytes(state, dialogs, path, *bytes, format);
 }
 
 // Several files arrive as one text of paths that names no file, which
-// loads as a raw font and so reports "No file" as it always did.
+// loads as a raw font and so reports "No file" as it always did. gzip data
+// of no other format is a packed raw font.
 bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths) {
-    if (const std::optional<QByteArray> bytes = ReadImportBytes(paths))
-        if (const FontFormat* format = DetectFontFormat(Bytes(*bytes)))
-            return ImportBytes(state, dialogs, paths, *bytes, *format);
+    if (const std::optional<QByteArray> bytes = ReadImportBytes(paths)) {
+        const FontFormat* format = DetectFontFormat(Bytes(*bytes));
+        if (format || IsGzip(Bytes(*bytes)))
+            return ImportBytes(state, dialogs, paths, *bytes, format ? *format : RawFormat());
+    }
     return LoadFontFile(state, dialogs, paths);
 }
 
-void ExportFontFile(AppState& state, Dialogs& dialogs, const FontFormat& format) {
-    const FontFormat* const formats[] = {&format};
+void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what) {
+    const std::vector<std::uint8_t> bytes = what == Exported::Glyphs ? std::vector<std::uint8_t>()
+                                            : what == Exported::Map  ? VisibleCellBytes(state.doc.map)
+                                                                     : VisibleColourBytes(state.doc);
+    if (what == Exported::MapColours && bytes.empty()) return ShowNoScreen(dialogs, ScreenDump::ColourBytes);
     const ExportTarget target = AskExportTarget(state, dialogs, formats);
     if (target.path.isEmpty()) return;
-    WriteExport(dialogs, target, target.format->write(state.doc.glyphs, OptionsFor(state, target)));
-}
-
-void ExportMapFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, MapValues values) {
-    const std::vector<std::uint8_t> bytes =
-        values == MapValues::Codes ? VisibleCellBytes(state.doc.map) : VisibleColourBytes(state.doc);
-    if (bytes.empty()) return ShowNoScreen(dialogs, ScreenDump::ColourBytes);
-    const ExportTarget target = AskExportTarget(state, dialogs, formats);
-    if (target.path.isEmpty()) return;
+    const WriteOptions options = OptionsFor(state, target);
+    if (what == Exported::Glyphs) {
+        WriteExport(dialogs, target, WriteFont(*target.format, state.doc.glyphs, options));
+        return;
+    }
     const std::vector<ViewColors> colours = VisibleCellColours(state.doc);
     MapScreen screen{bytes, state.doc.map.cols, state.doc.map.rows, colours};
-    if (values == MapValues::Colours) screen.values = ColourBytesName(*ShownPalette(state.doc));
-    WriteExport(dialogs, target, target.format->writeMap(screen, state.doc.glyphs, OptionsFor(state, target)));
+    if (what == Exported::MapColours) screen.values = ColourBytesName(*ShownPalette(state.doc));
+    WriteExport(dialogs, target, target.format->writeMap(screen, state.doc.glyphs, options));
 }
 
 void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump) {

@@ -16,7 +16,7 @@ namespace tilbex {
 // keep their own files (font_file.h, map_file.h).
 
 // The formats the Open dialog offers after its font and map filters, in
-// table order: every readable one but the raw font.
+// table order: every readable one but the program's own raw font.
 std::vector<const FontFormat*> OpenFormats();
 
 // "*.psf", "*.psfu", ...
@@ -30,37 +30,41 @@ QString FormatFilter(const FontFormat& format);
 // with the format's name says so, then the path.
 void ShowUnmadeFile(Dialogs& dialogs, const FontFormat& format, const QString& path);
 
-// Reads the file as the format: its glyphs go to the current code and on
-// (cut at glyph 255), or to their own codes. A file that cannot be read
-// shows a message titled with the format's name, what is wrong and then the
-// path, and changes nothing. Returns whether glyphs were read; does not
-// redraw.
+// Reads the file as the format, unpacked first when it is gzip data: its
+// glyphs go to the current code and on (cut at glyph 255), or to their own
+// codes. A file that cannot be read shows a message titled with the
+// format's name, what is wrong and then the path, and changes nothing.
+// Returns whether glyphs were read; does not redraw.
 bool ImportFontFile(AppState& state, Dialogs& dialogs, const QString& path, const FontFormat& format);
 
-// A file dropped on the overview: read as PSF, BDF or PNG when its contents
-// show one of them, and as a raw font at the current code otherwise.
-// Returns whether glyphs were read; does not redraw.
+// An input of the command-line converter: a file, a pipe, FIFO or device at
+// path, or standard input for kStandardInput, read whole (up to 64 MiB) and
+// unpacked when it is gzip data. It is read as format, or with no format in
+// the format its contents show (DetectFontFormat), else as a raw font at
+// the current code. Failures show the messages the editor's loads show; a
+// raw font or one of no format that cannot be read reports "No file" or
+// "Read error" with the path. Returns whether glyphs were read.
+bool ImportInput(AppState& state, Dialogs& dialogs, const QString& path, const FontFormat* format);
+
+// A file dropped on the overview: read in the format its contents show
+// (DetectFontFormat, also inside gzip data), and as a raw font at the
+// current code otherwise. Returns whether glyphs were read; does not
+// redraw.
 bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths);
 
-// File, Export: asks for a file name in the remembered folder with the
-// format's filter, adds the format's extension when the name has none of
-// its patterns, and writes through the same atomic save as Save. Source
-// formats hold all 256 glyphs, or with the range box checked those of the
-// current range.
-void ExportFontFile(AppState& state, Dialogs& dialogs, const FontFormat& format);
+// What an Export item writes: all 256 glyphs (for the formats that write a
+// run, with the range box checked, those of the current range), the
+// visible cells of the character map (a picture of them in their colours),
+// or the machine's colour byte of each visible cell (C64 colour RAM,
+// Spectrum or PC attributes; a machine without colours shows a message and
+// asks nothing).
+enum class Exported { Glyphs, Map, MapColours };
 
-// What a map export holds for each visible cell.
-enum class MapValues {
-    Codes,    // the character codes
-    Colours,  // the machine's colour byte (C64 colour RAM, Spectrum or PC attributes)
-};
-
-// The visible cells of the character map in one of the formats: the dialog
-// offers one filter per format and the chosen filter decides. Images show
-// the cells in their colours. Colours of a machine without them show a
-// message and ask nothing.
-void ExportMapFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats,
-                   MapValues values = MapValues::Codes);
+// File, Export: asks for a file name in the remembered folder with one
+// filter per format, the first preselected. A typed extension of one of
+// the formats chooses that format; otherwise the filter chosen does and its
+// extension is added. Writes through the same atomic save as Save.
+void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what);
 
 // The screen dumps of whole machines' memory, written as they are.
 enum class ScreenDump {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "glyph_box.h"
+
 namespace tilbex {
 
 namespace {
@@ -13,15 +15,6 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 constexpr std::string_view kStartFont = "STARTFONT";
-
-// Width, height and the offsets of the lower left corner from the origin,
-// as FONTBOUNDINGBOX and BBX give them.
-struct Box {
-    long long width = 0;
-    long long height = 0;
-    long long x = 0;
-    long long y = 0;
-};
 
 // The file line by line, each split into its keyword and the rest.
 class Lines {
@@ -84,10 +77,23 @@ std::optional<std::array<long long, Count>> Numbers(std::string_view values) {
     return numbers;
 }
 
-std::optional<Box> ParseBox(std::string_view values) {
+// A glyph's code: a whole number, however many digits it has. One too
+// large for long long is as far outside 0..255 as any, so it is given as
+// the first code beyond them.
+std::optional<long long> ParseCode(std::string_view values) {
+    const std::string_view number = values.substr(0, values.find_first_of(" \t"));
+    long long code = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), code);
+    if (end != number.data() + number.size()) return std::nullopt;
+    if (error == std::errc::result_out_of_range) return kGlyphCount;
+    if (error != std::errc()) return std::nullopt;
+    return code;
+}
+
+std::optional<GlyphBox> ParseBox(std::string_view values) {
     const auto numbers = Numbers<4>(values);
     if (!numbers || (*numbers)[0] < 0 || (*numbers)[1] < 0) return std::nullopt;
-    return Box{(*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]};
+    return GlyphBox{(*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]};
 }
 
 int HexDigit(char c) {
@@ -165,13 +171,12 @@ private:
         const int start = lines_.number();
         if (!fontBox_) return lines_.At() + "STARTCHAR comes before FONTBOUNDINGBOX.";
         std::optional<long long> code;
-        std::optional<Box> box;
+        std::optional<GlyphBox> box;
         while (lines_.Next()) {
             const std::string_view keyword = lines_.keyword();
             if (keyword == "ENCODING") {
-                const auto numbers = Numbers<1>(lines_.rest());
-                if (!numbers) return lines_.At() + "ENCODING needs a number.";
-                code = (*numbers)[0];
+                code = ParseCode(lines_.rest());
+                if (!code) return lines_.At() + "ENCODING needs a number.";
             } else if (keyword == "BBX") {
                 box = ParseBox(lines_.rest());
                 if (!box) return lines_.At() + "BBX needs a width and height of 0 or more and two offsets.";
@@ -196,18 +201,10 @@ private:
         return "The glyph from line " + std::to_string(start) + " has no ENDCHAR.";
     }
 
-    // The glyph's box within the cell whose top left is the font box's:
-    // its rows start `top` rows down and `left` columns in.
-    std::string ReadBitmap(CharCode code, const Box& box) {
-        const long long left = box.x - fontBox_->x;
-        const long long top = (fontBox_->y + fontBox_->height) - (box.y + box.height);
-        const bool empty = box.width == 0 || box.height == 0;
-        if (!empty && (left < 0 || top < 0 || left + box.width > 8 || top + box.height > 8))
-            return lines_.At() + "glyph " + std::to_string(code) + " (BBX " + std::to_string(box.width) + " " +
-                   std::to_string(box.height) + " " + std::to_string(box.x) + " " + std::to_string(box.y) +
-                   ") does not fit the 8x8 cell at the font's bounding box.";
+    std::string ReadBitmap(CharCode code, const GlyphBox& box) {
+        const std::optional<CellPlace> place = PlaceInCell(*fontBox_, box);
+        if (!place) return lines_.At() + DoesNotFitText(code, box);
         std::array<std::uint8_t, kGlyphBytes> rows{};
-        const auto widthMask = std::uint8_t(0xFF << (8 - std::min<long long>(box.width, 8)));
         for (long long r = 0; r < box.height; ++r) {
             if (!lines_.Next() || lines_.keyword() == "ENDCHAR")
                 return lines_.At() + "glyph " + std::to_string(code) + " has " + std::to_string(r) +
@@ -215,10 +212,9 @@ private:
             const std::string_view row = lines_.line();
             if (box.width > 0 && (row.size() < 2 || !AllHex(row)))
                 return lines_.At() + "a bitmap row of glyph " + std::to_string(code) + " needs 2 hex digits.";
-            if (box.width > 0) {
-                const auto bits = std::uint8_t(HexDigit(row[0]) << 4 | HexDigit(row[1]));
-                rows[std::size_t(top + r)] = std::uint8_t((bits & widthMask) >> left);
-            }
+            if (box.width > 0)
+                rows[std::size_t(place->top + r)] =
+                    CellRow(std::uint8_t(HexDigit(row[0]) << 4 | HexDigit(row[1])), box, *place);
         }
         if (!lines_.Next() || lines_.keyword() != "ENDCHAR")
             return lines_.At() + "ENDCHAR expected after the " + std::to_string(box.height) + " rows of glyph " +
@@ -229,7 +225,7 @@ private:
     }
 
     Lines lines_;
-    std::optional<Box> fontBox_;
+    std::optional<GlyphBox> fontBox_;
     FoundGlyphs found_;
 };
 
@@ -265,7 +261,8 @@ X11Charset CharsetOf(TextMapping mapping) {
             return {"IBM", "CP437"};
         case TextMapping::Ibm866:
             return {"IBM", "CP866"};
-        case TextMapping::SinclairAscii:
+        case TextMapping::ZxSpectrum:
+        case TextMapping::JupiterAce:
             return {"Sinclair", "FontSpecific"};
         case TextMapping::C64ScreenCodes:
             return {"Commodore", "FontSpecific"};

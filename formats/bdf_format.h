@@ -1,6 +1,6 @@
 #pragma once
 
-#include "font_format.h"
+#include "font_io.h"
 
 namespace tilbex {
 

@@ -5,6 +5,9 @@
 
 #include "bdf_format.h"
 #include "glyph_slice.h"
+#include "gzip_data.h"
+#include "load_address_format.h"
+#include "pcf_format.h"
 #include "png_format.h"
 #include "psf_format.h"
 #include "raw_formats.h"
@@ -33,21 +36,105 @@ constexpr auto kAcmePatterns = std::to_array<std::string_view>({"*.a"});
 constexpr auto kZ80Patterns = std::to_array<std::string_view>({"*.asm"});
 constexpr auto kRawPatterns = std::to_array<std::string_view>({"*.fnt"});
 constexpr auto k64cPatterns = std::to_array<std::string_view>({"*.64c", "*.prg"});
+constexpr auto kPcfPatterns = std::to_array<std::string_view>({"*.pcf", "*.pcf.gz"});
 
+// The Export items 120 to 129 came with the first formats; the items of
+// formats added later are numbered from 160 on.
 const auto kFormats = std::to_array<FontFormat>({
-    {"psf", "PC Screen Font", kPsfPatterns, ReadPsf, WritePsf, nullptr, false},
-    {"bdf", "BDF font", kBdfPatterns, ReadBdf, WriteBdf, nullptr, false},
-    {"png", "PNG sheet", kPngPatterns, ReadPng, WritePng, WriteMapPng, false},
-    {"c", "C source", kCPatterns, nullptr, WriteGlyphs<SourceLanguage::C>, WriteMap<SourceLanguage::C>, true},
-    {"ca65", "ca65 assembler", kCa65Patterns, nullptr, WriteGlyphs<SourceLanguage::Ca65>,
-     WriteMap<SourceLanguage::Ca65>, true},
-    {"acme", "ACME assembler", kAcmePatterns, nullptr, WriteGlyphs<SourceLanguage::Acme>,
-     WriteMap<SourceLanguage::Acme>, true},
-    {"z80", "Z80 assembler", kZ80Patterns, nullptr, WriteGlyphs<SourceLanguage::Z80>, WriteMap<SourceLanguage::Z80>,
-     true},
-    {"raw", "Raw font", kRawPatterns, ReadRaw, WriteRaw, nullptr, true},
-    {"64c", "C64 font with load address", k64cPatterns, ReadWithLoadAddress, nullptr, nullptr, false},
+    {.id = "psf",
+     .name = "PC Screen Font",
+     .patterns = kPsfPatterns,
+     .read = ReadPsf,
+     .write = WritePsf,
+     .detect = LooksLikePsf,
+     .gzip = true,
+     .exportItem = 120},
+    {.id = "bdf",
+     .name = "BDF font",
+     .patterns = kBdfPatterns,
+     .read = ReadBdf,
+     .write = WriteBdf,
+     .detect = LooksLikeBdf,
+     .content = Content::Text,
+     .exportItem = 121},
+    {.id = "png",
+     .name = "PNG sheet",
+     .patterns = kPngPatterns,
+     .read = ReadPng,
+     .write = WritePng,
+     .writeMap = WriteMapPng,
+     .writesScale = true,
+     .detect = LooksLikePng,
+     .exportItem = 122,
+     .mapExportItem = 127,
+     .mapItem = "PNG"},
+    {.id = "c",
+     .name = "C source",
+     .patterns = kCPatterns,
+     .write = WriteGlyphs<SourceLanguage::C>,
+     .writeMap = WriteMap<SourceLanguage::C>,
+     .writesRun = true,
+     .content = Content::Text,
+     .exportItem = 123,
+     .mapExportItem = 128,
+     .mapItem = "C source"},
+    {.id = "ca65",
+     .name = "ca65 assembler",
+     .patterns = kCa65Patterns,
+     .write = WriteGlyphs<SourceLanguage::Ca65>,
+     .writeMap = WriteMap<SourceLanguage::Ca65>,
+     .writesRun = true,
+     .content = Content::Text,
+     .exportItem = 124,
+     .mapExportItem = 129,
+     .mapItem = "assembler"},
+    {.id = "acme",
+     .name = "ACME assembler",
+     .patterns = kAcmePatterns,
+     .write = WriteGlyphs<SourceLanguage::Acme>,
+     .writeMap = WriteMap<SourceLanguage::Acme>,
+     .writesRun = true,
+     .content = Content::Text,
+     .exportItem = 125,
+     .mapExportItem = 129,
+     .mapItem = "assembler"},
+    {.id = "z80",
+     .name = "Z80 assembler",
+     .patterns = kZ80Patterns,
+     .write = WriteGlyphs<SourceLanguage::Z80>,
+     .writeMap = WriteMap<SourceLanguage::Z80>,
+     .writesRun = true,
+     .content = Content::Text,
+     .exportItem = 126,
+     .mapExportItem = 129,
+     .mapItem = "assembler"},
+    {.id = "raw",
+     .name = "Raw font",
+     .patterns = kRawPatterns,
+     .read = ReadRaw,
+     .write = WriteRaw,
+     .writesRun = true,
+     .plainFont = true},
+    {.id = "64c",
+     .name = "C64 font with load address",
+     .patterns = k64cPatterns,
+     .read = ReadWithLoadAddress,
+     .write = WriteWithLoadAddress,
+     .writesRun = true,
+     .writesLoadAddress = true,
+     .exportItem = 160},
+    {.id = "pcf",
+     .name = "PCF font",
+     .patterns = kPcfPatterns,
+     .read = ReadPcf,
+     .detect = LooksLikePcf,
+     .gzip = true},
 });
+
+// Font files unpack to some megabytes at most: the largest of X11's own
+// PCF fonts takes 2 MiB. A stream that claims far more is refused before
+// it costs memory.
+constexpr std::size_t kMaxUnpacked = std::size_t{16} << 20;
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -68,9 +155,43 @@ std::size_t LongestMatch(const FontFormat& format, std::string_view fileName) {
     return longest;
 }
 
+// The data inside gzip, or what keeps it from being unpacked.
+struct UnpackedFile {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+};
+
+UnpackedFile Unpack(std::span<const std::uint8_t> file) {
+    Unpacked unpacked = Gunzip(file, kMaxUnpacked);
+    switch (unpacked.status) {
+        case Unpacked::Status::Ok:
+            return {std::move(unpacked.bytes), {}};
+        case Unpacked::Status::Damaged:
+            return {{}, "The gzip data is damaged."};
+        case Unpacked::Status::CutShort:
+            return {{}, "The gzip data is cut short."};
+        case Unpacked::Status::TooLarge:
+            break;
+    }
+    return {{}, "The gzip data unpacks to more than 16 MiB, far more than any font takes."};
+}
+
 }  // namespace
 
 std::span<const FontFormat> FontFormats() { return kFormats; }
+
+ReadResult ReadFont(const FontFormat& format, std::span<const std::uint8_t> file, const ReadOptions& options) {
+    if (!IsGzip(file)) return format.read(file, options);
+    const UnpackedFile unpacked = Unpack(file);
+    if (!unpacked.error.empty()) return {{}, unpacked.error};
+    return format.read(unpacked.bytes, options);
+}
+
+std::vector<std::uint8_t> WriteFont(const FontFormat& format, const GlyphTable& glyphs, const WriteOptions& options) {
+    std::vector<std::uint8_t> file = format.write(glyphs, options);
+    if (!format.gzip || !options.gzip || file.empty()) return file;
+    return Gzip(file);
+}
 
 const FontFormat* FindFontFormat(std::string_view id) {
     for (const FontFormat& format : kFormats)
@@ -78,19 +199,33 @@ const FontFormat* FindFontFormat(std::string_view id) {
     return nullptr;
 }
 
-bool MatchesFileName(const FontFormat& format, std::string_view fileName) { return LongestMatch(format, fileName) > 0; }
-
-const FontFormat* FormatForFileName(std::string_view fileName) {
+const FontFormat* FormatForFileName(std::string_view fileName, std::span<const FontFormat* const> formats) {
     const FontFormat* best = nullptr;
     std::size_t bestLength = 0;
-    for (const FontFormat& format : kFormats) {
-        const std::size_t length = LongestMatch(format, fileName);
+    for (const FontFormat* format : formats) {
+        const std::size_t length = LongestMatch(*format, fileName);
         if (length > bestLength) {
-            best = &format;
+            best = format;
             bestLength = length;
         }
     }
     return best;
+}
+
+const FontFormat* FormatForFileName(std::string_view fileName) {
+    std::vector<const FontFormat*> all;
+    for (const FontFormat& format : kFormats) all.push_back(&format);
+    return FormatForFileName(fileName, all);
+}
+
+std::string_view UnpackedFileName(std::string_view fileName) {
+    constexpr std::string_view kGzip = ".gz";
+    if (FormatForFileName(fileName) || !EndsWithIgnoringCase(fileName, kGzip)) return fileName;
+    return fileName.substr(0, fileName.size() - kGzip.size());
+}
+
+const FontFormat* InputFormatForFileName(std::string_view fileName) {
+    return FormatForFileName(UnpackedFileName(fileName));
 }
 
 std::string_view DefaultExtension(const FontFormat& format) { return Suffix(format.patterns.front()); }
@@ -104,13 +239,16 @@ void ApplyFileName(WriteOptions& options, const FontFormat& format, std::string_
         name = name.substr(0, dot);
     options.name = std::string(name);
     options.headerFile = EndsWithIgnoringCase(path, ".h");
-    options.gzip = EndsWithIgnoringCase(path, ".gz");
+    options.gzip = format.gzip && EndsWithIgnoringCase(path, ".gz");
 }
 
 const FontFormat* DetectFontFormat(std::span<const std::uint8_t> file) {
-    if (LooksLikePng(file)) return FindFontFormat("png");
-    if (LooksLikeBdf(file)) return FindFontFormat("bdf");
-    if (LooksLikePsf(file)) return FindFontFormat("psf");
+    const bool packed = IsGzip(file);
+    const UnpackedFile unpacked = packed ? Unpack(file) : UnpackedFile{};
+    if (packed && !unpacked.error.empty()) return nullptr;
+    const std::span<const std::uint8_t> contents = packed ? std::span<const std::uint8_t>(unpacked.bytes) : file;
+    for (const FontFormat& format : kFormats)
+        if (format.detect && format.detect(contents)) return &format;
     return nullptr;
 }
 

@@ -1,7 +1,8 @@
 #include "png_format.h"
 
+#include <png.h>
+
 #include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
 #include <array>
@@ -35,19 +36,35 @@ std::vector<std::uint8_t> EncodePng(const QImage& image) {
 
 }  // namespace
 
-ReadResult ReadPng(Bytes file, const ReadOptions& options) {
+// Decoded by libpng's own simplified API rather than Qt's reader: Qt leaves
+// libpng's default error handler in place, which prints every damaged file
+// on standard error, while the simplified API keeps its errors and warnings
+// to itself.
+DecodedPng DecodePng(Bytes file) {
     if (!LooksLikePng(file)) return {{}, "Not a PNG image: the file does not start with the PNG signature."};
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    reader.setDecideFormatFromContent(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) return {{}, "The PNG image has no readable size."};
-    if (std::string tooLarge = ImageSizeError(size); !tooLarge.empty()) return {{}, std::move(tooLarge)};
-    const QImage image = reader.read();
-    if (image.isNull()) return {{}, "The PNG image is damaged and cannot be decoded."};
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, file.data(), file.size()))
+        return {{}, "The PNG image has no readable size."};
+    if (std::string tooLarge = ImageSizeError(QSize(int(png.width), int(png.height))); !tooLarge.empty()) {
+        png_image_free(&png);
+        return {{}, std::move(tooLarge), true};
+    }
+    png.format = PNG_FORMAT_RGBA;
+    QImage image(int(png.width), int(png.height), QImage::Format_RGBA8888);
+    // One byte a sample, so the row stride in samples is the one in bytes.
+    if (image.isNull() ||
+        !png_image_finish_read(&png, nullptr, image.bits(), png_int_32(image.bytesPerLine()), nullptr)) {
+        png_image_free(&png);
+        return {{}, "The PNG image is damaged and cannot be decoded."};
+    }
+    return {std::move(image), {}};
+}
+
+ReadResult ReadPng(Bytes file, const ReadOptions& options) {
+    DecodedPng decoded = DecodePng(file);
+    if (!decoded.error.empty()) return {{}, std::move(decoded.error)};
+    const QImage& image = decoded.image;
     const bool sheet = image.width() == image.height() && image.width() % kSheetSide == 0;
     const int scale = sheet ? image.width() / kSheetSide : 1;
     return {{GlyphsFromImage(image, scale, options.colors, kGlyphCount), {}}, {}};

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QSize>
 #include <string>
 
-#include "font_format.h"
+#include "font_io.h"
 
 namespace tilbex {
 
@@ -24,6 +25,16 @@ std::vector<std::uint8_t> WritePng(const GlyphTable& glyphs, const WriteOptions&
 std::vector<std::uint8_t> WriteMapPng(const MapScreen& map, const GlyphTable& glyphs, const WriteOptions& options);
 
 bool LooksLikePng(std::span<const std::uint8_t> file);
+
+// A PNG file as an image, decoded without a word on standard error, or why
+// it is not: no PNG, damaged, or too large to read (refused from its
+// header, before decoding).
+struct DecodedPng {
+    QImage image;
+    std::string error;      // empty when decoded
+    bool tooLarge = false;  // error is ImageSizeError's
+};
+DecodedPng DecodePng(std::span<const std::uint8_t> file);
 
 // Why an image of this size is not read, from a file or the clipboard:
 // empty when it has no more pixels than a 4096x4096 one. Readers ask with

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "gzip_data.h"
 
 namespace tilbex {
 
@@ -19,9 +18,6 @@ constexpr std::uint8_t kPsf1HasTable = 0x02;
 constexpr std::uint8_t kPsf1HasSequences = 0x04;  // implies a table
 constexpr std::uint32_t kPsf2HasTable = 0x01;
 constexpr std::uint8_t kPsf2TableEnd = 0xFF;  // ends each glyph's entry; no UTF-8 byte is 0xFF
-// Console fonts unpack to some tens of kilobytes; a stream that claims far
-// more is refused before it costs memory.
-constexpr std::size_t kMaxUnpacked = std::size_t{1} << 20;
 
 using Bytes = std::span<const std::uint8_t>;
 
@@ -114,33 +110,6 @@ bool SizeFitsHeader(Bytes file, const PsfLayout& layout) {
     return layout.unicodeTable ? file.size() > layout.GlyphsEnd() : file.size() == layout.GlyphsEnd();
 }
 
-// The PSF data of a plain or gzip-compressed file, or what keeps it from
-// being unpacked. font points into the file or into unpacked.
-struct PsfData {
-    std::vector<std::uint8_t> unpacked;
-    Bytes font;
-    std::string error;
-};
-
-PsfData Unpack(Bytes file) {
-    if (!IsGzip(file)) return {{}, file, {}};
-    Unpacked unpacked = Gunzip(file, kMaxUnpacked);
-    switch (unpacked.status) {
-        case Unpacked::Status::Ok: {
-            PsfData data{std::move(unpacked.bytes), {}, {}};
-            data.font = data.unpacked;
-            return data;
-        }
-        case Unpacked::Status::Damaged:
-            return {{}, {}, "The gzip data is damaged."};
-        case Unpacked::Status::CutShort:
-            return {{}, {}, "The gzip data is cut short."};
-        case Unpacked::Status::TooLarge:
-            break;
-    }
-    return {{}, {}, "The gzip data unpacks to more than 1 MiB, far more than a console font takes."};
-}
-
 std::vector<std::uint8_t> GlyphRows(Bytes font, const PsfLayout& layout) {
     const std::size_t count = std::size_t(std::min<std::uint64_t>(layout.glyphCount, kGlyphCount));
     // Padding bits right of the glyph are not pixels.
@@ -171,10 +140,7 @@ void PutUnicodeTable(std::vector<std::uint8_t>& file, TextMapping mapping) {
 
 }  // namespace
 
-ReadResult ReadPsf(Bytes file, const ReadOptions&) {
-    const PsfData data = Unpack(file);
-    if (!data.error.empty()) return {{}, data.error};
-    const Bytes font = data.font;
+ReadResult ReadPsf(Bytes font, const ReadOptions&) {
     const ParsedHeader header = ParsePsfHeader(font);
     if (!header.error.empty()) return {{}, header.error};
     const PsfLayout& layout = header.layout;
@@ -196,14 +162,12 @@ std::vector<std::uint8_t> WritePsf(const GlyphTable& glyphs, const WriteOptions&
         PutLittleEndian32(file, field);
     file.insert(file.end(), glyphs.begin(), glyphs.end());
     PutUnicodeTable(file, options.mapping);
-    return options.gzip ? Gzip(file) : file;
+    return file;
 }
 
 bool LooksLikePsf(Bytes file) {
-    const PsfData data = Unpack(file);
-    if (!data.error.empty()) return false;
-    const ParsedHeader header = ParsePsfHeader(data.font);
-    return header.error.empty() && SizeFitsHeader(data.font, header.layout);
+    const ParsedHeader header = ParsePsfHeader(file);
+    return header.error.empty() && SizeFitsHeader(file, header.layout);
 }
 
 }  // namespace tilbex

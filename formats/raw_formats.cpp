@@ -6,8 +6,6 @@ namespace tilbex {
 
 namespace {
 
-constexpr std::size_t kLoadAddressBytes = 2;
-
 ImportedGlyphs FirstTableBytes(std::span<const std::uint8_t> bytes) {
     const auto kept = bytes.first(std::min<std::size_t>(bytes.size(), kTableBytes));
     return {{kept.begin(), kept.end()}, {}};
@@ -25,12 +23,6 @@ std::vector<std::uint8_t> WriteRaw(const GlyphTable& glyphs, const WriteOptions&
     if (count < 1) return {};
     const auto begin = glyphs.begin() + std::size_t(options.first) * kGlyphBytes;
     return {begin, begin + std::size_t(count) * kGlyphBytes};
-}
-
-ReadResult ReadWithLoadAddress(std::span<const std::uint8_t> file, const ReadOptions&) {
-    if (file.size() < kLoadAddressBytes) return {{}, "The file is too short to hold a two-byte load address."};
-    if (file.size() == kLoadAddressBytes) return {{}, "The file holds a load address and no glyph bytes."};
-    return {FirstTableBytes(file.subspan(kLoadAddressBytes)), {}};
 }
 
 }  // namespace tilbex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "font_format.h"
+#include "font_io.h"
 
 namespace tilbex {
 
@@ -11,8 +11,5 @@ ReadResult ReadRaw(std::span<const std::uint8_t> file, const ReadOptions& option
 
 // The run first .. first + count - 1 (cut at glyph 255).
 std::vector<std::uint8_t> WriteRaw(const GlyphTable& glyphs, const WriteOptions& options);
-
-// A C64 file: a two-byte load address, skipped, then a raw dump.
-ReadResult ReadWithLoadAddress(std::span<const std::uint8_t> file, const ReadOptions& options);
 
 }  // namespace tilbex

@@ -8,13 +8,22 @@ namespace tilbex {
 
 namespace {
 
-// Names the C99 compiler would not take for an array: its keywords, and
-// main, which gcc warns about as anything but a function.
+// Names gcc would not take for an array, in ISO C and in its default GNU
+// dialect alike: the keywords of C11 and C23, the GNU ones, the macros the
+// GNU dialect predefines, the _Pragma operator, and main, which gcc warns
+// about as anything but a function. The GNU keywords that start with "__"
+// need no entry, as a symbol never holds two "_" in a row.
 constexpr auto kCReserved = std::to_array<std::string_view>({
-    "auto",     "break",  "case",     "char",   "const",  "continue", "default",    "do",     "double",  "else",
-    "enum",     "extern", "float",    "for",    "goto",   "if",       "inline",     "int",    "long",    "register",
-    "restrict", "return", "short",    "signed", "sizeof", "static",   "struct",     "switch", "typedef", "union",
-    "unsigned", "void",   "volatile", "while",  "_Bool",  "_Complex", "_Imaginary", "main",
+    "auto",       "break",      "case",           "char",          "const",    "continue", "default",       "do",
+    "double",     "else",       "enum",           "extern",        "float",    "for",      "goto",          "if",
+    "inline",     "int",        "long",           "register",      "restrict", "return",   "short",         "signed",
+    "sizeof",     "static",     "struct",         "switch",        "typedef",  "union",    "unsigned",      "void",
+    "volatile",   "while",      "_Alignas",       "_Alignof",      "_Atomic",  "_Bool",    "_Complex",      "_Generic",
+    "_Imaginary", "_Noreturn",  "_Static_assert", "_Thread_local", "alignas",  "alignof",  "bool",          "constexpr",
+    "false",      "nullptr",    "static_assert",  "thread_local",  "true",     "typeof",   "typeof_unqual", "_BitInt",
+    "_Decimal32", "_Decimal64", "_Decimal128",    "asm",           "_Float16", "_Float32", "_Float64",      "_Float128",
+    "_Float32x",  "_Float64x",  "_Float128x",     "_Fract",        "_Accum",   "_Sat",     "linux",         "unix",
+    "i386",       "_Pragma",    "main",
 });
 
 // The 6502's mnemonics (ACME would assemble a label named like one as the
@@ -159,10 +168,16 @@ std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(),
 
 std::string SourceSymbol(SourceLanguage language, std::string_view name) {
     std::string symbol;
-    for (const char c : name)
-        // A UTF-8 character becomes one "_", from its lead byte.
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) symbol += IsPlainChar(c) ? c : '_';
-    if (symbol.empty() || (symbol[0] >= '0' && symbol[0] <= '9')) symbol.insert(0, "data_");
+    for (const char c : name) {
+        // A UTF-8 character becomes one "_", from its lead byte, and a run
+        // of "_" one "_".
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
+        const char kept = IsPlainChar(c) ? c : '_';
+        if (kept != '_' || !symbol.ends_with('_')) symbol += kept;
+    }
+    // A name with nothing left to read ("шрифт" is "_") is the default one.
+    if (symbol.find_first_not_of('_') == std::string::npos) symbol = "font";
+    if (symbol[0] >= '0' && symbol[0] <= '9') symbol.insert(0, "data_");
     if (IsReserved(language, symbol)) symbol += '_';
     return symbol;
 }

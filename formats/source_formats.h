@@ -1,6 +1,6 @@
 #pragma once
 
-#include "font_format.h"
+#include "font_io.h"
 
 namespace tilbex {
 
@@ -12,10 +12,11 @@ namespace tilbex {
 enum class SourceLanguage { C, Ca65, Acme, Z80 };
 
 // A valid array or label name for the language made from any text:
-// characters other than ASCII letters, digits and "_" become "_", a name
-// that would start with a digit or be empty gets "data_" in front, and one
-// that the compiler or assembler reserves (a keyword, a mnemonic, a
-// register) gets a "_" after it.
+// characters other than ASCII letters, digits and "_" become "_", a run of
+// "_" becomes one, a name of nothing else (or none) is "font", one that
+// would start with a digit gets "data_" in front, and one that the compiler
+// or assembler reserves (a keyword, a mnemonic, a register) gets a "_"
+// after it.
 std::string SourceSymbol(SourceLanguage language, std::string_view name);
 
 // The run first .. first + count - 1 of the glyphs (cut at glyph 255).

@@ -97,24 +97,54 @@ MapArea AreaOf(const CharMapGrid& map, const QImage& pixels, int cellPixels, QPo
     return {first, (width + cellPixels - 1) / cellPixels, (height + cellPixels - 1) / cellPixels, width, height};
 }
 
+// What the overlay draws over one cell: which edges of its square, and the
+// band of the insert-mode cursor.
+struct CellMarks {
+    bool top = false;
+    bool bottom = false;
+    bool left = false;
+    bool right = false;
+    bool band = false;
+    bool any() const { return top || bottom || left || right || band; }
+    friend bool operator==(const CellMarks&, const CellMarks&) = default;
+};
+
+CellMarks MarksOf(const MapOverlay& overlay, int x, int y) {
+    CellMarks marks;
+    if (overlay.cursor && overlay.cursor->x == x && overlay.cursor->y == y) {
+        marks = {true, true, true, true, overlay.frame == TextCursorFrame::Insert};
+    }
+    if (overlay.selection) {
+        const CellRect& r = *overlay.selection;
+        if (x >= r.x && x < r.x + r.cols && y >= r.y && y < r.y + r.rows) {
+            marks.top |= y == r.y;
+            marks.bottom |= y == r.y + r.rows - 1;
+            marks.left |= x == r.x;
+            marks.right |= x == r.x + r.cols - 1;
+        }
+    }
+    return marks;
+}
+
 // Which cells of a map picture need drawing: every cell of an untrusted
-// picture; otherwise those whose code, colour or glyph changed and, when
-// the text cursor's frame moved, the cells where it was and is to be.
-// x and y count from the area's first cell.
+// picture; otherwise those whose code, colour or glyph changed and those
+// whose overlay marks changed. x and y count from the area's first cell.
 struct MapRedraw {
     bool all;
     GlyphFlags changedGlyphs;
     const MapPictureMemory* shown;
-    std::optional<MapTextCursor> oldFrame;
-    std::optional<MapTextCursor> newFrame;
+    MapOverlay oldOverlay;
+    MapOverlay newOverlay;
 
     bool needed(const CharMapGrid& map, const MapArea& area, int x, int y) const {
         if (all) return true;
         const std::size_t i = CellIndex(area.first.x() + x, area.first.y() + y);
         const std::size_t j = area.shownIndex(x, y);
-        const MapTextCursor cell{area.first.x() + x, area.first.y() + y};
+        const int mapX = area.first.x() + x;
+        const int mapY = area.first.y() + y;
         return changedGlyphs[map.codes[i]] || map.codes[i] != shown->codes[j] || map.colours[i] != shown->colours[j] ||
-               map.flags[i] != shown->flags[j] || (oldFrame != newFrame && (cell == oldFrame || cell == newFrame));
+               map.flags[i] != shown->flags[j] ||
+               (oldOverlay != newOverlay && MarksOf(oldOverlay, mapX, mapY) != MarksOf(newOverlay, mapX, mapY));
     }
 };
 
@@ -304,19 +334,50 @@ bool AnyPaintedCell(const CharMapGrid& map, const MapArea& area) {
 // Inverting keeps the alpha byte that Format_RGB32 wants at 0xff.
 void InvertPixel(QRgb& pixel) { pixel ^= 0x00ffffffu; }
 
-QRect InvertCellFrame(const Pixels& pixels, const MapArea& area, MapTextCursor cell, int cellPixels) {
+// The insert-mode band is the bottom quarter of the cell. cell is a map
+// cell, drawn where the area shows it.
+QRect InvertCellMarks(const Pixels& pixels, const MapArea& area, MapTextCursor cell, CellMarks marks,
+                      int cellPixels) {
     const int left = (cell.x - area.first.x()) * cellPixels;
     const int top = (cell.y - area.first.y()) * cellPixels;
-    if (left < 0 || top < 0 || left >= area.width || top >= area.height) return {};
-    const int right = left + cellPixels - 1;
-    const int bottom = top + cellPixels - 1;
-    for (const int y : {top, bottom})
-        if (y < area.height)
-            for (int x = left; x <= std::min(right, area.width - 1); ++x) InvertPixel(pixels.line(y)[x]);
-    for (const int x : {left, right})
-        if (x < area.width)
-            for (int y = top + 1; y < std::min(bottom, area.height); ++y) InvertPixel(pixels.line(y)[x]);
-    return QRect(left, top, cellPixels, cellPixels) & QRect(0, 0, area.width, area.height);
+    const QRect drawn = QRect(left, top, cellPixels, cellPixels) & QRect(0, 0, area.width, area.height);
+    const int last = cellPixels - 1;
+    for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+        const int dy = y - top;
+        const bool wholeLine =
+            (marks.top && dy == 0) || (marks.bottom && dy == last) || (marks.band && dy >= cellPixels - cellPixels / 4);
+        QRgb* line = pixels.line(y);
+        for (int x = drawn.left(); x <= drawn.right(); ++x) {
+            const int dx = x - left;
+            if (wholeLine || (marks.left && dx == 0) || (marks.right && dx == last)) InvertPixel(line[x]);
+        }
+    }
+    return drawn;
+}
+
+// The cells that may carry marks: the cursor's and those along the
+// selection's edges.
+template <typename Visit>
+void ForMarkedCells(const MapOverlay& overlay, Visit visit) {
+    if (overlay.cursor) visit(*overlay.cursor);
+    if (!overlay.selection) return;
+    const CellRect& r = *overlay.selection;
+    const auto visitUnlessCursor = [&](int x, int y) {
+        if (!overlay.cursor || overlay.cursor->x != x || overlay.cursor->y != y) visit(MapTextCursor{x, y});
+    };
+    for (int x = r.x; x < r.x + r.cols; ++x) {
+        visitUnlessCursor(x, r.y);
+        if (r.rows > 1) visitUnlessCursor(x, r.y + r.rows - 1);
+    }
+    for (int y = r.y + 1; y < r.y + r.rows - 1; ++y) {
+        visitUnlessCursor(r.x, y);
+        if (r.cols > 1) visitUnlessCursor(r.x + r.cols - 1, y);
+    }
+}
+
+bool InArea(const MapArea& area, MapTextCursor cell) {
+    return cell.x >= area.first.x() && cell.y >= area.first.y() && cell.x < area.first.x() + area.cols &&
+           cell.y < area.first.y() + area.rows;
 }
 
 // Keeps the shown cells' planes, row by row.
@@ -458,7 +519,7 @@ void DrawGlyphEditor(const AppState& state, QImage& picture) {
 }
 
 QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory, TextCursorFrame frame,
-                  QPoint firstCell) {
+                  std::optional<CellRect> selection, QPoint firstCell) {
     if (!Drawable(picture)) return {};
     const int zoom = std::clamp(state.mapZoom, kMinMapZoom, kMaxMapZoom);
     const CharMapGrid& map = state.doc.map;
@@ -471,10 +532,15 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
                          memory->shownCols == area.cols && memory->palette == palette &&
                          memory->defaults == defaults && memory->background == state.doc.background;
     const MapTextCursor cursor = state.mapCursor;
-    const bool framed = frame == TextCursorFrame::Shown && cursor.x >= 0 && cursor.x < map.cols && cursor.y >= 0 &&
+    const bool framed = frame != TextCursorFrame::Hidden && cursor.x >= 0 && cursor.x < map.cols && cursor.y >= 0 &&
                         cursor.y < map.rows;
+    if (selection)
+        *selection = CellRectBetween(map, {selection->x, selection->y},
+                                     {selection->x + selection->cols - 1, selection->y + selection->rows - 1});
+    const MapOverlay overlay{framed ? std::optional(cursor) : std::nullopt, framed ? frame : TextCursorFrame::Hidden,
+                             selection};
     const MapRedraw redraw{!trusted, ChangedGlyphs(state, trusted, shown), trusted ? memory : nullptr,
-                           trusted ? memory->frame : std::nullopt, framed ? std::optional(cursor) : std::nullopt};
+                           trusted ? memory->overlay : MapOverlay{}, overlay};
     // Only a map with painted cells in view needs the palette's colours.
     std::optional<PaintedColours> painted;
     if (palette && AnyPaintedCell(map, area)) painted.emplace(*palette, state.doc.background, defaults);
@@ -496,11 +562,13 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
             drawn = DrawMapCells<4>(state, pixels, area, redraw, colours);
             break;
     }
-    // A frame that stays on an unchanged cell is still in the picture.
-    if (framed && cursor.x >= area.first.x() && cursor.y >= area.first.y() && cursor.x < area.first.x() + area.cols &&
-        cursor.y < area.first.y() + area.rows &&
-        redraw.needed(map, area, cursor.x - area.first.x(), cursor.y - area.first.y()))
-        drawn |= InvertCellFrame(pixels, area, cursor, 8 * zoom);
+    // Marks on unchanged cells are still in the picture.
+    ForMarkedCells(overlay, [&](MapTextCursor cell) {
+        const CellMarks marks = MarksOf(overlay, cell.x, cell.y);
+        if (marks.any() && InArea(area, cell) &&
+            redraw.needed(map, area, cell.x - area.first.x(), cell.y - area.first.y()))
+            drawn |= InvertCellMarks(pixels, area, cell, marks, 8 * zoom);
+    });
     Remember(state, picture, shown);
     if (memory) {
         RememberCells(map, area, *memory);
@@ -512,7 +580,7 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
         memory->defaults = defaults;
         memory->background = state.doc.background;
         memory->zoom = zoom;
-        memory->frame = redraw.newFrame;
+        memory->overlay = overlay;
     }
     return drawn;
 }

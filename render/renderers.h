@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app_state.h"
+#include "cell_block.h"
 
 namespace tilbex {
 
@@ -30,9 +31,22 @@ struct PictureMemory {
 };
 
 // The same for the map, which also redraws the cells whose code or colour
-// changed, and the cell that carried the text cursor's frame. It keeps the
+// changed, and the cells whose overlay changed. It keeps the
 // cells the picture shows, not the whole map, so that a change of a huge
 // map costs what its window shows.
+// How the text cursor shows: not at all, as a frame, or as a frame with a
+// solid band along its bottom while typing inserts.
+enum class TextCursorFrame { Hidden, Shown, Insert };
+
+// What is drawn over the map's cells in inverted pixels: the text cursor's
+// frame and the selection's outline.
+struct MapOverlay {
+    std::optional<MapTextCursor> cursor;
+    TextCursorFrame frame = TextCursorFrame::Hidden;
+    std::optional<CellRect> selection;
+    friend bool operator==(const MapOverlay&, const MapOverlay&) = default;
+};
+
 struct MapPictureMemory {
     PictureMemory picture;
     int cols = 0;  // the map's visible size then
@@ -46,10 +60,8 @@ struct MapPictureMemory {
     ViewColors defaults;
     int background = 0;
     int zoom = 0;
-    std::optional<MapTextCursor> frame;
+    MapOverlay overlay;
 };
-
-enum class TextCursorFrame { Hidden, Shown };
 
 // The 16 x 16 overview of all glyphs into the top-left 256 x 256 pixels:
 // paper, and each ink pixel as a 2 x 2 block. Without a memory the whole
@@ -78,11 +90,14 @@ void DrawGlyphEditor(const AppState& state, QImage& picture);
 // (clipped when the picture is smaller). A cell shows the glyph of its code
 // in its painted colours, or in the machine's paper and ink while it holds
 // the default. A shown text cursor is a one-pixel frame around its cell in
-// inverted pixels, which stands out from any paper and ink. The result is
-// the part of the picture that was drawn, empty when nothing was.
-// firstCell is the map cell drawn at the picture's top left: a window onto a
-// map larger than the screen draws only what it shows.
+// inverted pixels, which stands out from any paper and ink; a selection is
+// a one-pixel outline around its cells, drawn the same way (a pixel that
+// both draw is inverted once). The result is the part of the picture that
+// was drawn, empty when nothing was. firstCell is the map cell drawn at the
+// picture's top left: a window onto a map larger than the screen draws only
+// what it shows.
 QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory = nullptr,
-                  TextCursorFrame frame = TextCursorFrame::Hidden, QPoint firstCell = {});
+                  TextCursorFrame frame = TextCursorFrame::Hidden, std::optional<CellRect> selection = std::nullopt,
+                  QPoint firstCell = {});
 
 }  // namespace tilbex

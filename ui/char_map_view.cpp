@@ -1,16 +1,18 @@
 #include "char_map_view.h"
 
+#include <QShortcut>
 #include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "canvas.h"
+#include "charset_presets.h"
 #include "dialogs.h"
 #include "edit_path.h"
-#include "charset_presets.h"
 #include "main_window.h"
 #include "map_colours_menu.h"
 #include "paint_colour.h"
+#include "map_clipboard.h"
 #include "map_window.h"
 #include "redraw.h"
 #include "views.h"
@@ -48,6 +50,7 @@ std::optional<MapTextCursor> VisibleCellAt(const AppState& state, QPoint pos) {
 void OnLeftPressed(AppState& state, Views& views, QPoint pos) {
     BeginStroke(state, views, kPaintStroke);
     views.textCursorShown = false;
+    state.mapSelectionAnchor.reset();
     if (const auto cell = VisibleCellAt(state, pos)) state.mapCursor = *cell;
     PaintCellAt(state, views, pos);
     RenderCharMap(state, views);
@@ -58,6 +61,10 @@ void OnLeftPressed(AppState& state, Views& views, QPoint pos) {
 // colour (or its holding the default) becomes the current colour.
 void PickCellCode(AppState& state, Views& views, QPoint pos) {
     EndStroke(state, views);
+    if (state.mapSelectionAnchor) {
+        state.mapSelectionAnchor.reset();
+        RenderCharMap(state, views);
+    }
     const auto cell = VisibleCellAt(state, pos);
     if (!cell) return;
     const CharCode code = CharCode(CellAt(state.doc.map, cell->x, cell->y));
@@ -109,17 +116,40 @@ std::optional<TextCursorMove> MoveForKey(int key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             return TextCursorMove::NextRow;
+        case Qt::Key_Tab:
+            return TextCursorMove::NextTab;
         default:
             return std::nullopt;
     }
 }
 
+// Shift with these keys spans the selection.
+bool SelectingMove(int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
+           key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+}
+
+// The rows the window shows at its zoom: a page.
+int VisibleRows(const AppState& state, const Views& views) {
+    return std::clamp(views.mapWindow->height() / CellPixels(state), 1, state.doc.map.rows);
+}
+
 // A cursor key ends a run of typing, so the text typed after it is a step
-// of its own.
-void MoveTextCursor(AppState& state, Views& views, TextCursorMove move) {
+// of its own. With Shift it spans the selection from where the cursor
+// stood; without, it ends the selection.
+void MoveTextCursor(AppState& state, Views& views, int key, bool select) {
     EndStroke(state, views);
-    state.mapCursor = MovedTextCursor(state.doc.map, state.mapCursor, move);
-    RenderCharMap(state, views);
+    if (!select)
+        state.mapSelectionAnchor.reset();
+    else if (!state.mapSelectionAnchor)
+        state.mapSelectionAnchor = state.mapCursor;
+    const MapTextCursor cursor = state.mapCursor;
+    const CharMapGrid& map = state.doc.map;
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+        state.mapCursor =
+            TextCursorMovedByRows(map, cursor, (key == Qt::Key_PageUp ? -1 : 1) * VisibleRows(state, views));
+    else if (const auto move = MoveForKey(key))
+        state.mapCursor = MovedTextCursor(map, cursor, *move);
 }
 
 // Characters the machine has no code for write nothing and leave the
@@ -136,34 +166,106 @@ void TypeText(AppState& state, Views& views, const QString& text) {
     if (codes.empty()) return;
     TypingEdit(state, views, "Typing", [&codes](AppState& s) {
         // Typing writes its characters even while painting writes colours only.
-        for (const CharCode code : codes) TypeCode(s.doc.map, s.mapCursor, CellPaint(code, CurrentPaint(s.paint, s.doc, code).colour));
+        for (const CharCode code : codes) {
+            const CellPaint paint(code, CurrentPaint(s.paint, s.doc, code).colour);
+            (s.mapInsertMode ? InsertCode : TypeCode)(s.doc.map, s.mapCursor, paint);
+        }
         return true;
     });
 }
 
 void EraseBackward(AppState& state, Views& views) {
-    const auto space = CodeForTypedChar(MappingOf(state.doc.machine), U' ');
+    const auto space = MachineSpaceCode(state);
     if (!space) return;
     TypingEdit(state, views, "Backspace",
                [code = *space](AppState& s) { return EraseBack(s.doc.map, s.mapCursor, code); });
 }
 
+// Delete clears the selection, or the cell at the cursor, which stays.
+void DeleteForward(AppState& state, Views& views) {
+    const auto space = MachineSpaceCode(state);
+    if (!space) return;
+    if (const auto rect = MapSelection(state)) {
+        PerformEdit(state, views, "Delete", EditReach::MapCells, [&](AppState& s) {
+            FillCells(s.doc.map, *rect, *space);
+            return true;
+        });
+        return;
+    }
+    TypingEdit(state, views, "Delete", [code = *space](AppState& s) {
+        SetCell(s.doc.map, s.mapCursor.x, s.mapCursor.y, code);
+        return true;
+    });
+}
+
+// Insert switches between typing over cells and typing that shifts the
+// rest of the row right; the cursor's frame shows which.
+void ToggleInsertMode(AppState& state, Views& views) {
+    EndStroke(state, views);
+    state.mapInsertMode = !state.mapInsertMode;
+}
+
 // Keys act on key-down, and again on every auto-repeat, as typing does. The
-// keys that move or write show the text cursor from then on.
-void OnKeyDown(AppState& state, Views& views, int key, const QString& text, Qt::KeyboardModifiers modifiers) {
+// keys that move or write show the text cursor from then on; Escape ends
+// the selection.
+void OnKeyDown(AppState& state, Views& views, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     if (ChooseInkForKey(state, views, key, modifiers)) return;
-    const auto move = MoveForKey(key);
-    const bool erase = key == Qt::Key_Backspace;
-    if (!move && !erase && CodesOfText(state, text).empty()) return;
-    views.textCursorShown = true;
-    if (move)
-        MoveTextCursor(state, views, *move);
-    else if (erase)
-        EraseBackward(state, views);
-    else
-        TypeText(state, views, text);
+    const bool command = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool select = (modifiers & Qt::ShiftModifier) && SelectingMove(key);
+    const bool move = !command && (MoveForKey(key) || key == Qt::Key_PageUp || key == Qt::Key_PageDown);
+    if (key == Qt::Key_Escape && !command) {
+        if (!state.mapSelectionAnchor) return;
+        state.mapSelectionAnchor.reset();
+    } else if (move) {
+        views.textCursorShown = true;
+        MoveTextCursor(state, views, key, select);
+    } else if (command || (modifiers & Qt::ShiftModifier && (key == Qt::Key_Insert || key == Qt::Key_Delete))) {
+        return;
+    } else if (key == Qt::Key_Insert) {
+        views.textCursorShown = true;
+        ToggleInsertMode(state, views);
+    } else if (key == Qt::Key_Delete) {
+        views.textCursorShown = true;
+        DeleteForward(state, views);
+        state.mapSelectionAnchor.reset();
+    } else if (key == Qt::Key_Backspace || !CodesOfText(state, text).empty()) {
+        views.textCursorShown = true;
+        state.mapSelectionAnchor.reset();
+        if (key == Qt::Key_Backspace)
+            EraseBackward(state, views);
+        else
+            TypeText(state, views, text);
+    } else {
+        return;
+    }
     KeepTextCursorInView(state, views);
     RenderCharMap(state, views);
+}
+
+// Select all spans the visible map, with the text cursor at its top-left
+// cell.
+void SelectWholeMap(AppState& state, Views& views) {
+    EndStroke(state, views);
+    state.mapSelectionAnchor = MapTextCursor{state.doc.map.cols - 1, state.doc.map.rows - 1};
+    state.mapCursor = {0, 0};
+    views.textCursorShown = true;
+    RenderCharMap(state, views);
+}
+
+// The map window's own Select all, Cut, Copy and Paste keys; the main
+// window's act on glyphs.
+void AddMapShortcut(MapWindow& window, QKeySequence keys, std::function<void()> action) {
+    auto* shortcut = new QShortcut(keys, &window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, shortcut, std::move(action));
+}
+
+void BindMapClipboardKeys(AppState& state, Views& views) {
+    MapWindow& window = *views.mapWindow;
+    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_A), [&state, &views] { SelectWholeMap(state, views); });
+    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_C), [&state] { CopyMapCells(state); });
+    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_X), [&state, &views] { CutMapCells(state, views); });
+    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_V), [&state, &views] { PasteMapCells(state, views); });
 }
 
 // Sizes the window and its canvas for the visible map at the current zoom,
@@ -196,6 +298,7 @@ void SetMapSize(AppState& state, Views& views, int cols, int rows) {
     SetVisibleSize(state.doc.map, cols, rows);
     if (state.history.open) SetVisibleSize(state.history.before.map, cols, rows);
     views.textCursorShown = false;
+    state.mapSelectionAnchor.reset();
     state.mapCursor = TextCursorOnMap(state.doc.map, state.mapCursor);
     ShowMapWindow(state, views);
 }
@@ -211,6 +314,10 @@ void ConnectCharMap(AppState& state, Views& views) {
                      [&state, &views](QPoint pos, Qt::MouseButton button, Qt::MouseButtons) {
                          if (button == Qt::LeftButton) OnLeftPressed(state, views, pos);
                          if (button == Qt::MiddleButton) PickCellCode(state, views, pos);
+                         if (button == Qt::RightButton && state.mapSelectionAnchor) {
+                             state.mapSelectionAnchor.reset();
+                             RenderCharMap(state, views);
+                         }
                      });
     QObject::connect(canvas, &Canvas::pointerMoved, canvas, [&state, &views](QPoint pos, Qt::MouseButtons held) {
         if (held & Qt::LeftButton) PaintCellAt(state, views, pos);
@@ -220,9 +327,10 @@ void ConnectCharMap(AppState& state, Views& views) {
                          if (button == Qt::LeftButton) EndStroke(state, views);
                      });
     QObject::connect(views.mapWindow, &MapWindow::keyDown, views.mapWindow,
-                     [&state, &views](int key, const QString& text, Qt::KeyboardModifiers modifiers) {
-                         OnKeyDown(state, views, key, text, modifiers);
+                     [&state, &views](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+                         OnKeyDown(state, views, key, modifiers, text);
                      });
+    BindMapClipboardKeys(state, views);
     QObject::connect(views.mapWindow, &MapWindow::scrolled, views.mapWindow,
                      [&state, &views] { RenderCharMap(state, views); });
     // The text cursor shows only while typing would reach it.

@@ -70,8 +70,14 @@ QStringList EncodedImageForms(const QMimeData& data) {
 
 // The image's header is read first: one too large to read is refused
 // before anything is decoded. A null image when the form cannot be read.
+// PNG goes through the reader of PNG files, which keeps libpng's own lines
+// off standard error.
 ClipboardImage DecodeImageForm(const QMimeData& data, const QString& form) {
     QByteArray bytes = data.data(form);
+    if (form == QLatin1String("image/png")) {
+        DecodedPng png = DecodePng(Bytes(bytes));
+        return {std::move(png.image), png.tooLarge ? QString::fromStdString(png.error) : QString()};
+    }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     const QList<QByteArray> formats = QImageReader::imageFormatsForMimeType(form.toLatin1());
@@ -104,7 +110,8 @@ ClipboardImage ImageOf(const QMimeData& data) {
 // text is program text with numbers.
 ClipboardGlyphs GlyphsOfText(const QString& text, ViewColors colors, std::size_t maxGlyphs) {
     const QByteArray utf8 = text.toUtf8();
-    if (const FontFormat* format = DetectFontFormat(Bytes(utf8)); format && format->read) {
+    if (const FontFormat* format = DetectFontFormat(Bytes(utf8));
+        format && format->read && format->content == Content::Text) {
         const ReadResult result = format->read(Bytes(utf8), ReadOptions{colors});
         if (!result.ok()) return {{}, QString::fromStdString(result.error)};
         return {WholeGlyphs(result.glyphs.bytes, maxGlyphs), {}};

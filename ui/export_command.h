@@ -1,22 +1,20 @@
 #pragma once
 
-#include <optional>
-#include <string_view>
-
 #include "app_state.h"
-#include "command_ids.h"
+#include "export_items.h"
 
 namespace tilbex {
 
 struct Views;
 
-// The format id ("psf") that a glyph item of the Export sub-menu writes;
-// nothing for the map items and every other command.
-std::optional<std::string_view> ExportFormatId(CommandId command);
+// Any item of the Export menu: the glyphs or the character map in one of
+// the item's formats, the one a typed extension names or else the one
+// whose filter is chosen.
+void ExportCommand(AppState& state, Views& views, const ExportItem& item);
 
-// The items of the Export sub-menu: the glyphs in the item's format, or the
-// character map as PNG, as C or, in the flavour whose filter is chosen, as
-// assembler.
-void ExportCommand(AppState& state, Views& views, CommandId command);
+// The map's screen as its machine keeps it (ExportMapColoursRaw ..
+// ExportSpectrumScreen): the colour bytes as raw bytes, C or assembler, PC
+// text memory, or a Spectrum screen file.
+void ExportScreenCommand(AppState& state, Views& views, CommandId command);
 
 }  // namespace tilbex

@@ -85,7 +85,7 @@ void MapWindow::changeEvent(QEvent* event) {
 // platform gives it.
 void MapWindow::keyPressEvent(QKeyEvent* event) {
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    emit keyDown(event->key(), command ? QString() : event->text(), event->modifiers());
+    emit keyDown(event->key(), event->modifiers(), command ? QString() : event->text());
 }
 
 }  // namespace tilbex

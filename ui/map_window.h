@@ -30,10 +30,10 @@ public:
 signals:
     // The window became or stopped being the active window.
     void activationChanged();
-    // A key went down, or repeated, while the window was active; text is
-    // what it types, empty for keys that type nothing and for keys held with
-    // Ctrl, Alt or Meta.
-    void keyDown(int qtKey, const QString& text, Qt::KeyboardModifiers modifiers);
+    // A key went down, or repeated, while the window was active, with the
+    // modifiers held; text is what it types, empty for keys that type
+    // nothing and for keys held with Ctrl, Alt or Meta.
+    void keyDown(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text);
     // The shown part of the map moved or changed size.
     void scrolled();
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "charset_presets.h"
+#include "export_items.h"
 
 namespace tilbex {
 
@@ -20,6 +21,7 @@ constexpr MenuEntry Item(int depth, const char* text, CommandId command, Check c
     return {Kind::Item, depth, text, command, check};
 }
 constexpr MenuEntry Separator(int depth) { return {Kind::Separator, depth, "", std::nullopt}; }
+constexpr MenuEntry ExportItemsFromFormats(int depth) { return {Kind::ExportItems, depth, "", std::nullopt}; }
 
 // The indentation shows the nesting.
 // clang-format off
@@ -33,17 +35,7 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
             Separator(2),
             Item(2, "Character_map", CommandId::SaveCharacterMap),
         Menu(1, "Export"),
-            Item(2, "PC Screen Font", CommandId::ExportPsf),
-            Item(2, "BDF font", CommandId::ExportBdf),
-            Item(2, "PNG sheet", CommandId::ExportPng),
-            Item(2, "C source", CommandId::ExportC),
-            Item(2, "ca65 assembler", CommandId::ExportCa65),
-            Item(2, "ACME assembler", CommandId::ExportAcme),
-            Item(2, "Z80 assembler", CommandId::ExportZ80),
-            Separator(2),
-            Item(2, "Character map as PNG", CommandId::ExportMapPng),
-            Item(2, "Character map as C source", CommandId::ExportMapC),
-            Item(2, "Character map as assembler", CommandId::ExportMapAssembler),
+            ExportItemsFromFormats(2),
             Separator(2),
             Item(2, "Map colours as raw bytes", CommandId::ExportMapColoursRaw),
             Item(2, "Map colours as C source", CommandId::ExportMapColoursC),
@@ -143,6 +135,22 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
 });
 // clang-format on
 
+// The text after a tab is drawn as the shortcut hint.
+QAction* AddItem(QMenu& menu, const QString& text, CommandId command, const std::function<void(CommandId)>& run) {
+    QAction* action = menu.addAction(text);
+    action->setData(static_cast<int>(command));
+    QObject::connect(action, &QAction::triggered, &menu, [run, command] { run(command); });
+    return action;
+}
+
+void AddExportItems(QMenu& menu, const std::function<void(CommandId)>& run) {
+    const std::vector<ExportItem> items = ExportItems();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0 && items[i].map != items[i - 1].map) menu.addSeparator();
+        AddItem(menu, items[i].text, items[i].command, run);
+    }
+}
+
 }  // namespace
 
 std::span<const MenuEntry> MenuTable() { return kMenuTable; }
@@ -171,15 +179,14 @@ void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run) {
                 parent->addSeparator();
                 break;
             case Kind::Item: {
-                // The text after a tab is drawn as the shortcut hint.
-                QAction* action = parent->addAction(text);
-                const CommandId command = *entry.command;
-                action->setData(static_cast<int>(command));
+                QAction* action = AddItem(*parent, text, *entry.command, run);
                 action->setCheckable(entry.check != Check::None);
                 action->setChecked(entry.check == Check::Checked);
-                QObject::connect(action, &QAction::triggered, &bar, [run, command] { run(command); });
                 break;
             }
+            case Kind::ExportItems:
+                AddExportItems(*parent, run);
+                break;
         }
     }
 }

@@ -18,9 +18,10 @@ struct CharsetPreset;
 // One line of the menu outline. depth says where it sits: 0 on the menu
 // bar, 1 in a menu, 2 in a sub-menu; an entry belongs to the nearest menu
 // above it that is one level shallower. Adding a menu or an item is adding
-// a line.
+// a line; the Export items come from the format table (export_items.h),
+// with a separator between the glyph and the map items.
 struct MenuEntry {
-    enum class Kind { Menu, Item, Separator };
+    enum class Kind { Menu, Item, Separator, ExportItems };
     enum class Check { None, Unchecked, Checked };
 
     Kind kind;
@@ -34,7 +35,8 @@ struct MenuEntry {
 std::span<const MenuEntry> MenuTable();
 
 // Fills the menu bar from the table. Each item keeps its command number in
-// data(); choosing it calls run with that number.
+// data(), the Export items too (whose formats their number finds); choosing
+// it calls run with that number.
 void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run);
 
 // The text of the item that issues command, without its shortcut hint

@@ -121,14 +121,19 @@ void RenderCharMap(const AppState& state, Views& views) {
         views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw char map error!"));
         return;
     }
-    const TextCursorFrame frame =
-        views.textCursorShown && window.isActiveWindow() ? TextCursorFrame::Shown : TextCursorFrame::Hidden;
+    const TextCursorFrame shown = state.mapInsertMode ? TextCursorFrame::Insert : TextCursorFrame::Shown;
+    const TextCursorFrame frame = views.textCursorShown && window.isActiveWindow() ? shown : TextCursorFrame::Hidden;
     const int cell = 8 * state.mapZoom;
     canvas.setPictureArea(PictureAreaFor(window.visibleArea(), cell, canvas.drawingSize()));
     // A stroke at a large zoom changes a few cells of a big picture; the
     // window repaints just those.
     const QPoint firstCell = canvas.pictureArea().topLeft() / cell;
-    canvas.showPicture(DrawCharMap(state, canvas.picture(), &views.mapShown, frame, firstCell));
+    canvas.showPicture(DrawCharMap(state, canvas.picture(), &views.mapShown, frame, MapSelection(state), firstCell));
+}
+
+std::optional<CellRect> MapSelection(const AppState& state) {
+    if (!state.mapSelectionAnchor) return std::nullopt;
+    return CellRectBetween(state.doc.map, *state.mapSelectionAnchor, state.mapCursor);
 }
 
 void FitMapWindow(const AppState& state, Views& views) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "app_state.h"
+#include "cell_block.h"
 
 class QPlainTextEdit;
 
@@ -38,6 +40,10 @@ void ShowRowValues(QPlainTextEdit& field, const QString& text);
 // cursor once the keyboard has moved it while the map window is active;
 // nothing while the map window does not exist.
 void RenderCharMap(const AppState& state, Views& views);
+
+// The selected cells, from the anchor to the text cursor, cut to the
+// visible map; nothing while there is no selection.
+std::optional<CellRect> MapSelection(const AppState& state);
 
 // Sizes the map window and its canvas for the visible map at the current
 // zoom (the window keeps its place; a map larger than the screen is shown

@@ -157,6 +157,10 @@ void TransformGlyphs(AppState& state, Views& views, GlyphOp op) {
 }
 
 void RunCommand(AppState& state, Views& views, CommandId command) {
+    if (const std::optional<ExportItem> item = FindExportItem(command)) {
+        ExportCommand(state, views, *item);
+        return;
+    }
     switch (command) {
         case CommandId::Open:
             OpenCommand(state, views);
@@ -256,22 +260,12 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
         case CommandId::Redo:
             RedoEdit(state, views);
             break;
-        case CommandId::ExportPsf:
-        case CommandId::ExportBdf:
-        case CommandId::ExportPng:
-        case CommandId::ExportC:
-        case CommandId::ExportCa65:
-        case CommandId::ExportAcme:
-        case CommandId::ExportZ80:
-        case CommandId::ExportMapPng:
-        case CommandId::ExportMapC:
-        case CommandId::ExportMapAssembler:
         case CommandId::ExportMapColoursRaw:
         case CommandId::ExportMapColoursC:
         case CommandId::ExportMapColoursAssembler:
         case CommandId::ExportPcTextMemory:
         case CommandId::ExportSpectrumScreen:
-            ExportCommand(state, views, command);
+            ExportScreenCommand(state, views, command);
             break;
         case CommandId::InkColour0:
         case CommandId::InkColour1:

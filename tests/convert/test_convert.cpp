@@ -3,6 +3,9 @@
 // C compiler, gzip) or by a direct look at their bytes, its exit status and
 // its standard error compared line for line.
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include "app_state.h"
 #include "charset_presets.h"
 #include "format_fixtures.h"
+#include "gzip_data.h"
 #include "tilbex_version.h"
 
 using namespace tilbex;
@@ -49,6 +53,9 @@ struct Case {
     QString needs = {};           // a file that must exist, else the case is skipped
     QString standardOutput = {};  // a file standard output goes to
     QByteArray existing = {};     // out/keep.fnt before the run, and after it
+    QByteArray input = {};        // what standard input, or the FIFO, gives
+    QString fifo = {};            // a FIFO that input is written into, instead of standard input
+    int fileSizeLimit = 0;        // bytes a written file may have; 0: no limit
 };
 
 }  // namespace
@@ -84,20 +91,58 @@ const QByteArray kBadPsf = QByteArray("\x72\xb5\x4a\x86\0\0\0\0", 8);
 const QByteArray kBdfGlyphA = QByteArray::fromHex("183c667e66666600");
 const QByteArray kBdfGlyphB = QByteArray::fromHex("7c66667c66667c00");
 
-QByteArray Bdf(int code, const QByteArray& rows, int height = 8) {
+// A BDF font of one glyph per entry, each at the ENCODING given as text.
+QByteArray Bdf(const std::vector<std::pair<QByteArray, QByteArray>>& glyphs, int height = 8) {
     QByteArray bdf =
         "STARTFONT 2.1\nFONT -misc-test-medium-r-normal--8-80-75-75-c-80-iso8859-1\nSIZE 8 75 75\n"
         "FONTBOUNDINGBOX 8 " +
         QByteArray::number(height) +
-        " 0 -1\nSTARTPROPERTIES 3\nFONT_ASCENT 7\nFONT_DESCENT 1\nAVERAGE_WIDTH 80\nENDPROPERTIES\nCHARS 1\n"
-        "STARTCHAR one\nENCODING " +
-        QByteArray::number(code) + "\nSWIDTH 666 0\nDWIDTH 8 0\nBBX 8 " + QByteArray::number(height) +
-        " 0 -1\nBITMAP\n";
-    for (int row = 0; row < height; ++row) bdf += rows.mid(row % rows.size(), 1).toHex().toUpper() + "\n";
-    return bdf + "ENDCHAR\nENDFONT\n";
+        " 0 -1\nSTARTPROPERTIES 3\nFONT_ASCENT 7\nFONT_DESCENT 1\nAVERAGE_WIDTH 80\nENDPROPERTIES\nCHARS " +
+        QByteArray::number(glyphs.size()) + "\n";
+    for (const auto& [code, rows] : glyphs) {
+        bdf += "STARTCHAR one\nENCODING " + code + "\nSWIDTH 666 0\nDWIDTH 8 0\nBBX 8 " + QByteArray::number(height) +
+               " 0 -1\nBITMAP\n";
+        for (int row = 0; row < height; ++row) bdf += rows.mid(row % rows.size(), 1).toHex().toUpper() + "\n";
+        bdf += "ENDCHAR\n";
+    }
+    return bdf + "ENDFONT\n";
+}
+
+QByteArray Bdf(int code, const QByteArray& rows, int height = 8) {
+    return Bdf({{QByteArray::number(code), rows}}, height);
 }
 
 const QByteArray kTallBdf = Bdf(65, kBdfGlyphA, 16);
+// Codes far outside 0..255 around one glyph that is read.
+const QByteArray kFarCodesBdf = Bdf({{"1099511627776", kBdfGlyphA},
+                                     {"66", kBdfGlyphB},
+                                     {"-1099511627776", kBdfGlyphA},
+                                     {"123456789012345678901234567890", kBdfGlyphA}});
+
+// A sheet as the converter writes it, and PNG files libpng complains
+// about: an ancillary chunk with a wrong checksum (a warning; the image is
+// still read), a wrong checksum in the header or the image data, a file cut
+// short.
+const QByteArray kPng = ToBytes(Format("png").write(RandomTable(1203), {}));
+constexpr qsizetype kIhdrEnd = 8 + 8 + 13 + 4;
+const QByteArray kPngWithBadText = kPng.left(kIhdrEnd) + QByteArray("\0\0\0\2tEXta\0\0\0\0\0", 14) + kPng.mid(kIhdrEnd);
+const QByteArray kPngWithBadHeader = QByteArray(kPng).replace(kIhdrEnd - 4, 4, "\0\0\0\0");
+const QByteArray kPngWithBadData = QByteArray(kPng).replace(kPng.indexOf("IDAT") + 20, 4, "\xff\xff\xff\xff");
+const QByteArray kPngCutShort = kPng.left(kPng.size() / 2);
+
+QByteArray Gzipped(const QByteArray& bytes) { return ToBytes(Gzip(Span(bytes))); }
+
+// The most an input may have, and the most its gzip data may unpack to.
+constexpr qsizetype kSizeLimit = qsizetype{64} << 20;
+constexpr qsizetype kUnpackLimit = qsizetype{16} << 20;
+
+// Glyph A at code 65 of a PCF font.
+QByteArray PcfOfGlyphA() {
+    QList<quint16> codes(66, 0xFFFF);
+    codes[65] = 0;
+    return Pcf({{0, 8, 7, 1, kBdfGlyphA}}, codes);
+}
+const QByteArray kPcfGlyphA = PcfOfGlyphA();
 
 QByteArray Psf1Of(const QByteArray& glyphs) { return QByteArray("\x36\x04\x00\x08", 4) + glyphs; }
 
@@ -112,7 +157,7 @@ QByteArray WrittenPsf2Header() {
 QString ReaderErrorLine(const char* format, const QByteArray& file, const QString& path) {
     const FontFormat& f = Format(format);
     return QStringLiteral("tilbex-convert: %1: %2 %3\n")
-        .arg(QString::fromUtf8(f.name.data(), f.name.size()), QString::fromStdString(f.read(Span(file), {}).error),
+        .arg(QString::fromUtf8(f.name.data(), f.name.size()), QString::fromStdString(ReadFont(f, Span(file), {}).error),
              path);
 }
 
@@ -134,15 +179,46 @@ QByteArray ReadFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-Run RunProgram(const QString& folder, const QString& program, const QStringList& arguments,
-               const QString& standardOutput = {}) {
+// Writes bytes into a FIFO once the program has opened it for reading;
+// false when it never does.
+bool FeedFifo(const QString& fifo, const QByteArray& bytes, const QProcess& process) {
+    QDeadlineTimer deadline(60000);
+    int fd = -1;
+    while ((fd = open(qPrintable(fifo), O_WRONLY | O_NONBLOCK)) < 0) {
+        if (errno != ENXIO || deadline.hasExpired() || process.state() == QProcess::NotRunning) return false;
+        QThread::msleep(5);
+    }
+    const bool written = write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
+    close(fd);
+    return written;
+}
+
+struct Feed {
+    QString standardOutput = {};
+    QByteArray input = {};
+    QString fifo = {};
+    int fileSizeLimit = 0;
+};
+
+Run RunProgram(const QString& folder, const QString& program, const QStringList& arguments, const Feed& feed = {}) {
     QProcess process;
     process.setWorkingDirectory(folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
     process.setProcessEnvironment(environment);
-    if (!standardOutput.isEmpty()) process.setStandardOutputFile(standardOutput);
+    if (!feed.standardOutput.isEmpty()) process.setStandardOutputFile(feed.standardOutput);
+    if (feed.fileSizeLimit > 0) {
+        process.setChildProcessModifier([limit = rlim_t(feed.fileSizeLimit)] {
+            // A write past the limit then fails with EFBIG instead of killing the process.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit fileSize{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &fileSize);
+        });
+    }
     process.start(program, arguments);
+    if (feed.fifo.isEmpty()) process.write(feed.input);
+    process.closeWriteChannel();
+    if (!feed.fifo.isEmpty() && !FeedFifo(feed.fifo, feed.input, process)) qWarning("the FIFO was never opened");
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return {};
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
@@ -165,8 +241,8 @@ class ConvertTest : public QObject {
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
-    Run Convert(const QStringList& arguments, const QString& standardOutput = {}) const {
-        return RunProgram(dir_.path(), kProgram, arguments, standardOutput);
+    Run Convert(const QStringList& arguments, const Feed& feed = {}) const {
+        return RunProgram(dir_.path(), kProgram, arguments, feed);
     }
 
     // Runs one tool of a decoding step in the scratch folder; it must succeed.
@@ -209,7 +285,10 @@ class ConvertTest : public QObject {
                 return writeScratch("f.png") ? converted("f.png", {"--paper", "cbcbcb", "--ink", "000000"})
                                              : QByteArray();
             case Decode::C:
+                // Strict C99, and gcc's own default dialect with its extra
+                // keywords and predefined macros.
                 if (!writeScratch("f.c") || !Tool("gcc", {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-c", "f.c"}) ||
+                    !Tool("gcc", {"-Wall", "-Wextra", "-c", "f.c"}) ||
                     !Tool("objcopy", {"-O", "binary", "-j", ".rodata", "f.o", "f.bin"}))
                     return {};
                 break;
@@ -241,13 +320,31 @@ private slots:
             {"a.bdf", Bdf(65, kBdfGlyphA)},
             {"b.bdf", Bdf(66, kBdfGlyphB)},
             {"tall.bdf", kTallBdf},
+            {"a.pcf", kPcfGlyphA},
+            {"a.pcf.gz", ToBytes(Gzip(Span(kPcfGlyphA)))},
+            {"a.pcf.data", ToBytes(Gzip(Span(kPcfGlyphA)))},
             {"bad.psf", kBadPsf},
             {"text.png", "not an image\n"},
             {"empty.fnt", {}},
+            {"empty.psf", {}},
             {"locked.fnt", Bytes(kFont)},
+            {"far.bdf", kFarCodesBdf},
+            {"warn.png", kPngWithBadText},
+            {"header.png", kPngWithBadHeader},
+            {"data.png", kPngWithBadData},
+            {"cut.png", kPngCutShort},
+            {"a.bdf.gz", Gzipped(Bdf(65, kBdfGlyphA))},
+            {"font.fnt.gz", Gzipped(Bytes(kFont))},
+            {"psf1.psf.gz", Gzipped(Psf1Of(Bytes(kFont)))},
+            {"sheet.png.gz", Gzipped(kPng)},
+            {"packed", Gzipped(Bdf(66, kBdfGlyphB))},
+            {"cut.bdf.gz", Gzipped(Bdf(65, kBdfGlyphA)).chopped(10)},
+            {"bomb.gz", Gzipped(QByteArray(kUnpackLimit + 1, '\0'))},
         };
         for (const auto& [name, bytes] : fixtures) QVERIFY(WriteFile(Path(name), bytes));
         QVERIFY(QDir().mkpath(Path("folder.fnt")));
+        QVERIFY(QDir().mkpath(Path("readonly")));
+        QCOMPARE(chmod(qPrintable(Path("readonly")), 0555), 0);
         QCOMPARE(mkfifo(qPrintable(Path("fifo.fnt")), 0600), 0);
         QCOMPARE(chmod(qPrintable(Path("locked.fnt")), 0), 0);
     }
@@ -302,6 +399,26 @@ private slots:
                     0,
                     {},
                     {{"zx80.h", Decode::C, Bytes(Builtin("zx80")), "static const unsigned char data_8x8_font[2048]"}}};
+        // Each must compile in gcc's default dialect too, where asm and typeof
+        // are keywords and linux a macro; "__" starts the compiler's own names.
+        for (const auto& [name, symbol] : {std::pair{"asm", "asm_"},
+                                           {"typeof", "typeof_"},
+                                           {"__attribute__", "_attribute_"},
+                                           {"_Float128", "_Float128_"},
+                                           {"_Alignas", "_Alignas_"},
+                                           {"bool", "bool_"},
+                                           {"linux", "linux_"},
+                                           {"a  b", "a_b"}})
+            QTest::addRow("C name %s", name) << Case{{"--name", name, "builtin:zx80", "out/f.c"},
+                                                     0,
+                                                     {},
+                                                     {{"f.c", Decode::C, Bytes(Builtin("zx80")),
+                                                       QStringLiteral("const unsigned char %1[2048]").arg(symbol)}}};
+        QTest::newRow("C name of only replaced characters")
+            << Case{{"builtin:zx80", "out/шрифт.c"},
+                    0,
+                    {},
+                    {{"шрифт.c", Decode::C, Bytes(Builtin("zx80")), "const unsigned char font[2048]"}}};
         QTest::newRow("contents decide without an extension: psf")
             << Case{{"psf1.bin", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Bytes(kFont)}}};
         QTest::newRow("--from overrides the extension")
@@ -325,10 +442,30 @@ private slots:
                     0,
                     {},
                     {{"f.a", Decode::Acme, Bytes(Builtin("c64-caps"), 65, 26), "letters"}}};
+        QTest::newRow("--first 32 alone runs to glyph 255")
+            << Case{{"--first", "32", "font.fnt", "out/f.asm"}, 0, {}, {{"f.asm", Decode::Z80, Bytes(kFont, 32, 224)}}};
+        QTest::newRow("--first 255 alone is one glyph") << Case{
+            {"--first", "0xFF", "font.fnt", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Bytes(kFont, 255, 1)}}};
         QTest::newRow("--count 128 to raw") << Case{{"--count", "128", "builtin:atari-xl", "out/atari.fnt"},
                                                     0,
                                                     {},
                                                     {{"atari.fnt", Decode::Raw, Bytes(Builtin("atari-xl"), 0, 128)}}};
+        QTest::newRow("raw to .prg, loading at $3000")
+            << Case{{"font.fnt", "out/f.prg"}, 0, {}, {{"f.prg", Decode::Raw, QByteArray("\x00\x30", 2) + Bytes(kFont)}}};
+        for (const auto& [address, bytes] : {std::pair{"$C800", QByteArray("\x00\xc8", 2)},
+                                             {"0x2000", QByteArray("\x00\x20", 2)},
+                                             {"53248", QByteArray("\x00\xd0", 2)},
+                                             {"$ffff", QByteArray("\xff\xff", 2)}})
+            QTest::addRow("--load-address %s --count 128", address)
+                << Case{{"--load-address", address, "--count", "128", "half.fnt", "out/h.64c"},
+                        0,
+                        {},
+                        {{"h.64c", Decode::Raw, bytes + kHalf}}};
+        QTest::newRow("pcf to raw") << Case{{"a.pcf", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(65, kBdfGlyphA)}}};
+        QTest::newRow("pcf.gz to bdf")
+            << Case{{"a.pcf.gz", "out/f.bdf"}, 0, {}, {{"f.bdf", Decode::Bdf, Placed(65, kBdfGlyphA)}}};
+        QTest::newRow("pcf.gz told by its contents")
+            << Case{{"a.pcf.data", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(65, kBdfGlyphA)}}};
         QTest::newRow("--scale 3") << Case{
             {"--scale", "3", "font.fnt", "out/f.png"}, 0, {}, {{"f.png", Decode::Png, Bytes(kFont)}}};
         QTest::newRow("ca65 to standard output named after the set")
@@ -364,12 +501,73 @@ private slots:
                     {},
                     {{"psf1.s", Decode::Ca65, Bytes(kFont), "psf1:"}, {"half.s", Decode::Ca65, Placed(0, kHalf)}}};
 
+        QTest::newRow("- reads standard input, told apart by its contents")
+            << Case{.arguments = {"-", "out/f.psf"},
+                    .outputs = {{"f.psf", Decode::Psf, Bytes(kFont)}},
+                    .input = Psf1Of(Bytes(kFont))};
+        QTest::newRow("standard input to standard output is named font")
+            << Case{.arguments = {"--to", "ca65", "-", "-"},
+                    .outputs = {{"-", Decode::Ca65, Bytes(kFont), "font:"}},
+                    .input = Bytes(kFont)};
+        QTest::newRow("a pipe at a path") << Case{.arguments = {"/dev/stdin", "out/f.fnt"},
+                                                  .outputs = {{"f.fnt", Decode::Raw, Placed(65, kBdfGlyphA)}},
+                                                  .input = Bdf(65, kBdfGlyphA)};
+        QTest::newRow("a FIFO as input") << Case{.arguments = {"fifo.fnt", "out/f.psf"},
+                                                 .outputs = {{"f.psf", Decode::Psf, Placed(0, kHalf)}},
+                                                 .input = kHalf,
+                                                 .fifo = "fifo.fnt"};
+        QTest::newRow("standard input in the batch form is named font") << Case{
+            .arguments = {"--to", "psf", "-o", "out", "-", "a.bdf"},
+            .outputs = {{"font.psf", Decode::Psf, Bytes(kFont)}, {"a.psf", Decode::Psf, Placed(65, kBdfGlyphA)}},
+            .input = Bytes(kFont)};
+        QTest::newRow("empty standard input")
+            << Case{.arguments = {"-", "out/f.psf"}, .status = 1, .err = ReaderErrorLine("raw", {}, "-")};
+        QTest::newRow("standard input past 64 MiB")
+            << Case{.arguments = {"-", "out/f.psf"},
+                    .status = 1,
+                    .err = Line("Raw font: The file is larger than 64 MiB, more than any font takes. -"),
+                    .input = QByteArray(kSizeLimit + 1, '\x55')};
+
+        QTest::newRow("BDF codes however far outside 0 to 255 are skipped")
+            << Case{{"far.bdf", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(66, kBdfGlyphB)}}};
+
+        QTest::newRow("a PNG with a chunk libpng warns about")
+            << Case{{"warn.png", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Bytes(RandomTable(1203))}}};
+        for (const auto& [name, file] :
+             {std::pair{"header.png", kPngWithBadHeader}, {"data.png", kPngWithBadData}, {"cut.png", kPngCutShort}})
+            QTest::addRow("a damaged PNG, %s, gives one line", name)
+                << Case{{name, "out/f.fnt"}, 1, ReaderErrorLine("png", file, name)};
+
+        QTest::newRow("gzip: a BDF font")
+            << Case{{"a.bdf.gz", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(65, kBdfGlyphA)}}};
+        QTest::newRow("gzip: a raw font")
+            << Case{{"font.fnt.gz", "out/f.psf"}, 0, {}, {{"f.psf", Decode::Psf, Bytes(kFont)}}};
+        QTest::newRow("gzip: a PNG sheet")
+            << Case{{"sheet.png.gz", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Bytes(RandomTable(1203))}}};
+        QTest::newRow("gzip: named after what it holds in the batch form")
+            << Case{{"--to", "psf", "-o", "out", "a.bdf.gz", "psf1.psf.gz", "packed"},
+                    0,
+                    {},
+                    {{"a.psf", Decode::Psf, Placed(65, kBdfGlyphA)},
+                     {"psf1.psf", Decode::Psf, Bytes(kFont)},
+                     {"packed.psf", Decode::Psf, Placed(66, kBdfGlyphB)}}};
+        QTest::newRow("gzip: from standard input") << Case{.arguments = {"-", "out/f.fnt"},
+                                                           .outputs = {{"f.fnt", Decode::Raw, Placed(66, kBdfGlyphB)}},
+                                                           .input = Gzipped(Bdf(66, kBdfGlyphB))};
+        QTest::newRow("gzip: cut short") << Case{
+            {"cut.bdf.gz", "out/f.fnt"}, 1, Line("BDF font: The gzip data is cut short. cut.bdf.gz")};
+        QTest::newRow("gzip: unpacking past 16 MiB")
+            << Case{{"bomb.gz", "out/f.fnt"},
+                    1,
+                    Line("Raw font: The gzip data unpacks to more than 16 MiB, far more than any font takes. bomb.gz")};
+
         QTest::newRow("missing input") << Case{{"nothing.fnt", "out/f.psf"}, 1, Line("No file: nothing.fnt")};
         QTest::newRow("missing psf input")
             << Case{{"nothing.psf", "out/f.fnt"}, 1, Line("PC Screen Font: The file cannot be read. nothing.psf")};
-        QTest::newRow("empty input") << Case{{"empty.fnt", "out/f.psf"}, 1, Line("No file: empty.fnt")};
+        QTest::newRow("empty input") << Case{{"empty.fnt", "out/f.psf"}, 1, ReaderErrorLine("raw", {}, "empty.fnt")};
+        QTest::newRow("empty psf input") << Case{
+            {"empty.psf", "out/f.fnt"}, 1, Line("PC Screen Font: The file is empty. empty.psf")};
         QTest::newRow("a folder as input") << Case{{"folder.fnt", "out/f.psf"}, 1, Line("No file: folder.fnt")};
-        QTest::newRow("a FIFO as input") << Case{{"fifo.fnt", "out/f.psf"}, 1, Line("No file: fifo.fnt")};
         // Only a user without the right to override file modes is refused.
         if (access(qPrintable(Path("locked.fnt")), R_OK) != 0)
             QTest::newRow("unreadable input") << Case{{"locked.fnt", "out/f.psf"}, 1, Line("Read error: locked.fnt")};
@@ -378,14 +576,33 @@ private slots:
             << Case{{"tall.bdf", "out/f.fnt"}, 1, ReaderErrorLine("bdf", kTallBdf, "tall.bdf")};
         QTest::newRow("a PNG that is no image")
             << Case{{"text.png", "out/f.fnt"}, 1, ReaderErrorLine("png", "not an image\n", "text.png")};
-        QTest::newRow("output in a missing folder")
-            << Case{{"builtin:zx80", "out/missing/f.psf"}, 1, Line("Save file: File Error:out/missing/f.psf")};
+        QTest::newRow("output in a missing folder") << Case{
+            {"builtin:zx80", "out/missing/f.psf"},
+            1,
+            Line("Save file: File Error:out/missing/f.psf") + Line("out/missing/f.psf: No such file or directory")};
         QTest::newRow("output onto a folder")
-            << Case{{"--to", "psf", "builtin:zx80", "out"}, 1, Line("Save file: File Error:out")};
+            << Case{{"--to", "psf", "builtin:zx80", "out"},
+                    1,
+                    Line("Save file: File Error:out") + Line("out: Filename refers to a directory")};
+        if (access(qPrintable(Path("readonly")), W_OK) != 0)
+            QTest::newRow("output in a read-only folder")
+                << Case{{"builtin:zx80", "readonly/f.psf"},
+                        1,
+                        Line("Save file: File Error:readonly/f.psf") + Line("readonly/f.psf: Permission denied")};
+        QTest::newRow("output past the file-size limit")
+            << Case{.arguments = {"builtin:zx80", "out/f.psf"},
+                    .status = 1,
+                    .err = Line("Save file: File Error:out/f.psf") + Line("out/f.psf: File too large"),
+                    .fileSizeLimit = 1000};
         QTest::newRow("a failed conversion keeps the old output")
             << Case{{"bad.psf", "out/keep.fnt"}, 1, ReaderErrorLine("psf", kBadPsf, "bad.psf"), {}, {}, {}, "old"};
         QTest::newRow("a full standard output")
-            << Case{{"--to", "c", "builtin:zx80", "-"}, 1, Line("Save file: File Error:-"), {}, {}, "/dev/full"};
+            << Case{{"--to", "c", "builtin:zx80", "-"},
+                    1,
+                    Line("Save file: File Error:-") + Line("-: No space left on device"),
+                    {},
+                    {},
+                    "/dev/full"};
     }
 
     void converts() {
@@ -401,7 +618,8 @@ private slots:
         }
         if (!c.existing.isEmpty()) QVERIFY(WriteFile(Path("out/keep.fnt"), c.existing));
 
-        const Run run = Convert(c.arguments, c.standardOutput);
+        const Run run = Convert(c.arguments,
+                                {c.standardOutput, c.input, c.fifo.isEmpty() ? c.fifo : Path(c.fifo), c.fileSizeLimit});
         QCOMPARE(QString::fromUtf8(run.err), c.err);
         QCOMPARE(run.status, c.status);
 
@@ -439,12 +657,12 @@ private slots:
         row("unknown option", {"--frobnicate", "font.fnt", "out/f.psf"}, "Unknown option 'frobnicate'.");
         row("option without its value", {"font.fnt", "out/f.psf", "--to"}, "Missing value after '--to'.");
         row("unknown format", {"--to", "woff", "font.fnt", "out/f.psf"},
-            "unknown format 'woff' (formats: psf, bdf, png, c, ca65, acme, z80, raw, 64c)");
+            "unknown format 'woff' (formats: psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf)");
         row("a format that is not read", {"--from", "c", "font.fnt", "out/f.psf"}, "c files are not read: font.fnt");
         row("an input that is not read", {"out/x.s", "out/f.psf"}, "ca65 files are not read: out/x.s");
         row("an output of no format", {"font.fnt", "out/f.xyz"},
             "no format has the extension of 'out/f.xyz'; name one with --to");
-        row("a format that is not written", {"font.fnt", "out/f.64c"}, "64c files are not written");
+        row("a format that is not written", {"font.fnt", "out/f.pcf"}, "pcf files are not written");
         row("standard output without --to", {"font.fnt", "-"}, "writing to standard output needs --to");
         row("binary to standard output", {"--to", "psf", "font.fnt", "-"},
             "psf is not text and does not go to standard output");
@@ -455,7 +673,15 @@ private slots:
         row("a run past glyph 255", {"--first", "200", "--count", "100", "font.fnt", "out/f.s"},
             "--first 200 --count 100 goes past glyph 255");
         row("--count for psf", {"--count", "10", "font.fnt", "out/f.psf"},
-            "--first and --count apply to C, assembler and raw output, not psf");
+            "--first and --count apply to c, ca65, acme, z80, raw, 64c output, not psf");
+        row("--load-address past 64 KiB", {"--load-address", "$10000", "font.fnt", "out/f.prg"},
+            "--load-address takes an address from 0 to 65535 ($0000 to $FFFF), not '$10000'");
+        row("--load-address negative", {"--load-address=-1", "font.fnt", "out/f.prg"},
+            "--load-address takes an address from 0 to 65535 ($0000 to $FFFF), not '-1'");
+        row("--load-address of letters", {"--load-address", "0xC8G0", "font.fnt", "out/f.prg"},
+            "--load-address takes an address from 0 to 65535 ($0000 to $FFFF), not '0xC8G0'");
+        row("--load-address for raw", {"--load-address", "$3000", "font.fnt", "out/f.fnt"},
+            "--load-address applies to 64c output, not raw");
         row("--scale 0", {"--scale", "0", "font.fnt", "out/f.png"}, "--scale takes a number from 1 to 32, not '0'");
         row("--scale for bdf", {"--scale", "2", "font.fnt", "out/f.bdf"}, "--scale applies to png output, not bdf");
         row("--ink not a colour", {"--ink", "blue", "font.fnt", "out/f.png"},
@@ -463,6 +689,14 @@ private slots:
         row("-o without --to", {"-o", "out", "font.fnt"}, "-o needs --to");
         row("-o without inputs", {"--to", "psf", "-o", "out"}, "give the inputs to convert");
         row("unknown built-in set", {"builtin:vic-20", "out/f.psf"}, "no built-in set 'vic-20' (see --list)");
+        row("two inputs of one name in two folders", {"--to", "psf", "-o", "out", "a/font.fnt", "b/font.fnt"},
+            "a/font.fnt and b/font.fnt would both be written to out/font.psf");
+        row("two inputs of one name in two formats", {"--to", "c", "-o", "out", "font.fnt", "x.psf", "x.bdf"},
+            "x.psf and x.bdf would both be written to out/x.c");
+        row("a built-in set and a file of its name", {"--to", "raw", "-o", "out", "builtin:zx80", "zx80.psf.gz"},
+            "builtin:zx80 and zx80.psf.gz would both be written to out/zx80.fnt");
+        row("a file and its gzip copy", {"--to", "raw", "-o", "out", "a.bdf", "a.bdf.gz"},
+            "a.bdf and a.bdf.gz would both be written to out/a.fnt");
     }
     void refusesUnusableCommandLines() {
         QFETCH(QStringList, arguments);
@@ -489,7 +723,8 @@ private slots:
             QVERIFY(list.out.contains("  " + QByteArray(preset.name.data(), preset.name.size()) + "\n"));
         QVERIFY(list.out.contains("  psf   read write PC Screen Font"));
         QVERIFY(list.out.contains("  c          write C source"));
-        QVERIFY(list.out.contains("  64c   read       C64 font"));
+        QVERIFY(list.out.contains("  64c   read write C64 font"));
+        QVERIFY(list.out.contains("  pcf   read       PCF font (*.pcf *.pcf.gz)"));
     }
 };
 

@@ -70,14 +70,14 @@ private slots:
         QTest::newRow("866 keeps ≡") << Ibm866 << "≡" << 240;
         QTest::newRow("866 light shade") << Ibm866 << "░" << 176;
         QTest::newRow("866 has no é") << Ibm866 << "é" << kNone;
-        QTest::newRow("Sinclair A") << SinclairAscii << "A" << 65;
-        QTest::newRow("Sinclair a") << SinclairAscii << "a" << 97;
-        QTest::newRow("Sinclair pound") << SinclairAscii << "£" << 96;
-        QTest::newRow("Sinclair copyright") << SinclairAscii << "©" << 127;
-        QTest::newRow("Sinclair caret") << SinclairAscii << "^" << 94;
-        QTest::newRow("Sinclair up arrow") << SinclairAscii << "↑" << 94;
-        QTest::newRow("Sinclair tilde") << SinclairAscii << "~" << 126;
-        QTest::newRow("Sinclair backtick") << SinclairAscii << "`" << kNone;
+        QTest::newRow("Spectrum A") << ZxSpectrum << "A" << 65;
+        QTest::newRow("Spectrum a") << ZxSpectrum << "a" << 97;
+        QTest::newRow("Spectrum pound") << ZxSpectrum << "£" << 96;
+        QTest::newRow("Spectrum copyright") << ZxSpectrum << "©" << 127;
+        QTest::newRow("Spectrum caret") << ZxSpectrum << "^" << 94;
+        QTest::newRow("Spectrum up arrow") << ZxSpectrum << "↑" << 94;
+        QTest::newRow("Spectrum tilde") << ZxSpectrum << "~" << 126;
+        QTest::newRow("Spectrum backtick") << ZxSpectrum << "`" << kNone;
         QTest::newRow("C64 @") << C64ScreenCodes << "@" << 0;
         QTest::newRow("C64 A") << C64ScreenCodes << "A" << 1;
         QTest::newRow("C64 a") << C64ScreenCodes << "a" << 1;
@@ -142,7 +142,7 @@ private slots:
 
     void nulAndControlCharactersGiveNothing() {
         for (TextMapping m :
-             {TextMapping::Cp437, TextMapping::Ibm866, TextMapping::SinclairAscii, TextMapping::C64ScreenCodes,
+             {TextMapping::Cp437, TextMapping::Ibm866, TextMapping::ZxSpectrum, TextMapping::JupiterAce, TextMapping::C64ScreenCodes,
               TextMapping::AtariInternal, TextMapping::Zx80, TextMapping::Koi7})
             for (char32_t c : {U'\0', U'\b', U'\n', U'\r', U'\x1b', U'\x7f'}) QCOMPARE(CodeOr(m, c), kNone);
     }
@@ -186,20 +186,21 @@ private slots:
         QTest::newRow("437 0") << Cp437 << 0 << "";
         QTest::newRow("437 smile") << Cp437 << 1 << "☺";
         QTest::newRow("437 A") << Cp437 << 65 << "A";
-        QTest::newRow("437 box") << Cp437 << 179 << "│";
+        QTest::newRow("437 box, also an eighth block") << Cp437 << 179 << "│🭲";
         QTest::newRow("437 no-break space") << Cp437 << 255 << "\u00A0";
         QTest::newRow("866 Ё") << Ibm866 << 252 << "Ё";
         QTest::newRow("C64 @") << C64ScreenCodes << 0 << "@";
         QTest::newRow("C64 A") << C64ScreenCodes << 1 << "Aa";
         QTest::newRow("C64 up arrow") << C64ScreenCodes << 30 << "↑^";
-        QTest::newRow("C64 65 is graphics") << C64ScreenCodes << 65 << "";
+        QTest::newRow("C64 spade") << C64ScreenCodes << 65 << "♠";
+        QTest::newRow("C64 line shown lower too") << C64ScreenCodes << 67 << "";
         QTest::newRow("C64 reversed A") << C64ScreenCodes << 129 << "";
-        QTest::newRow("Spectrum up arrow") << SinclairAscii << 94 << "↑^";
-        QTest::newRow("Spectrum pound") << SinclairAscii << 96 << "£";
-        QTest::newRow("Spectrum a") << SinclairAscii << 97 << "a";
-        QTest::newRow("Spectrum quadrants") << SinclairAscii << 129 << "";
+        QTest::newRow("Spectrum up arrow") << ZxSpectrum << 94 << "↑^";
+        QTest::newRow("Spectrum pound") << ZxSpectrum << 96 << "£";
+        QTest::newRow("Spectrum a") << ZxSpectrum << 97 << "a";
+        QTest::newRow("Spectrum quadrants") << ZxSpectrum << 129 << "▝";
         QTest::newRow("Atari A") << AtariInternal << 33 << "A";
-        QTest::newRow("Atari heart") << AtariInternal << 64 << "";
+        QTest::newRow("Atari heart") << AtariInternal << 64 << "♥";
         QTest::newRow("ZX80 A") << Zx80 << 38 << "Aa";
         QTest::newRow("KOI-7 currency") << Koi7 << 36 << "¤$";
         QTest::newRow("KOI-7 Ю") << Koi7 << 96 << "Юю";
@@ -216,7 +217,7 @@ private slots:
     // code that names it, and every character a code names types as it.
     void typingAndNamingAgree() {
         for (TextMapping m :
-             {TextMapping::Cp437, TextMapping::Ibm866, TextMapping::SinclairAscii, TextMapping::C64ScreenCodes,
+             {TextMapping::Cp437, TextMapping::Ibm866, TextMapping::ZxSpectrum, TextMapping::JupiterAce, TextMapping::C64ScreenCodes,
               TextMapping::AtariInternal, TextMapping::Zx80, TextMapping::Koi7}) {
             std::array<std::u32string, kGlyphCount> named;
             for (int code = 0; code < kGlyphCount; ++code) {

@@ -70,3 +70,73 @@ inline QString Describe(const ReadResult& result) {
     if (!result.ok()) return QString::fromStdString(result.error);
     return QStringLiteral("%1 bytes, %2 codes").arg(result.glyphs.bytes.size()).arg(result.glyphs.codes.size());
 }
+
+// PCF files put together from their tables, numbers most significant byte
+// first (format 0x0C: byte and bit order MSB first, rows padded to 1 byte,
+// the default table layouts).
+constexpr quint32 kPcfMsb = 0x0C;
+
+inline void AppendBigEndian(QByteArray& bytes, quint32 value, int size) {
+    for (int shift = 8 * (size - 1); shift >= 0; shift -= 8) bytes.append(char(value >> shift));
+}
+
+struct PcfGlyph {
+    int left = 0, right = 8, ascent = 7, descent = 1;  // an 8x8 box from one row below the baseline
+    QByteArray rows = QByteArray(8, '\x5a');           // one byte a row
+};
+
+inline QByteArray PcfMetrics(const QList<PcfGlyph>& glyphs, quint32 format = kPcfMsb) {
+    QByteArray table;
+    AppendLittleEndian32(table, format);
+    AppendBigEndian(table, quint32(glyphs.size()), 4);
+    for (const PcfGlyph& g : glyphs)
+        for (const int value : {g.left, g.right, g.right - g.left, g.ascent, g.descent, 0})
+            AppendBigEndian(table, quint32(value), 2);
+    return table;
+}
+
+inline QByteArray PcfBitmaps(const QList<PcfGlyph>& glyphs) {
+    QByteArray table, data;
+    AppendLittleEndian32(table, kPcfMsb);
+    AppendBigEndian(table, quint32(glyphs.size()), 4);
+    for (const PcfGlyph& g : glyphs) {
+        AppendBigEndian(table, quint32(data.size()), 4);
+        data += g.rows;
+    }
+    for (int pad = 0; pad < 4; ++pad) AppendBigEndian(table, quint32(data.size() << pad), 4);
+    return table + data;
+}
+
+// Glyph indexes for the one-byte codes firstCode to firstCode + size - 1.
+inline QByteArray PcfEncodings(const QList<quint16>& indexes, int firstCode = 0, int byte1 = 0) {
+    QByteArray table;
+    AppendLittleEndian32(table, kPcfMsb);
+    for (const int value : {firstCode, firstCode + int(indexes.size()) - 1, byte1, byte1, 0})
+        AppendBigEndian(table, quint32(value), 2);
+    for (const quint16 index : indexes) AppendBigEndian(table, index, 2);
+    return table;
+}
+
+// The magic, the table of contents and the tables: metrics (type 4),
+// bitmaps (8) and encodings (0x20), leaving out empty ones.
+inline QByteArray Pcf(const QByteArray& metrics, const QByteArray& bitmaps, const QByteArray& encodings) {
+    QList<std::pair<quint32, QByteArray>> tables;
+    for (const auto& [type, table] : {std::pair{4u, metrics}, {8u, bitmaps}, {0x20u, encodings}})
+        if (!table.isEmpty()) tables.append({type, table});
+    QByteArray file("\x01" "fcp", 4);
+    AppendLittleEndian32(file, quint32(tables.size()));
+    quint32 offset = quint32(8 + 16 * tables.size());
+    for (const auto& [type, table] : tables) {
+        AppendLittleEndian32(file, type);
+        AppendLittleEndian32(file, quint32(table.at(0)));
+        AppendLittleEndian32(file, quint32(table.size()));
+        AppendLittleEndian32(file, offset);
+        offset += quint32(table.size());
+    }
+    for (const auto& table : tables) file += table.second;
+    return file;
+}
+
+inline QByteArray Pcf(const QList<PcfGlyph>& glyphs, const QList<quint16>& codes, int firstCode = 0) {
+    return Pcf(PcfMetrics(glyphs), PcfBitmaps(glyphs), PcfEncodings(codes, firstCode));
+}

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,6 +62,54 @@ QByteArray ReadFile(const QString& path) {
         QVERIFY2(run.exitCode == 0 && run.output.isEmpty(),                                         \
                  qPrintable(QStringLiteral(program ": exit %1: ").arg(run.exitCode) + run.output)); \
     } while (false)
+
+ReadResult ReadAs(const char* id, const QByteArray& file) { return ReadFont(Format(id), Span(file), {}); }
+
+// Two readings of a font give the same glyphs at the same codes, or both
+// refuse it.
+#define COMPARE_READINGS(first, second, what)                                                            \
+    do {                                                                                                 \
+        const ReadResult a = (first), b = (second);                                                      \
+        QVERIFY2(a.ok() == b.ok(), qPrintable(QStringLiteral("%1: %2 / %3")                              \
+                                                  .arg(what, QString::fromStdString(a.error),            \
+                                                       QString::fromStdString(b.error))));               \
+        QVERIFY2(a.glyphs.codes == b.glyphs.codes, qPrintable(what));                                    \
+        QVERIFY2(a.glyphs.bytes == b.glyphs.bytes, qPrintable(what));                                    \
+    } while (false)
+
+// A BDF font of glyphs of every size and place inside an 8x8 cell (and some
+// empty ones), at the codes 0 to 255 and beyond, with advances of every
+// width so that bdftopcf keeps each glyph's own box.
+QByteArray VariedBdf(quint32 seed) {
+    QRandomGenerator random(seed);
+    QByteArray glyphs;
+    int count = 0;
+    const auto add = [&](int code, int width, int height, int x, int y) {
+        glyphs += "STARTCHAR c" + QByteArray::number(code) + "\nENCODING " + QByteArray::number(code) +
+                  "\nSWIDTH 600 0\nDWIDTH " + QByteArray::number(random.bounded(1, 10)) + " 0\nBBX " +
+                  QByteArray::number(width) + " " + QByteArray::number(height) + " " + QByteArray::number(x) + " " +
+                  QByteArray::number(y) + "\nBITMAP\n";
+        for (int r = 0; r < height; ++r)
+            glyphs += QByteArray::number(random.bounded(256) & (0xFF00 >> width) & 0xFF, 16)
+                          .rightJustified(2, '0')
+                          .toUpper() +
+                      "\n";
+        glyphs += "ENDCHAR\n";
+        ++count;
+    };
+    add(0, 8, 8, 0, -1);  // the whole cell
+    for (int code = 1; code < 300; ++code) {
+        if (code % 37 == 0) {
+            add(code, 0, 0, 0, 0);
+            continue;
+        }
+        const int width = random.bounded(1, 9), height = random.bounded(1, 9);
+        add(code, width, height, random.bounded(0, 9 - width), random.bounded(-1, 8 - height));
+    }
+    return "STARTFONT 2.1\nFONT -tilbex-varied-medium-r-normal--8-80-75-75-p-50-iso10646-1\nSIZE 8 75 75\n"
+           "FONTBOUNDINGBOX 8 8 0 -1\nSTARTPROPERTIES 2\nFONT_ASCENT 7\nFONT_DESCENT 1\nENDPROPERTIES\nCHARS " +
+           QByteArray::number(count) + "\n" + glyphs + "ENDFONT\n";
+}
 
 GlyphTable C64Glyphs() {
     AppState state;
@@ -245,6 +294,43 @@ private slots:
         QCOMPARE(ReadFile(bin), expected);
     }
 
+    // A C64 program file as cc65's linker makes one: a LOADADDR segment
+    // just below the data that holds the data's address, as its C64 target
+    // does, then the glyph bytes placed at that address.
+    void c64FileIsWhatLd65Links_data() {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        QTest::newRow("$3000, all glyphs") << 0x3000 << 0 << 256;
+        QTest::newRow("$2000, the first 128") << 0x2000 << 0 << 128;
+        QTest::newRow("$C800, glyphs 64 to 127") << 0xC800 << 64 << 64;
+    }
+    void c64FileIsWhatLd65Links() {
+        REQUIRE_TOOLS("ca65", "ld65");
+        QFETCH(int, address);
+        QFETCH(int, first);
+        QFETCH(int, count);
+        const GlyphTable glyphs = C64Glyphs();
+        QVERIFY(WriteFile(Path("glyphs.bin"),
+                          QByteArray(reinterpret_cast<const char*>(glyphs.data()) + 8 * first, 8 * count)));
+        QVERIFY(WriteFile(Path("prg.s"), ".segment \"LOADADDR\"\n.addr *+2\n.segment \"CODE\"\n.incbin \"glyphs.bin\"\n"));
+        QVERIFY(WriteFile(Path("prg.cfg"),
+                          QStringLiteral("MEMORY {\n  HEADER: start = $%1, size = 2, file = %O;\n"
+                                         "  MAIN: start = $%2, size = $800, file = %O;\n}\n"
+                                         "SEGMENTS {\n  LOADADDR: load = HEADER, type = ro;\n"
+                                         "  CODE: load = MAIN, type = ro;\n}\n")
+                              .arg(address - 2, 4, 16, QLatin1Char('0'))
+                              .arg(address, 4, 16, QLatin1Char('0'))
+                              .toUtf8()));
+        RUN_SILENTLY(dir_.path(), "ca65", "prg.s", "-o", "prg.o");
+        RUN_SILENTLY(dir_.path(), "ld65", "-C", "prg.cfg", "prg.o", "-o", "linked.prg");
+        WriteOptions options;
+        options.loadAddress = std::uint16_t(address);
+        options.first = CharCode(first);
+        options.count = count;
+        QCOMPARE(ToBytes(WriteFont(Format("64c"), glyphs, options)).toHex(), ReadFile(Path("linked.prg")).toHex());
+    }
+
     // bdftopcf takes the BDF without a warning; pcf2bdf turns its PCF back
     // into a BDF that reads as the same glyphs.
     void bdftopcfTakesTheBdf() {
@@ -261,6 +347,60 @@ private slots:
         GlyphTable read{};
         PlaceImportedGlyphs(read, 0, back.glyphs);
         QCOMPARE(read, glyphs);
+    }
+
+    // X11's own fonts, read directly as PCF, give what pcf2bdf's BDF of
+    // them gives: the 8x8 ones (4x6, 5x7, 5x8 in many encodings) read, the
+    // larger ones are refused.
+    void x11FontsReadAsPcf2bdfGivesThem() {
+        REQUIRE_TOOLS("pcf2bdf");
+        const QDir fonts(QStringLiteral("/usr/share/fonts/X11/misc"));
+        const QStringList names = fonts.entryList({QStringLiteral("*.pcf.gz")}, QDir::Files);
+        if (names.isEmpty()) QSKIP("no PCF fonts in /usr/share/fonts/X11/misc (package xfonts-base)");
+        int read = 0;
+        for (const QString& name : names) {
+            RUN_SILENTLY(dir_.path(), "pcf2bdf", "-o", "font.bdf", fonts.filePath(name));
+            const QByteArray pcf = ReadFile(fonts.filePath(name));
+            QCOMPARE(DetectFontFormat(Span(pcf)), &Format("pcf"));
+            COMPARE_READINGS(ReadAs("pcf", pcf), ReadAs("bdf", ReadFile(Path("font.bdf"))), name);
+            read += ReadAs("pcf", pcf).ok();
+        }
+        QVERIFY2(read >= 40, qPrintable(QString::number(read)));
+    }
+
+    // bdftopcf lays the bitmaps out with each padding, scan unit, bit and
+    // byte order it has; each reads as pcf2bdf's BDF of it, and as the BDF
+    // it came from where the unit fits the padding. (With a unit wider than
+    // the padding, bdftopcf swaps the bytes of each glyph's bitmap apart
+    // while pcf2bdf, like X's own reader, swaps them across the whole
+    // data; its -p8 gives files whose format says a padding of one byte.)
+    void pcfOfEveryLayoutReads_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("likeItsBdf");
+        for (const int pad : {1, 2, 4})
+            for (const int unit : {1, 2, 4})
+                for (const char* bits : {"-m", "-l"})
+                    for (const char* bytes : {"-M", "-L"})
+                        QTest::addRow("-p%d -u%d %s %s", pad, unit, bits, bytes)
+                            << QStringList{QStringLiteral("-p%1").arg(pad), QStringLiteral("-u%1").arg(unit), bits,
+                                           bytes}
+                            << (unit <= pad);
+        QTest::newRow("terminal font") << QStringList{"-t"} << true;
+    }
+    void pcfOfEveryLayoutReads() {
+        REQUIRE_TOOLS("bdftopcf", "pcf2bdf");
+        QFETCH(QStringList, options);
+        QFETCH(bool, likeItsBdf);
+        const QByteArray bdf = VariedBdf(41);
+        QVERIFY(WriteFile(Path("varied.bdf"), bdf));
+        const Run compile = RunTool(dir_.path(), "bdftopcf", options + QStringList{"-o", "varied.pcf", "varied.bdf"});
+        QVERIFY2(compile.exitCode == 0 && compile.output.isEmpty(), compile.output.constData());
+        RUN_SILENTLY(dir_.path(), "pcf2bdf", "-o", "back.bdf", "varied.pcf");
+        const ReadResult direct = ReadAs("pcf", ReadFile(Path("varied.pcf")));
+        QVERIFY2(direct.ok(), direct.error.c_str());
+        QCOMPARE(direct.glyphs.codes.size(), std::size_t(256));
+        COMPARE_READINGS(direct, ReadAs("bdf", ReadFile(Path("back.bdf"))), QStringLiteral("pcf2bdf's BDF"));
+        if (likeItsBdf) COMPARE_READINGS(direct, ReadAs("bdf", bdf), QStringLiteral("the BDF"));
     }
 
     // bdf2psf, which makes console fonts from BDF, places the ASCII set's
@@ -312,7 +452,7 @@ private slots:
                                     << "CP437" << QStringList{"/* 1 '☺' */", "/* 65 'A' */", "/* 179 '│' */"};
         QTest::newRow("C64 CAPS") << "c64-caps"
                                   << "Commodore"
-                                  << "FontSpecific" << QStringList{"/* 1 'A' */", "/* 65 */", "/* 28 '£' */"};
+                                  << "FontSpecific" << QStringList{"/* 1 'A' */", "/* 65 '♠' */", "/* 68 */", "/* 28 '£' */"};
         QTest::newRow("ZX Spectrum") << "zx-spectrum"
                                      << "Sinclair"
                                      << "FontSpecific" << QStringList{"/* 65 'A' */", "/* 96 '£' */", "/* 127 '©' */"};
@@ -435,7 +575,7 @@ private slots:
             const QByteArray plain = ReadFile(Path("plain.psf"));
             QCOMPARE(plain.left(2), QByteArray("\x36\x04"));
             QCOMPARE(plain.at(3), '\x08');
-            const ReadResult read = Format("psf").read(Span(ReadFile(fonts.filePath(name))), {});
+            const ReadResult read = ReadAs("psf", ReadFile(fonts.filePath(name)));
             QVERIFY2(read.ok(), qPrintable(name));
             QCOMPARE(ToBytes(read.glyphs.bytes), plain.mid(4, 2048));
         }

@@ -21,11 +21,11 @@ namespace {
 const ViewColors kC64{{46, 44, 155}, {112, 109, 235}};
 
 ReadResult Read(const char* id, const QByteArray& file, ViewColors colors = {}) {
-    return Format(id).read(Span(file), ReadOptions{colors});
+    return ReadFont(Format(id), Span(file), ReadOptions{colors});
 }
 
 QByteArray Write(const char* id, const GlyphTable& glyphs, const WriteOptions& options = {}) {
-    return ToBytes(Format(id).write(glyphs, options));
+    return ToBytes(WriteFont(Format(id), glyphs, options));
 }
 
 GlyphTable Placed(const ReadResult& result, CharCode at = 0, GlyphTable glyphs = {}) {
@@ -110,7 +110,6 @@ private slots:
         QFETCH(QString, id);
         const FontFormat* format = FormatForFileName(name.toStdString());
         QCOMPARE(format ? QString::fromLatin1(format->id.data(), format->id.size()) : QString(), id);
-        if (format) QVERIFY(MatchesFileName(*format, name.toStdString()));
     }
 
     void fileNamesGiveTheWriteOptions_data() {
@@ -154,21 +153,29 @@ private slots:
         QCOMPARE(options.gzip, gzip);
     }
 
-    // What each format can do: who reads, who writes, and who
-    // writes a chosen run of glyphs rather than all 256.
+    // What each format can do: who reads, who writes, who writes a chosen
+    // run of glyphs rather than all 256, a load address or a scale, who is
+    // told by its contents, who may be packed with gzip, who is text.
     void formatsReadAndWriteWhatTheyShould() {
         QStringList lines;
         for (const FontFormat& format : FontFormats())
-            lines << QStringLiteral("%1 %2%3%4 %5 %6")
+            lines << QStringLiteral("%1 %2%3%4 %5%6%7 %8 %9%10 %11")
                          .arg(QLatin1String(format.id.data(), format.id.size()))
                          .arg(format.read ? "r" : "-")
                          .arg(format.write ? "w" : "-")
                          .arg(format.writeMap ? "m" : "-")
                          .arg(format.writesRun ? "run" : "all")
-                         .arg(QLatin1String(DefaultExtension(format).data(), DefaultExtension(format).size()));
-        QCOMPARE(lines, (QStringList{"psf rw- all .psf", "bdf rw- all .bdf", "png rwm all .png", "c -wm run .c",
-                                     "ca65 -wm run .s", "acme -wm run .a", "z80 -wm run .asm", "raw rw- run .fnt",
-                                     "64c r-- all .64c"}));
+                         .arg(format.writesLoadAddress ? "+address" : "")
+                         .arg(format.writesScale ? "+scale" : "")
+                         .arg(QLatin1String(DefaultExtension(format).data(), DefaultExtension(format).size()))
+                         .arg(format.detect ? "detected" : "named")
+                         .arg(format.gzip ? ", gzip" : "")
+                         .arg(format.content == Content::Text ? "text" : "binary");
+        QCOMPARE(lines, (QStringList{"psf rw- all .psf detected, gzip binary", "bdf rw- all .bdf detected text",
+                                     "png rwm all+scale .png detected binary", "c -wm run .c named text",
+                                     "ca65 -wm run .s named text", "acme -wm run .a named text",
+                                     "z80 -wm run .asm named text", "raw rw- run .fnt named binary",
+                                     "64c rw- run+address .64c named binary", "pcf r-- all .pcf detected, gzip binary"}));
     }
 
     void writtenFilesReadBack_data() {
@@ -181,6 +188,7 @@ private slots:
         QTest::newRow("PNG") << "png" << 1 << false;
         QTest::newRow("PNG at scale 3") << "png" << 3 << false;
         QTest::newRow("raw") << "raw" << 1 << false;
+        QTest::newRow("C64 with load address") << "64c" << 1 << false;
     }
     void writtenFilesReadBack() {
         QFETCH(QString, id);
@@ -196,7 +204,19 @@ private slots:
         const ReadResult result = Read(qPrintable(id), file, kC64);
         QVERIFY2(result.ok(), result.error.c_str());
         QCOMPARE(Placed(result), glyphs);
-        if (id != "raw") QCOMPARE(DetectFontFormat(Span(file)), &Format(qPrintable(id)));
+        QCOMPARE(DetectFontFormat(Span(file)), Format(qPrintable(id)).detect ? &Format(qPrintable(id)) : nullptr);
+    }
+
+    // The address little-endian, then the run of glyphs.
+    void c64FileStartsWithItsLoadAddress() {
+        const GlyphTable glyphs = RandomTable(64);
+        WriteOptions options;
+        QCOMPARE(Write("64c", glyphs, options), QByteArray("\x00\x30", 2) + Write("raw", glyphs, options));
+        options.loadAddress = 0xC800;
+        options.first = 32;
+        options.count = 96;
+        QCOMPARE(Write("64c", glyphs, options),
+                 QByteArray("\x00\xc8", 2) + QByteArray(reinterpret_cast<const char*>(glyphs.data()) + 256, 768));
     }
 
     // The header announces the Unicode table after the glyphs: per glyph
@@ -217,7 +237,8 @@ private slots:
         QCOMPARE(entries[1], QByteArray("Aa"));
         QCOMPARE(entries[28], QByteArray("£"));
         QCOMPARE(entries[30], QByteArray("↑^"));
-        QCOMPARE(entries[65], QByteArray());
+        QCOMPARE(entries[65], QByteArray("♠"));
+        QCOMPARE(entries[68], QByteArray());  // a line off the middle, no character of its own
     }
 
     void pngSheetIsDrawnInPaperAndInk() {
@@ -313,6 +334,32 @@ private slots:
         QCOMPARE(GlyphOf(glyphs, 1), (Rows{0, 0, 0x38, 0x28, 0, 0, 0, 0}));
         QCOMPARE(GlyphOf(glyphs, 2), (Rows{0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}));
         QCOMPARE(DetectFontFormat(Span(file)), &Format("bdf"));
+    }
+
+    // Codes name their glyphs through the encoding table; the cell's top
+    // left is that of the box all glyphs cover, as with BDF.
+    void pcfGlyphsGoToTheirOwnCodes() {
+        QList<quint16> codes(66, 0xFFFF);
+        codes[65] = 0;
+        codes[1] = 1;
+        const QByteArray letter("\x18\x3c\x66\x7e\x66\x66\x66\x00", 8);
+        // 3 x 2 at x offset 2, its bottom 3 rows above the baseline.
+        const QList<PcfGlyph> glyphs{{0, 8, 7, 1, letter}, {2, 5, 5, -3, QByteArray("\xe0\xa0", 2)}, {}};
+        const QByteArray file = Pcf(glyphs, codes);
+        const ReadResult result = Read("pcf", file);
+        QVERIFY2(result.ok(), result.error.c_str());
+        QCOMPARE(result.glyphs.codes, (std::vector<CharCode>{1, 65}));
+        GlyphTable before;
+        before.fill(0x55);
+        const GlyphTable placed = Placed(result, 200, before);
+        QCOMPARE(GlyphOf(placed, 65), (Rows{0x18, 0x3C, 0x66, 0x7E, 0x66, 0x66, 0x66, 0x00}));
+        QCOMPARE(GlyphOf(placed, 1), (Rows{0, 0, 0x38, 0x28, 0, 0, 0, 0}));
+        QCOMPARE(GlyphOf(placed, 2), (Rows{0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}));
+        QCOMPARE(DetectFontFormat(Span(file)), &Format("pcf"));
+        QCOMPARE(DetectFontFormat(Span(ToBytes(Gzip(Span(file))))), &Format("pcf"));
+        // Two-byte codes: only those of the first byte 0 are 0 to 255.
+        QCOMPARE(Describe(Read("pcf", Pcf(PcfMetrics(glyphs), PcfBitmaps(glyphs), PcfEncodings({0, 1}, 65, 1)))),
+                 QStringLiteral("No glyph has a code from 0 to 255."));
     }
 
     // The cell's top left is the font box's: a glyph box is placed by its
@@ -418,9 +465,9 @@ private slots:
         damaged[12] = char(damaged[12] ^ 0x55);
         QTest::newRow("psf.gz: damaged") << "psf" << damaged << "The gzip data is damaged.";
         QTest::newRow("psf.gz: cut short") << "psf" << packed.left(packed.size() / 2) << "The gzip data is cut short.";
-        QTest::newRow("psf.gz: unpacks to 2 MiB")
-            << "psf" << ToBytes(Gzip(Span(Psf1(0, 8, 2 << 20))))
-            << "The gzip data unpacks to more than 1 MiB, far more than a console font takes.";
+        QTest::newRow("psf.gz: unpacks to 17 MiB")
+            << "psf" << ToBytes(Gzip(Span(QByteArray(17 << 20, '\0'))))
+            << "The gzip data unpacks to more than 16 MiB, far more than any font takes.";
 
         QTest::newRow("bdf: not BDF") << "bdf" << QByteArray("FONT x\n")
                                       << "Not a BDF font: the file does not start with STARTFONT.";
@@ -474,6 +521,46 @@ private slots:
         QTest::newRow("bdf: nothing from 0 to 255")
             << "bdf" << Bdf(kBox88, BdfGlyph(256, kBox88, QByteArray("00\n").repeated(8)))
             << "No glyph has a code from 0 to 255.";
+
+        const QList<PcfGlyph> one{{}};
+        const QByteArray metrics = PcfMetrics(one), bitmaps = PcfBitmaps(one), encodings = PcfEncodings({0});
+        QTest::newRow("pcf: a BDF font") << "pcf" << Bdf(kBox88, "")
+                                         << "Not a PCF font: the file does not start with the PCF magic 01 66 63 70.";
+        QTest::newRow("pcf: table of contents cut")
+            << "pcf" << Pcf(metrics, bitmaps, encodings).left(40) << "The file ends inside the PCF table of contents.";
+        QTest::newRow("pcf: no bitmaps") << "pcf" << Pcf(metrics, {}, encodings)
+                                         << "The PCF font has no bitmap table.";
+        QByteArray moved = Pcf(metrics, bitmaps, encodings);
+        moved[8 + 12] = char(0xF0);  // the metrics' offset beyond the file
+        QTest::newRow("pcf: a table beyond the file")
+            << "pcf" << moved << "The PCF metrics table at 240 does not lie inside the file of 128 bytes.";
+        QTest::newRow("pcf: unknown metrics format")
+            << "pcf" << Pcf(PcfMetrics(one, kPcfMsb | 0x200), bitmaps, encodings)
+            << "The PCF metrics table has the format 0x0000020C, which is not known.";
+        QTest::newRow("pcf: metrics cut short") << "pcf" << Pcf(metrics.left(19), bitmaps, encodings)
+                                                << "The PCF metrics table ends before its 1 glyphs.";
+        QTest::newRow("pcf: negative width")
+            << "pcf" << Pcf({{5, 2, 7, 1}}, {0}) << "The PCF metrics of glyph 0 give it a negative width or height.";
+        QTest::newRow("pcf: bitmaps for another count")
+            << "pcf" << Pcf(metrics, PcfBitmaps({{}, {}}), encodings)
+            << "The PCF bitmap table holds 2 glyphs where the metrics give 1.";
+        QTest::newRow("pcf: bitmap data cut") << "pcf" << Pcf(metrics, bitmaps.left(bitmaps.size() - 3), encodings)
+                                              << "The PCF bitmap table ends inside its 8 bytes of bitmap data.";
+        QTest::newRow("pcf: a glyph past the data")
+            << "pcf" << Pcf({{0, 8, 7, 1, QByteArray(8, '\0')}, {0, 8, 7, 1, {}}}, {0xFFFF, 1})
+            << "The PCF bitmap of glyph 1 runs past the end of the bitmap data.";
+        QTest::newRow("pcf: codes that are no bytes")
+            << "pcf" << Pcf(metrics, bitmaps, PcfEncodings({0}, 300))
+            << "The PCF encoding table gives the byte ranges 0 to 0 and 300 to 300, which are not ranges of bytes.";
+        QTest::newRow("pcf: encodings cut short") << "pcf" << Pcf(metrics, bitmaps, PcfEncodings({0, 0}).left(15))
+                                                  << "The PCF encoding table ends before its 2 codes.";
+        QTest::newRow("pcf: a glyph that is not there")
+            << "pcf" << Pcf(metrics, bitmaps, PcfEncodings({0, 7}))
+            << "The PCF encoding table gives glyph 7 to a code, but the font has 1 glyphs.";
+        QTest::newRow("pcf: 8x16") << "pcf" << Pcf({{0, 8, 12, 4, QByteArray(16, '\x18')}}, {0xFFFF, 0})
+                                   << "Glyph 1 (BBX 8 16 0 -4) does not fit the 8x8 cell at the font's bounding box.";
+        QTest::newRow("pcf: nothing from 0 to 255")
+            << "pcf" << Pcf(metrics, bitmaps, PcfEncodings({0}, 0, 1)) << "No glyph has a code from 0 to 255.";
 
         QTest::newRow("png: not PNG") << "png" << QByteArray("GIF89a") + QByteArray(100, '\0')
                                       << "Not a PNG image: the file does not start with the PNG signature.";
@@ -578,11 +665,13 @@ private slots:
                                << "font";
         QTest::newRow("spaces and dashes") << c << "my font-2"
                                            << "my_font_2";
-        QTest::newRow("one UTF-8 character, one _") << c << QString::fromUtf8("schrift_ä") << "schrift__";
+        QTest::newRow("one UTF-8 character, one _, and a run of _ one")
+            << c << QString::fromUtf8("schrift_ä__x") << "schrift_x";
+        QTest::newRow("only replaced characters") << c << QString::fromUtf8("шрифт") << "font";
         QTest::newRow("leading digit") << ca65 << "8x8"
                                        << "data_8x8";
         QTest::newRow("empty") << z80 << ""
-                               << "data_";
+                               << "font";
         QTest::newRow("C keyword") << c << "int"
                                    << "int_";
         QTest::newRow("C main") << c << "main"
@@ -680,10 +769,11 @@ private slots:
         QTest::newRow("C64 @") << C64ScreenCodes << 0 << "/* 0 '@' */";
         QTest::newRow("C64 A") << C64ScreenCodes << 1 << "/* 1 'A' */";
         QTest::newRow("C64 up arrow") << C64ScreenCodes << 30 << "/* 30 '↑' */";
-        QTest::newRow("C64 graphics") << C64ScreenCodes << 65 << "/* 65 */";
-        QTest::newRow("Spectrum pound") << SinclairAscii << 96 << "/* 96 '£' */";
-        QTest::newRow("Spectrum copyright") << SinclairAscii << 127 << "/* 127 '©' */";
-        QTest::newRow("Spectrum quadrants") << SinclairAscii << 129 << "/* 129 */";
+        QTest::newRow("C64 spade") << C64ScreenCodes << 65 << "/* 65 '♠' */";
+        QTest::newRow("C64 graphics without a character") << C64ScreenCodes << 68 << "/* 68 */";
+        QTest::newRow("Spectrum pound") << ZxSpectrum << 96 << "/* 96 '£' */";
+        QTest::newRow("Spectrum copyright") << ZxSpectrum << 127 << "/* 127 '©' */";
+        QTest::newRow("Spectrum quadrants") << ZxSpectrum << 129 << "/* 129 '▝' */";
         QTest::newRow("866 Я") << Ibm866 << 159 << "/* 159 'Я' */";
     }
     void sourceCommentsNameTheMachinesCharacters() {

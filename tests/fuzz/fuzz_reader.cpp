@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FontFormat& format = *FindFontFormat(TILBEX_FUZZ_FORMAT);
     const ReadOptions options{kColors};
-    const ReadResult result = format.read({data, size}, options);
+    const ReadResult result = ReadFont(format, {data, size}, options);
     if (!result.ok()) return 0;
     const ImportedGlyphs& glyphs = result.glyphs;
     Require(!glyphs.bytes.empty() && glyphs.bytes.size() <= std::size_t{kTableBytes});
@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!format.write) return 0;
     WriteOptions writeOptions;
     writeOptions.colors = kColors;
-    const std::vector<std::uint8_t> file = format.write(table, writeOptions);
-    const ReadResult again = format.read(file, options);
+    const std::vector<std::uint8_t> file = WriteFont(format, table, writeOptions);
+    const ReadResult again = ReadFont(format, file, options);
     Require(again.ok());
     GlyphTable back{};
     PlaceImportedGlyphs(back, 0, again.glyphs);

@@ -397,7 +397,8 @@ private slots:
         for (const char* change :
              {"pixel", "glyph of a visible cell", "map cell", "hidden map cell", "colours", "map size",
               "picture written outside", "picture replaced", "zoom", "text cursor moved", "text cursor hidden",
-              "text cursor on a changed cell", "nothing"})
+              "text cursor on a changed cell", "insert frame", "selection made", "selection grown",
+              "selection ended", "nothing"})
             QTest::newRow(change) << QString(change);
     }
     void drawingWithMemoryMatchesAFullDrawing() {
@@ -411,8 +412,10 @@ private slots:
         MapPictureMemory mapShown;
         s.mapCursor = {5, 5};
         TextCursorFrame frame = TextCursorFrame::Shown;
+        std::optional<CellRect> selection;
+        if (change == "selection grown" || change == "selection ended") selection = CellRect{3, 3, 3, 3};
         DrawOverviewImage(s, overview, &overviewShown);
-        DrawCharMap(s, map, &mapShown, frame);
+        DrawCharMap(s, map, &mapShown, frame, selection);
         if (change == "pixel") {
             SelectCell(s.cursor, 3, 4);
             SetGlyphPixel(s.doc.glyphs, s.cursor.code, 2, 5, !(GlyphRow(s.doc.glyphs, 67, 5) & 32));
@@ -440,14 +443,22 @@ private slots:
             frame = TextCursorFrame::Hidden;
         } else if (change == "text cursor on a changed cell") {
             SetCell(s.doc.map, 5, 5, 200);
+        } else if (change == "insert frame") {
+            frame = TextCursorFrame::Insert;
+        } else if (change == "selection made") {
+            selection = CellRect{5, 5, 4, 2};
+        } else if (change == "selection grown") {
+            selection = CellRect{3, 3, 6, 3};
+        } else if (change == "selection ended") {
+            selection.reset();
         }
         const QImage before = map.copy();
         DrawOverviewImage(s, overview, &overviewShown);
-        const QRect drawn = DrawCharMap(s, map, &mapShown, frame);
+        const QRect drawn = DrawCharMap(s, map, &mapShown, frame, selection);
         QImage fullOverview = Filled(256, 256);
         DrawOverviewImage(s, fullOverview);
         QImage fullMap = Filled(640, 400);
-        DrawCharMap(s, fullMap, nullptr, frame);
+        DrawCharMap(s, fullMap, nullptr, frame, selection);
         QCOMPARE(overview, fullOverview);
         // Beyond the visible cells the map picture keeps whatever it had.
         const QRect visible(0, 0, 8 * s.mapZoom * s.doc.map.cols, 8 * s.mapZoom * s.doc.map.rows);
@@ -530,7 +541,7 @@ private slots:
         for (int y = 0; y < 1024; ++y)
             for (int x = 0; x < 1024; ++x) SetCell(s.doc.map, x, y, (x * 3 + y * 5) & 255);
         QImage window = Filled(100, 60);
-        DrawCharMap(s, window, nullptr, TextCursorFrame::Hidden, QPoint(1010, 1020));
+        DrawCharMap(s, window, nullptr, TextCursorFrame::Hidden, std::nullopt, QPoint(1010, 1020));
         // 14 columns and 4 rows remain from there.
         const QString diff = FirstDifference(window, [&](int x, int y) {
             if (x >= 14 * 8 || y >= 4 * 8) return kUntouched;

@@ -1,9 +1,12 @@
+#include <QClipboard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 
+#include "clipboard.h"
 #include "editor_fixture.h"
 #include "file_fixtures.h"
+#include "map_clipboard.h"
 #include "renderers.h"
 #include "shell.h"
 
@@ -11,7 +14,7 @@ using namespace tilbex;
 
 namespace {
 
-enum class Frame { None, TextCursor };
+enum class Frame { None, TextCursor, Insert };
 
 // Cell (x, y) of the map as the canvas shows it at a zoom, screen pixel by
 // screen pixel; the text cursor's frame is its outermost pixels inverted.
@@ -22,7 +25,8 @@ bool CellShowsGlyph(EditorFixture& f, int x, int y, int code, int zoom = 1, Fram
     for (int py = 0; py < size; ++py)
         for (int px = 0; px < size; ++px) {
             const bool set = f.state.doc.glyphs[8 * code + py / zoom] & (128 >> (px / zoom));
-            const bool framed = frame == Frame::TextCursor && (px == 0 || py == 0 || px == size - 1 || py == size - 1);
+            const bool edge = px == 0 || py == 0 || px == size - 1 || py == size - 1;
+            const bool framed = (frame != Frame::None && edge) || (frame == Frame::Insert && py >= size - size / 4);
             const QRgb expected = (set ? ink : paper) ^ (framed ? 0x00ffffffu : 0u);
             if (PixelAt(f.mapCanvas(), size * x + px, size * y + py) != expected) return false;
         }
@@ -45,15 +49,26 @@ using CellCodes = QList<CellCode>;
 struct KeyStroke {
     Qt::Key key;
     QString text;
+    Qt::KeyboardModifiers modifiers{};
 };
 
+// "S-" before a name holds Shift, "C-" Ctrl (which types no text); a name
+// of one letter is that letter's key.
 KeyStroke NamedKey(const QString& name) {
     static const QHash<QString, KeyStroke> kKeys{
         {"Left", {Qt::Key_Left, {}}},      {"Right", {Qt::Key_Right, {}}},         {"Up", {Qt::Key_Up, {}}},
         {"Down", {Qt::Key_Down, {}}},      {"Home", {Qt::Key_Home, {}}},           {"End", {Qt::Key_End, {}}},
         {"Enter", {Qt::Key_Return, "\r"}}, {"KeypadEnter", {Qt::Key_Enter, "\r"}}, {"BS", {Qt::Key_Backspace, "\b"}},
-        {"Tab", {Qt::Key_Tab, "\t"}},      {"Esc", {Qt::Key_Escape, "\x1b"}},
+        {"Tab", {Qt::Key_Tab, "\t"}},      {"Esc", {Qt::Key_Escape, "\x1b"}},      {"Del", {Qt::Key_Delete, "\x7f"}},
+        {"Ins", {Qt::Key_Insert, {}}},     {"PgUp", {Qt::Key_PageUp, {}}},         {"PgDn", {Qt::Key_PageDown, {}}},
     };
+    if (name.startsWith("S-") || name.startsWith("C-")) {
+        KeyStroke stroke = NamedKey(name.mid(2));
+        stroke.modifiers |= name[0] == 'S' ? Qt::ShiftModifier : Qt::ControlModifier;
+        if (name[0] == 'C') stroke.text.clear();
+        return stroke;
+    }
+    if (name.size() == 1) return {Qt::Key(name[0].toUpper().unicode()), name};
     return kKeys.value(name, {Qt::Key_unknown, {}});
 }
 
@@ -79,9 +94,37 @@ void TypeKeys(MapWindow& window, const QString& keys) {
             stroke = TypedKey(keys.mid(i, length));
             i += length - 1;
         }
-        QTest::simulateEvent(handle, true, stroke.key, {}, stroke.text, false);
-        QTest::simulateEvent(handle, false, stroke.key, {}, stroke.text, false);
+        QTest::simulateEvent(handle, true, stroke.key, stroke.modifiers, stroke.text, false);
+        QTest::simulateEvent(handle, false, stroke.key, stroke.modifiers, stroke.text, false);
     }
+}
+
+// Every pixel of the visible map: its cell's glyph, inverted on the
+// selection's outline (cells, corners included) and on the text cursor's
+// frame, once where both are. Rectangles are in cells; an empty one is
+// not drawn.
+QString MapOverlayMismatch(EditorFixture& f, QRect selection, QRect cursor) {
+    const QRgb paper = ToRgb(f.state.doc.colors.paper);
+    const QRgb ink = ToRgb(f.state.doc.colors.ink);
+    const auto onRectEdge = [](QRect r, int x, int y) {
+        return r.contains(x, y) && (x == r.left() || x == r.right() || y == r.top() || y == r.bottom());
+    };
+    const QRect outline(selection.topLeft() * 8, selection.size() * 8);
+    const QRect frame(cursor.topLeft() * 8, cursor.size() * 8);
+    for (int y = 0; y < 8 * f.state.doc.map.rows; ++y)
+        for (int x = 0; x < 8 * f.state.doc.map.cols; ++x) {
+            const int code = CellAt(f.state.doc.map, x / 8, y / 8) & 255;
+            const bool set = f.state.doc.glyphs[8 * code + y % 8] & (128 >> (x % 8));
+            const bool outlined = onRectEdge(outline, x, y);
+            const bool framed = onRectEdge(frame, x, y);
+            const QRgb expected = (set ? ink : paper) ^ (outlined || framed ? 0x00ffffffu : 0u);
+            if (PixelAt(f.mapCanvas(), x, y) != expected) return QStringLiteral("pixel %1,%2").arg(x).arg(y);
+        }
+    return {};
+}
+
+QStringList TextLines(const QMimeData& data) {
+    return QString::fromUtf8(data.data(QStringLiteral("text/plain;charset=utf-8"))).split(QLatin1Char('\n'));
 }
 
 // The pattern x + y, but for the cell a left press put code 0 into.
@@ -250,7 +293,7 @@ private slots:
         QTest::newRow("CP437 beyond ASCII")
             << cga << QPoint(0, 0) << "é░😀" << CellCodes{{0, 0, 130}, {1, 0, 176}, {2, 0, 2}} << QPoint(2, 0);
         QTest::newRow("unmapped and control characters write nothing")
-            << c64 << QPoint(4, 4) << "{é~<Tab><Esc>" << CellCodes{{4, 4, 0}, {5, 4, 9}} << QPoint(4, 4);
+            << c64 << QPoint(4, 4) << "{é~<Esc>" << CellCodes{{4, 4, 0}, {5, 4, 9}} << QPoint(4, 4);
         QTest::newRow("wrap at the row's end")
             << cga << QPoint(38, 0) << "ABC" << CellCodes{{38, 0, 65}, {39, 0, 66}, {0, 1, 67}} << QPoint(1, 1);
         QTest::newRow("the last cell keeps the cursor")
@@ -272,6 +315,22 @@ private slots:
                                                   << CellCodes{{0, 0, 65}, {1, 0, 1}, {3, 1, 66}} << QPoint(4, 1);
         QTest::newRow("arrows stop at the far edges")
             << cga << QPoint(39, 23) << "<Right><Down>A" << CellCodes{{39, 23, 65}} << QPoint(39, 23);
+        QTest::newRow("Left wraps to the previous row")
+            << cga << QPoint(0, 3) << "<Left>A" << CellCodes{{39, 2, 65}, {0, 3, 0}} << QPoint(0, 3);
+        QTest::newRow("Right wraps to the next row")
+            << cga << QPoint(39, 3) << "<Right>A" << CellCodes{{0, 4, 65}, {39, 3, 0}} << QPoint(1, 4);
+        QTest::newRow("Tab to the next multiple of 8")
+            << cga << QPoint(3, 1) << "<Tab>A<Tab><Tab>B" << CellCodes{{8, 1, 65}, {24, 1, 66}} << QPoint(25, 1);
+        QTest::newRow("Tab stops at the last column")
+            << cga << QPoint(37, 0) << "<Tab>A" << CellCodes{{39, 0, 65}} << QPoint(0, 1);
+        QTest::newRow("Delete writes the space and stays")
+            << cga << QPoint(5, 5) << "<Del><Del>" << CellCodes{{5, 5, 32}, {6, 5, 11}} << QPoint(5, 5);
+        QTest::newRow("Delete writes the machine's space")
+            << atari << QPoint(3, 3) << "A<Left><Del>" << CellCodes{{3, 3, 0}} << QPoint(3, 3);
+        QTest::newRow("Page Down and Up by the window's rows")
+            << cga << QPoint(4, 3) << "<PgDn>A<PgUp>B" << CellCodes{{4, 23, 65}, {5, 0, 66}} << QPoint(6, 0);
+        QTest::newRow("C64 spade and pi")
+            << c64 << QPoint(0, 0) << "♠π" << CellCodes{{0, 0, 65}, {1, 0, 94}} << QPoint(2, 0);
         QTest::newRow("Home and End") << cga << QPoint(5, 5) << "<Home>A<End><Left>B"
                                       << CellCodes{{0, 5, 65}, {38, 5, 66}, {39, 5, 44}} << QPoint(39, 5);
     }
@@ -519,6 +578,193 @@ private slots:
         QTest::mouseClick(&canvas, Qt::MiddleButton, {}, WidgetPos(canvas, {-1, 5}));
         QTest::mouseClick(&canvas, Qt::MiddleButton, {}, WidgetPos(canvas, {16 * 32, 5}));
         QCOMPARE(f_->state.cursor.code, 50);
+    }
+
+    // Insert shifts the rest of the row right, its last cell falling off,
+    // and shows a band along the cursor's bottom; Insert again types over.
+    void insertModeShiftsTheRowAndShowsItsFrame() {
+        f_->choose(CommandId::MapAtariC64);
+        Click(f_->mapCanvas(), CellPos(2, 6));
+        TypeKeys(f_->mapWindow(), QStringLiteral("<Ins>AB"));
+        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        const CharMapGrid& map = f_->state.doc.map;
+        QCOMPARE(CellAt(map, 2, 6), 65);
+        QCOMPARE(CellAt(map, 3, 6), 66);
+        QCOMPARE(CellAt(map, 4, 6), 0);  // the pressed cell, moved on twice
+        QCOMPARE(CellAt(map, 5, 6), 3 + 6);
+        QCOMPARE(CellAt(map, 39, 6), 37 + 6);
+        QCOMPARE(CellAt(map, 0, 7), 7);
+        QVERIFY(CellShowsGlyph(*f_, 4, 6, 0, 1, Frame::Insert));
+        TypeKeys(f_->mapWindow(), QStringLiteral("<Ins>"));
+        QVERIFY(CellShowsGlyph(*f_, 4, 6, 0, 1, Frame::TextCursor));
+        TypeKeys(f_->mapWindow(), QStringLiteral("C"));
+        QCOMPARE(CellAt(map, 4, 6), 67);
+        QCOMPARE(CellAt(map, 5, 6), 9);
+        f_->choose(CommandId::Undo);
+        QCOMPARE(CellAt(map, 4, 6), 0);
+        f_->choose(CommandId::Undo);  // the inserted run
+        QCOMPARE(CellAt(map, 2, 6), 0);
+        QCOMPARE(CellAt(map, 39, 6), 45);
+    }
+
+    // Shift with the cursor keys spans a selection from the text cursor,
+    // outlined in inverted pixels only while it exists.
+    void shiftKeysSelectWithAnOutline_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("Escape") << "<Esc>";
+        QTest::newRow("plain arrow") << "<Left>";
+        QTest::newRow("left press") << "press";
+        QTest::newRow("right press") << "right";
+        QTest::newRow("size command") << "size";
+    }
+    void shiftKeysSelectWithAnOutline() {
+        QFETCH(QString, ending);
+        f_->choose(CommandId::MapAtariC64);
+        Click(f_->mapCanvas(), CellPos(5, 4));
+        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        TypeKeys(f_->mapWindow(), QStringLiteral("<S-Right><S-Right><S-Down>"));
+        QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), QPoint(7, 5));
+        QString mismatch = MapOverlayMismatch(*f_, QRect(5, 4, 3, 2), QRect(7, 5, 1, 1));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        // Back over the anchor: the selection turns round it.
+        TypeKeys(f_->mapWindow(), QStringLiteral("<S-Home><S-Up><S-Up>"));
+        mismatch = MapOverlayMismatch(*f_, QRect(0, 3, 6, 2), QRect(0, 3, 1, 1));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QRect cursor(0, 3, 1, 1);
+        if (ending == "press") {
+            Click(f_->mapCanvas(), CellPos(20, 20));
+            cursor = QRect();
+        } else if (ending == "right") {
+            QTest::mouseClick(&f_->mapCanvas(), Qt::RightButton, {}, CellPos(20, 20));
+        } else if (ending == "size") {
+            f_->choose(CommandId::MapAtariC64);
+            cursor = QRect();
+        } else {
+            TypeKeys(f_->mapWindow(), ending);
+            if (ending == "<Left>") cursor = QRect(39, 2, 1, 1);
+        }
+        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(!f_->state.mapSelectionAnchor);
+        mismatch = MapOverlayMismatch(*f_, QRect(), cursor);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    // On a C64 screen: 10 x 3 cells holding a spade and a pi, copied as
+    // tilbex cells, as UTF-8 rows and as an 80 x 24 picture, then pasted
+    // elsewhere as the same cells in one step.
+    void copiedCellsPasteAsTheyWere() {
+        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CommandId::MapAtariC64);
+        Click(f_->mapCanvas(), CellPos(2, 2));
+        TypeKeys(f_->mapWindow(), QStringLiteral("♠ HI<Enter><Right><Right>π"));
+        TypeKeys(f_->mapWindow(), QStringLiteral("<Up><Left>"));
+        QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), QPoint(2, 2));
+        for (int i = 0; i < 9; ++i) TypeKeys(f_->mapWindow(), QStringLiteral("<S-Right>"));
+        TypeKeys(f_->mapWindow(), QStringLiteral("<S-Down><S-Down><C-C>"));
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data && data->hasFormat(kCellsMimeType));
+        const QStringList lines = TextLines(*data);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("♠ HIHIJKLM"));
+        QCOMPARE(lines[1], QStringLiteral("πFGHIJKLMN"));
+        QCOMPARE(lines[2], QStringLiteral("FGHIJKLMNO"));
+        const QImage picture = qvariant_cast<QImage>(data->imageData());
+        QCOMPARE(picture.size(), QSize(80, 24));
+        // The cells as the map draws them, without the outline over them.
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const int code = CellAt(f_->state.doc.map, 2 + x / 8, 2 + y / 8);
+                const bool set = f_->state.doc.glyphs[8 * code + y % 8] & (128 >> (x % 8));
+                QCOMPARE(picture.pixel(x, y), ToRgb(set ? f_->state.doc.colors.ink : f_->state.doc.colors.paper));
+            }
+        const CellBlock copied = CopyCells(f_->state.doc.map, {2, 2, 10, 3});
+        Click(f_->mapCanvas(), CellPos(25, 15));
+        const std::size_t before = f_->state.history.done;
+        TypeKeys(f_->mapWindow(), QStringLiteral("<C-V>"));
+        QCOMPARE(CopyCells(f_->state.doc.map, {25, 15, 10, 3}), copied);
+        QCOMPARE(f_->state.history.done, before + 1);
+        QCOMPARE(UndoName(f_->state.history), std::string_view("Paste cells"));
+        for (int y = 15; y < 18; ++y)
+            for (int x = 25; x < 35; ++x)
+                QVERIFY(CellShowsGlyph(*f_, x, y, CellAt(f_->state.doc.map, x, y), 1,
+                                       x == 25 && y == 15 ? Frame::TextCursor : Frame::None));
+        f_->choose(CommandId::Undo);
+        QCOMPARE(CellAt(f_->state.doc.map, 26, 15), 41);
+    }
+
+    // Cut leaves the machine's space (the Atari's is code 0) and is one step.
+    void cutLeavesTheMachinesSpace() {
+        f_->choose(CommandId::CharsetAtariXl);
+        f_->choose(CommandId::MapAtariC64);
+        Click(f_->mapCanvas(), CellPos(30, 20));
+        TypeKeys(f_->mapWindow(), QStringLiteral("<S-Right><S-Down><C-X>"));
+        QCOMPARE(CopyCells(f_->state.doc.map, {30, 20, 2, 2}), (CellBlock{2, 2, {0, 0, 0, 0}}));
+        QCOMPARE(CellAt(f_->state.doc.map, 32, 20), 52);
+        QCOMPARE(CellsFromMimeData(*QGuiApplication::clipboard()->mimeData()),
+                 std::optional(CellBlock{2, 2, {0, 51, 51, 52}}));
+        QVERIFY(f_->state.mapSelectionAnchor);  // still selected after cut
+        QCOMPARE(UndoName(f_->state.history), std::string_view("Cut cells"));
+        f_->choose(CommandId::Undo);
+        QCOMPARE(CellAt(f_->state.doc.map, 31, 21), 52);
+    }
+
+    // Text from another program is typed through the machine's mapping,
+    // line by line from the cursor's column, cut off at the map's edge.
+    void pastedTextTypesThroughTheMapping() {
+        f_->choose(CommandId::CharsetZxSpectrum);
+        f_->choose(CommandId::MapZx);
+        Click(f_->mapCanvas(), CellPos(29, 3));
+        QGuiApplication::clipboard()->setText(QStringLiteral("▝▘▀▗\n▙█A"));
+        TypeKeys(f_->mapWindow(), QStringLiteral("<C-V>"));
+        const CharMapGrid& map = f_->state.doc.map;
+        QCOMPARE(CopyCells(map, {29, 3, 3, 2}), (CellBlock{3, 2, {129, 130, 131, 142, 143, 65}}));
+        QCOMPARE(CellAt(map, 32, 3), 35);  // hidden beyond the 32 columns
+        QCOMPARE(CellAt(map, 28, 4), 32);
+        QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), QPoint(29, 3));
+        QVERIFY(CellShowsGlyph(*f_, 30, 3, 130, 1));
+    }
+
+    // Cells that no map can hold are no cells; the text beside them is pasted.
+    void malformedCellsFallBackToText() {
+        f_->choose(CommandId::MapAtariC64);
+        Click(f_->mapCanvas(), CellPos(0, 0));
+        for (const char* json :
+             {"{\"columns\":2,\"rows\":1,\"codes\":[1]}", "{\"columns\":1,\"rows\":1,\"codes\":[256]}",
+              "{\"columns\":90,\"rows\":1,\"codes\":[]}", "not json"}) {
+            auto* data = new QMimeData;
+            data->setData(kCellsMimeType, json);
+            data->setText(QStringLiteral("Z"));
+            QVERIFY(!CellsFromMimeData(*data));
+            QGuiApplication::clipboard()->setMimeData(data);
+            SetCell(f_->state.doc.map, 0, 0, 0);
+            TypeKeys(f_->mapWindow(), QStringLiteral("<C-V>"));
+            QCOMPARE(CellAt(f_->state.doc.map, 0, 0), int('Z'));
+        }
+    }
+
+    // Ctrl+A spans the visible map with the cursor at its first cell.
+    void selectAllTakesTheVisibleMap() {
+        f_->choose(CommandId::MapZx);
+        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        TypeKeys(f_->mapWindow(), QStringLiteral("<C-A><C-C>"));
+        const QString mismatch = MapOverlayMismatch(*f_, QRect(0, 0, 32, 24), QRect(0, 0, 1, 1));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        const auto cells = CellsFromMimeData(*QGuiApplication::clipboard()->mimeData());
+        QVERIFY(cells);
+        QCOMPARE(QSize(cells->cols, cells->rows), QSize(32, 24));
+        QCOMPARE(TextLines(*QGuiApplication::clipboard()->mimeData()).size(), 24);
+    }
+
+    // The main window's keys still copy glyphs, the map window's cells.
+    void eachWindowCopiesItsOwn() {
+        f_->choose(CommandId::MapAtariC64);
+        TypeKeys(f_->mapWindow(), QStringLiteral("<C-A><C-C>"));
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(kCellsMimeType));
+        f_->mainWindow().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f_->mainWindow()));
+        QTest::keyClick(&f_->charsetCanvas(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(kGlyphsMimeType));
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat(kCellsMimeType));
     }
 };
 

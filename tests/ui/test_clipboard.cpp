@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QMimeData>
@@ -5,6 +7,8 @@
 #include <QSlider>
 #include <QTextCursor>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <cstdio>
 
 #include <QtEndian>
 
@@ -78,6 +82,23 @@ QByteArray PngClaiming(quint32 width, quint32 height) {
     qToBigEndian(height, png.data() + 20);
     qToBigEndian(Crc32(png.mid(12, 17)), png.data() + 29);
     return png;
+}
+
+// What a call writes on standard error, libpng's own lines included, which
+// go past Qt's messages straight to the file descriptor.
+template <typename Call>
+QByteArray StandardErrorDuring(Call call) {
+    QTemporaryFile capture;
+    if (!capture.open()) return "no temporary file";
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(capture.handle(), STDERR_FILENO);
+    call();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    capture.seek(0);
+    return capture.readAll();
 }
 
 // A file a user could open in a text editor and copy from: UTF-8 with no
@@ -269,7 +290,7 @@ private slots:
         QFETCH(QString, refusal);
         QFETCH(Bytes, glyph);
         SetClipboard(clip());
-        f_->key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(StandardErrorDuring([this] { f_->key(Qt::Key_V, Qt::ControlModifier); }), QByteArray());
         if (!refusal.isEmpty()) {
             QCOMPARE(f_->dialogs.messages.size(), 1);
             QCOMPARE(f_->dialogs.messages.first().title, QStringLiteral("Paste"));
@@ -288,7 +309,7 @@ private slots:
     // array sizes and headers give no glyph bytes.
     void textExportsPasteBack_data() {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<int>("code");            // current for the paste
+        QTest::addColumn<int>("code");             // current for the paste
         QTest::addColumn<QByteArray>("expected");  // the table afterwards
         QRandomGenerator random(16);
         GlyphTable glyphs;

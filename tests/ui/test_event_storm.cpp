@@ -20,6 +20,8 @@
 #include <random>
 
 #include "editor_fixture.h"
+#include "export_items.h"
+#include "redraw.h"
 #include "renderers.h"
 #include "shell.h"
 
@@ -189,6 +191,7 @@ struct Storm {
     }
 
     static Reach CommandReach(CommandId command) {
+        if (FindExportItem(command)) return Reach::None;
         switch (command) {
             case CommandId::Invert:
             case CommandId::RevertChar:
@@ -206,16 +209,6 @@ struct Storm {
             case CommandId::MapZoom2x:
             case CommandId::MapZoom3x:
             case CommandId::MapZoom4x:
-            case CommandId::ExportPsf:
-            case CommandId::ExportBdf:
-            case CommandId::ExportPng:
-            case CommandId::ExportC:
-            case CommandId::ExportCa65:
-            case CommandId::ExportAcme:
-            case CommandId::ExportZ80:
-            case CommandId::ExportMapPng:
-            case CommandId::ExportMapC:
-            case CommandId::ExportMapAssembler:
                 return Reach::None;
             case CommandId::Cut:
                 return Reach::Range;
@@ -233,8 +226,10 @@ struct Storm {
                                                CommandId::MapZoom2x, CommandId::MapZoom3x, CommandId::MapZoom4x};
         if (Chance(10)) return kZooms[Uniform(0, int(std::size(kZooms)) - 1)];
         // The exports ask for a file name, which the script cancels.
-        if (Chance(5))
-            return static_cast<CommandId>(Uniform(int(CommandId::ExportPsf), int(CommandId::ExportMapAssembler)));
+        if (Chance(5)) {
+            const std::vector<ExportItem> items = ExportItems();
+            return items[std::size_t(Uniform(0, int(items.size()) - 1))].command;
+        }
         return Chance(80) ? static_cast<CommandId>(Uniform(0, 30)) : static_cast<CommandId>(Uniform(100, 104));
     }
 
@@ -317,10 +312,10 @@ QString StalePicture(EditorFixture& f) {
     if (f.views().mapShown.picture.pictureKey == 0) return {};  // not drawn until the first redraw
     QImage map(f.mapCanvas().picture().size(), QImage::Format_RGB32);
     map.fill(Qt::white);
+    const TextCursorFrame shown = f.state.mapInsertMode ? TextCursorFrame::Insert : TextCursorFrame::Shown;
     DrawCharMap(f.state, map, nullptr,
-                f.views().textCursorShown && f.mapWindow().isActiveWindow() ? TextCursorFrame::Shown
-                                                                             : TextCursorFrame::Hidden,
-                f.mapCanvas().pictureArea().topLeft() / (8 * f.state.mapZoom));
+                f.views().textCursorShown && f.mapWindow().isActiveWindow() ? shown : TextCursorFrame::Hidden,
+                MapSelection(f.state), f.mapCanvas().pictureArea().topLeft() / (8 * f.state.mapZoom));
     if (map != f.mapCanvas().picture()) return QStringLiteral("the map differs from a full drawing");
     return {};
 }

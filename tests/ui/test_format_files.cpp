@@ -4,9 +4,10 @@
 #include <QTemporaryDir>
 
 #include "editor_fixture.h"
-#include "export_command.h"
+#include "export_items.h"
 #include "file_fixtures.h"
 #include "format_file.h"
+#include "gzip_data.h"
 #include "last_directory.h"
 #include "renderers.h"
 
@@ -91,24 +92,23 @@ private slots:
     }
     void cleanup() { f_.reset(); }
 
-    // One Export item per writable format but the raw font (which Save
-    // writes), named as the format is.
-    void exportItemsNameTheirFormats() {
-        QStringList itemFormats;
-        for (int number = 120; number < 140; ++number) {
-            const std::optional<std::string_view> id = ExportFormatId(CommandId(number));
-            if (!id) continue;
-            const FontFormat& format = *FindFontFormat(*id);
-            const QAction* item = FindMenuAction(*f_->mainWindow().menuBar(), CommandId(number));
-            QVERIFY(item);
-            QCOMPARE(item->text(), QString::fromUtf8(format.name.data(), qsizetype(format.name.size())));
-            itemFormats << QString::fromUtf8(id->data(), qsizetype(id->size()));
+    // The format table gives each Export item its number, its text and the
+    // formats it offers: one per format that writes glyphs (but the raw
+    // font, which Save writes), named as the format is, and one per map
+    // item.
+    void exportItemsComeFromTheFormatTable() {
+        QStringList items;
+        for (const ExportItem& item : ExportItems()) {
+            QStringList ids;
+            for (const FontFormat* format : item.formats) ids << QString::fromUtf8(format->id.data(), format->id.size());
+            const QAction* action = FindMenuAction(*f_->mainWindow().menuBar(), item.command);
+            QVERIFY(action);
+            QCOMPARE(action->text(), item.text);
+            items << QStringLiteral("%1 %2 %3").arg(int(item.command)).arg(item.map ? "map" : "glyphs", ids.join(' '));
         }
-        QStringList writable;
-        for (const FontFormat& format : FontFormats())
-            if (format.write && format.id != "raw")
-                writable << QString::fromUtf8(format.id.data(), qsizetype(format.id.size()));
-        QCOMPARE(itemFormats, writable);
+        QCOMPARE(items, (QStringList{"120 glyphs psf", "121 glyphs bdf", "122 glyphs png", "123 glyphs c",
+                                     "124 glyphs ca65", "125 glyphs acme", "126 glyphs z80", "127 map png",
+                                     "128 map c", "129 map ca65 acme z80", "160 glyphs 64c"}));
     }
 
     // The filter chosen decides the format, whatever the name; PSF, PNG and
@@ -123,9 +123,11 @@ private slots:
         WriteOptions gzip;
         gzip.gzip = true;
         QTest::newRow("PSF") << "psf"
-                             << "font.psf.gz" << ToBytes(Format("psf").write(glyphs, gzip)) << table;
+                             << "font.psf.gz" << ToBytes(WriteFont(Format("psf"), glyphs, gzip)) << table;
         QTest::newRow("BDF") << "bdf"
                              << "font.fnt" << ToBytes(Format("bdf").write(glyphs, {})) << QByteArray();
+        QTest::newRow("BDF in gzip") << "bdf"
+                                     << "font.bdf.gz" << ToBytes(Gzip(Format("bdf").write(glyphs, {}))) << QByteArray();
         WriteOptions colors;
         colors.colors = ViewColors{{203, 203, 203}, {0, 0, 0}};  // the ZX Spectrum's
         QTest::newRow("PNG") << "png"
@@ -158,11 +160,35 @@ private slots:
         f_->dialogs.AnswerWith(path, OpenFilter("psf"));
         f_->choose(CommandId::Open);
         QVERIFY(f_->dialogs.messages.isEmpty());
-        const ReadResult font = Format("psf").read(Span(ReadBytes(path)), {});
+        const ReadResult font = ReadFont(Format("psf"), Span(ReadBytes(path)), {});
         QCOMPARE(TableBytes(f_->state.doc.glyphs), ToBytes(font.glyphs.bytes));
         // Lat15 has the letters at their ASCII codes.
         QCOMPARE(TableBytes(f_->state.doc.glyphs, 8 * 'A', 8), QByteArray("\x38\x6c\xc6\xfe\xc6\xc6\xc6\x00", 8));
         QCOMPARE(f_->charsetCanvas().picture(), ExpectedOverview(f_->state));
+    }
+
+    // X11's own 5x8 font, as Debian installs it: through the Open dialog's
+    // PCF filter, and dropped under any name. Its glyphs go to their own
+    // codes, in the top left of the cell.
+    void openAndDropReadAnX11Font() {
+        const QString path = QStringLiteral("/usr/share/fonts/X11/misc/5x8.pcf.gz");
+        if (!QFile::exists(path)) QSKIP("5x8.pcf.gz is not installed (package xfonts-base)");
+        const QByteArray letterA("\x00\x60\x90\x90\xf0\x90\x90\x00", 8);
+        StartAtCode16();
+        const GlyphTable before = f_->state.doc.glyphs;
+        f_->dialogs.AnswerWith(path, OpenFilter("pcf"));
+        f_->choose(CommandId::Open);
+        QVERIFY(f_->dialogs.messages.isEmpty());
+        QCOMPARE(TableBytes(f_->state.doc.glyphs, 8 * 'A', 8), letterA);
+        const GlyphTable opened = f_->state.doc.glyphs;
+        QCOMPARE(f_->charsetCanvas().picture(), ExpectedOverview(f_->state));
+        CheckOneUndoStep("Open font", before);
+
+        const QString copy = Path(QStringLiteral("x11.fnt"));
+        QVERIFY(WriteBytes(copy, ReadBytes(path)));
+        SendDrop(f_->charsetCanvas(), {QUrl::fromLocalFile(copy)});
+        QTRY_COMPARE(f_->state.doc.glyphs, opened);
+        QVERIFY(f_->dialogs.messages.isEmpty());
     }
 
     void openRefusesWhatTheFormatCannotRead_data() {
@@ -232,7 +258,7 @@ private slots:
         const GlyphTable glyphs = RandomGlyphs(5);
         WriteOptions gzip;
         gzip.gzip = true;
-        QTest::newRow("PSF in gzip") << ToBytes(Format("psf").write(glyphs, gzip)) << TableBytes(glyphs);
+        QTest::newRow("PSF in gzip") << ToBytes(WriteFont(Format("psf"), glyphs, gzip)) << TableBytes(glyphs);
         QTest::newRow("BDF") << ToBytes(Format("bdf").write(glyphs, {})) << QByteArray();
         WriteOptions colors;
         colors.colors = ViewColors{{203, 203, 203}, {0, 0, 0}};
@@ -241,6 +267,8 @@ private slots:
         const QByteArray notPsf = QByteArray("\x36\x04\x00\x08", 4) + QByteArray(100, '\x42');
         QTest::newRow("PSF magic, wrong size") << notPsf << notPsf;
         QTest::newRow("raw font") << QByteArray(768, '\x81') << QByteArray(768, '\x81');
+        QTest::newRow("BDF in gzip") << ToBytes(Gzip(Format("bdf").write(glyphs, {}))) << QByteArray();
+        QTest::newRow("raw font in gzip") << ToBytes(Gzip(Span(QByteArray(768, '\x81')))) << QByteArray(768, '\x81');
     }
     void dropReadsFormatsByTheirContents() {
         QFETCH(QByteArray, file);
@@ -281,39 +309,48 @@ private slots:
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("symbol");  // the name the writer gets
         QTest::addColumn<bool>("range");      // range box checked, 65 to 90
-        QTest::newRow("PSF") << int(CommandId::ExportPsf) << "font"
+        QTest::newRow("PSF") << 120 << "font"
                              << "font.psf"
                              << "font" << false;
-        QTest::newRow("PSF in gzip") << int(CommandId::ExportPsf) << "font.psf.gz"
+        QTest::newRow("PSF in gzip") << 120 << "font.psf.gz"
                                      << "font.psf.gz"
                                      << "font" << false;
-        QTest::newRow("BDF") << int(CommandId::ExportBdf) << "zx"
+        QTest::newRow("BDF") << 121 << "zx"
                              << "zx.bdf"
                              << "zx" << false;
-        QTest::newRow("PNG") << int(CommandId::ExportPng) << "sheet.PNG"
+        QTest::newRow("PNG") << 122 << "sheet.PNG"
                              << "sheet.PNG"
                              << "sheet" << false;
-        QTest::newRow("PNG ignores the range") << int(CommandId::ExportPng) << "s"
+        QTest::newRow("PNG ignores the range") << 122 << "s"
                                                << "s.png"
                                                << "s" << true;
-        QTest::newRow("C") << int(CommandId::ExportC) << "zx font"
+        QTest::newRow("C") << 123 << "zx font"
                            << "zx font.c"
                            << "zx font" << false;
-        QTest::newRow("C header") << int(CommandId::ExportC) << "zx.h"
+        QTest::newRow("C header") << 123 << "zx.h"
                                   << "zx.h"
                                   << "zx" << false;
-        QTest::newRow("C, the range") << int(CommandId::ExportC) << "letters"
+        QTest::newRow("C, the range") << 123 << "letters"
                                       << "letters.c"
                                       << "letters" << true;
-        QTest::newRow("ca65") << int(CommandId::ExportCa65) << "font.inc"
+        QTest::newRow("ca65") << 124 << "font.inc"
                               << "font.inc.s"
                               << "font.inc" << false;
-        QTest::newRow("ACME, the range") << int(CommandId::ExportAcme) << "font"
+        QTest::newRow("ca65, a Z80 name") << 124 << "font.asm"
+                                          << "font.asm.s"
+                                          << "font.asm" << false;
+        QTest::newRow("ACME, the range") << 125 << "font"
                                          << "font.a"
                                          << "font" << true;
-        QTest::newRow("Z80") << int(CommandId::ExportZ80) << "font.ASM"
+        QTest::newRow("Z80") << 126 << "font.ASM"
                              << "font.ASM"
                              << "font" << false;
+        QTest::newRow("C64") << 160 << "chars"
+                             << "chars.64c"
+                             << "chars" << false;
+        QTest::newRow("C64 .prg, the range") << 160 << "chars.prg"
+                                             << "chars.prg"
+                                             << "chars" << true;
     }
     void exportWritesTheFormat() {
         QFETCH(int, command);
@@ -321,11 +358,11 @@ private slots:
         QFETCH(QString, written);
         QFETCH(QString, symbol);
         QFETCH(bool, range);
-        const FontFormat& format = Format(ExportFormatId(CommandId(command))->data());
+        const FontFormat& format = *FindExportItem(CommandId(command))->formats.front();
         f_->choose(CommandId::CharsetZxSpectrum);
         WriteOptions options;
         options.colors = f_->state.doc.colors;
-        options.mapping = TextMapping::SinclairAscii;  // the Spectrum's characters name the codes
+        options.mapping = TextMapping::ZxSpectrum;  // the Spectrum's characters name the codes
         options.name = symbol.toStdString();
         options.headerFile = written.endsWith(".h");
         options.gzip = written.endsWith(".gz");
@@ -344,13 +381,21 @@ private slots:
         QCOMPARE(f_->dialogs.requests.last().title, QStringLiteral("Please choose file to save"));
         QVERIFY(f_->dialogs.messages.isEmpty());
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{written});
-        QCOMPARE(ReadBytes(Path(written)), ToBytes(format.write(f_->state.doc.glyphs, options)));
+        QCOMPARE(ReadBytes(Path(written)), ToBytes(WriteFont(format, f_->state.doc.glyphs, options)));
         QCOMPARE(LastDirectory(f_->state), dir_.path() + QLatin1Char('/'));
     }
 
+    // The C64 file: the load address $3000 little-endian, then the glyphs.
+    void exportOfC64GlyphsLoadsAt3000() {
+        f_->choose(CommandId::CharsetC64Caps);
+        f_->dialogs.AnswerWith(Path(QStringLiteral("caps")));
+        f_->choose(CommandId(160));
+        QCOMPARE(ReadBytes(Path(QStringLiteral("caps.64c"))), QByteArray("\x00\x30", 2) + TableBytes(f_->state.doc.glyphs));
+    }
+
     void exportFiltersListThePatterns() {
-        f_->choose(CommandId::ExportPsf);
-        f_->choose(CommandId::ExportMapAssembler);
+        f_->choose(CommandId(120));
+        f_->choose(CommandId(129));
         QCOMPARE(f_->dialogs.requests.size(), 2);
         QCOMPARE(f_->dialogs.requests[0].filters,
                  QStringLiteral("PC Screen Font (*.psf *.psfu *.psf.gz *.psfu.gz)|*.psf;*.psfu;*.psf.gz;*.psfu.gz"));
@@ -360,31 +405,44 @@ private slots:
     }
 
     // The map's visible cells, one byte each, or its picture; for
-    // assembler the filter chosen decides the flavour.
+    // assembler a typed extension of one of the three flavours decides,
+    // and otherwise the filter chosen, whose extension is added.
     void exportWritesTheMap_data() {
         QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("written");
-        QTest::newRow("PNG") << int(CommandId::ExportMapPng) << 0 << "png"
+        QTest::newRow("PNG") << 127 << "screen" << 0 << "png"
                              << "screen.png";
-        QTest::newRow("C") << int(CommandId::ExportMapC) << 0 << "c"
+        QTest::newRow("C") << 128 << "screen" << 0 << "c"
                            << "screen.c";
-        QTest::newRow("ca65") << int(CommandId::ExportMapAssembler) << 0 << "ca65"
+        QTest::newRow("ca65") << 129 << "screen" << 0 << "ca65"
                               << "screen.s";
-        QTest::newRow("ACME") << int(CommandId::ExportMapAssembler) << 1 << "acme"
+        QTest::newRow("ACME") << 129 << "screen" << 1 << "acme"
                               << "screen.a";
-        QTest::newRow("Z80") << int(CommandId::ExportMapAssembler) << 2 << "z80"
+        QTest::newRow("Z80") << 129 << "screen" << 2 << "z80"
                              << "screen.asm";
+        QTest::newRow("Z80 typed, ca65 chosen") << 129 << "screen.asm" << 0 << "z80"
+                                                << "screen.asm";
+        QTest::newRow("ca65 typed in capitals, Z80 chosen") << 129 << "SCREEN.S" << 2 << "ca65"
+                                                            << "SCREEN.S";
+        QTest::newRow("ACME typed, ACME chosen") << 129 << "screen.a" << 1 << "acme"
+                                                 << "screen.a";
+        QTest::newRow("another extension, ACME chosen") << 129 << "screen.inc" << 1 << "acme"
+                                                        << "screen.inc.a";
+        QTest::newRow("a PNG name as C") << 128 << "screen.png" << 0 << "c"
+                                         << "screen.png.c";
     }
     void exportWritesTheMap() {
         QFETCH(int, command);
+        QFETCH(QString, answer);
         QFETCH(int, filter);
         QFETCH(QString, id);
         QFETCH(QString, written);
         f_->choose(CommandId::CharsetC64Caps);
         f_->choose(CommandId::MapZx);
-        f_->dialogs.AnswerWith(Path(QStringLiteral("screen")), filter);
+        f_->dialogs.AnswerWith(Path(answer), filter);
         f_->choose(CommandId(command));
         QVERIFY(f_->dialogs.messages.isEmpty());
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{written});
@@ -395,7 +453,7 @@ private slots:
             return;
         }
         WriteOptions options;
-        options.name = "screen";
+        ApplyFileName(options, Format(qPrintable(id)), Path(written).toStdString());
         const QByteArray cells = VisibleCells(f_->state.doc.map);
         QCOMPARE(cells.size(), 32 * 24);
         QCOMPARE(file, ToBytes(Format(qPrintable(id)).writeMap({Span(cells), 32, 24}, f_->state.doc.glyphs, options)));
@@ -404,7 +462,7 @@ private slots:
     void exportIntoAMissingFolderFails() {
         const QString path = Path(QStringLiteral("no/such/folder/font"));
         f_->dialogs.AnswerWith(path);
-        f_->choose(CommandId::ExportBdf);
+        f_->choose(CommandId(121));
         QCOMPARE(f_->dialogs.messages,
                  (QList<ScriptedDialogs::Message>{
                      {QStringLiteral("Save file"), QStringLiteral("File Error:") + path + ".bdf"}}));

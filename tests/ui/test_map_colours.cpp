@@ -258,7 +258,7 @@ private slots:
         // The picture of the map shows the same colours.
         const QString png = dir_.filePath(QStringLiteral("screen.png"));
         f_->dialogs.AnswerWith(png, 0);
-        f_->choose(CommandId::ExportMapPng);
+        f_->choose(CommandId(FindFontFormat("png")->mapExportItem));
         const QImage image(png);
         QCOMPARE(image.size(), QSize(320, 200));
         const QImage& shown = f_->mapCanvas().picture();

@@ -1,0 +1,79 @@
+#include "cell_block.h"
+
+#include <algorithm>
+
+namespace tilbex {
+
+namespace {
+
+bool OnVisibleMap(const CharMapGrid& map, int x, int y) { return x >= 0 && x < map.cols && y >= 0 && y < map.rows; }
+
+}  // namespace
+
+CellRect CellRectBetween(const CharMapGrid& map, MapTextCursor corner, MapTextCursor other) {
+    const int left = std::clamp(std::min(corner.x, other.x), 0, map.cols - 1);
+    const int top = std::clamp(std::min(corner.y, other.y), 0, map.rows - 1);
+    const int right = std::clamp(std::max(corner.x, other.x), 0, map.cols - 1);
+    const int bottom = std::clamp(std::max(corner.y, other.y), 0, map.rows - 1);
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+CellBlock CopyCells(const CharMapGrid& map, CellRect rect) {
+    CellBlock block{rect.cols, rect.rows, {}};
+    block.codes.reserve(std::size_t(rect.cols) * std::size_t(rect.rows));
+    for (int y = rect.y; y < rect.y + rect.rows; ++y)
+        for (int x = rect.x; x < rect.x + rect.cols; ++x) block.codes.push_back(CellAt(map, x, y));
+    return block;
+}
+
+void FillCells(CharMapGrid& map, CellRect rect, CharCode code) {
+    for (int y = rect.y; y < rect.y + rect.rows; ++y)
+        for (int x = rect.x; x < rect.x + rect.cols; ++x) SetCell(map, x, y, code);
+}
+
+bool PlaceCells(CharMapGrid& map, MapTextCursor at, const CellBlock& block) {
+    bool wrote = false;
+    for (int row = 0; row < block.rows; ++row)
+        for (int col = 0; col < block.cols; ++col) {
+            if (!OnVisibleMap(map, at.x + col, at.y + row)) continue;
+            SetCell(map, at.x + col, at.y + row, block.codes[std::size_t(row) * std::size_t(block.cols) + col]);
+            wrote = true;
+        }
+    return wrote;
+}
+
+bool PlaceText(CharMapGrid& map, MapTextCursor at, std::u32string_view text, TextMapping mapping) {
+    bool wrote = false;
+    int x = at.x;
+    int y = at.y;
+    for (std::size_t i = 0; i < text.size() && y < map.rows; ++i) {
+        const char32_t c = text[i];
+        if (c == U'\r' || c == U'\n') {
+            if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
+            x = at.x;
+            ++y;
+        } else if (c == U'\t') {
+            x = (x / 8 + 1) * 8;
+        } else {
+            const auto code = CodeForTypedChar(mapping, c);
+            if (code && OnVisibleMap(map, x, y)) {
+                SetCell(map, x, y, *code);
+                wrote = true;
+            }
+            ++x;
+        }
+    }
+    return wrote;
+}
+
+std::u32string CellsAsText(const CellBlock& block, TextMapping mapping) {
+    std::u32string text;
+    for (int row = 0; row < block.rows; ++row) {
+        if (row > 0) text += U'\n';
+        for (int col = 0; col < block.cols; ++col)
+            text += TextCharForCode(mapping, CharCode(block.codes[std::size_t(row) * std::size_t(block.cols) + col]));
+    }
+    return text;
+}
+
+}  // namespace tilbex

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "char_map_grid.h"
+#include "map_text_cursor.h"
+#include "text_codes.h"
+
+namespace tilbex {
+
+// A rectangle of map cells: columns x..x+cols-1, rows y..y+rows-1.
+struct CellRect {
+    int x = 0;
+    int y = 0;
+    int cols = 0;
+    int rows = 0;
+    friend bool operator==(const CellRect&, const CellRect&) = default;
+};
+
+// The cells between two corners, both included, cut to the visible map.
+CellRect CellRectBetween(const CharMapGrid& map, MapTextCursor corner, MapTextCursor other);
+
+// Cells taken out of the map, row by row.
+struct CellBlock {
+    int cols = 0;
+    int rows = 0;
+    std::vector<std::int32_t> codes;
+    friend bool operator==(const CellBlock&, const CellBlock&) = default;
+};
+
+CellBlock CopyCells(const CharMapGrid& map, CellRect rect);
+
+// Every cell of rect (which lies on the visible map) becomes code.
+void FillCells(CharMapGrid& map, CellRect rect, CharCode code);
+
+// The block with its top-left cell at at; what lies beyond the right or
+// bottom edge of the visible map is cut off. False when no cell is written.
+bool PlaceCells(CharMapGrid& map, MapTextCursor at, const CellBlock& block);
+
+// Text typed from at, line by line: each new line (LF, CR LF or CR) starts
+// at at's column one row lower, a tab goes on to the next multiple of 8
+// columns, and a character the machine has no code for leaves its cell as it
+// was. What lies beyond the right or bottom edge is cut off. False when no
+// cell is written.
+bool PlaceText(CharMapGrid& map, MapTextCursor at, std::u32string_view text, TextMapping mapping);
+
+// The block's rows as text, one line each (joined by LF), each cell read as
+// the character the machine shows for it.
+std::u32string CellsAsText(const CellBlock& block, TextMapping mapping);
+
+}  // namespace tilbex

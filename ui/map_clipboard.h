@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "app_state.h"
+#include "cell_block.h"
+
+class QMimeData;
+
+namespace tilbex {
+
+struct Views;
+
+// The clipboard type that carries map cells between tilbex windows: JSON
+// {"columns": c, "rows": r, "codes": [row by row]}.
+inline const QString kCellsMimeType = QStringLiteral("application/x-tilbex-cells");
+
+// Cells for the clipboard in three forms: the cells; their rows as UTF-8
+// text through the machine's mapping; and a PNG-ready picture of them as
+// the map draws them, one image pixel per glyph pixel.
+QMimeData* CellsMimeData(const CellBlock& block, const Document& document);
+
+// The cells of clipboard content in the tilbex form; nothing when it holds
+// none, or cells that no map could hold.
+std::optional<CellBlock> CellsFromMimeData(const QMimeData& data);
+
+// The code the machine shows a space with, which cut and Delete leave;
+// nothing for a machine without one.
+std::optional<CharCode> MachineSpaceCode(const AppState& state);
+
+// Ctrl+C, Ctrl+X and Ctrl+V in the map window. Copy and cut take the
+// selection (cut leaves the machine's space there); paste writes at the
+// text cursor: tilbex cells as they were, else text typed line by line.
+void CopyMapCells(const AppState& state);
+void CutMapCells(AppState& state, Views& views);
+void PasteMapCells(AppState& state, Views& views);
+
+}  // namespace tilbex
