@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "canvas.h"
 #include "code_page.h"
@@ -143,7 +144,16 @@ void FitMapWindow(const AppState& state, Views& views) {
     MapWindow& window = *views.mapWindow;
     // The window's frame takes room on the screen too.
     const QSize frame = window.frameGeometry().size() - window.geometry().size();
-    window.fitCanvas(size, window.screen()->availableGeometry().size() - frame);  // keeps the window where it is
+    const QRect screen = window.screen()->availableGeometry();
+    window.fitCanvas(size, screen.size() - frame);  // keeps the window where it is
+    // A window as large as the screen would reach past its edges from where
+    // it stood; it moves back onto the screen.
+    if (window.size() != size) {
+        const QRect placed(window.frameGeometry().topLeft(), window.size() + frame);
+        const QPoint inside(std::min(placed.left(), screen.right() + 1 - placed.width()),
+                            std::min(placed.top(), screen.bottom() + 1 - placed.height()));
+        window.move(QPoint(std::max(inside.x(), screen.left()), std::max(inside.y(), screen.top())));
+    }
     RenderCharMap(state, views);
 }
 

@@ -202,8 +202,8 @@ private slots:
         QCOMPARE(QSize(f_->state.doc.map.cols, f_->state.doc.map.rows), QSize(200, 100));
         MapWindow& window = f_->mapWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        const QSize screen = window.screen()->availableGeometry().size();
-        QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
+        // The window moved, as far as needed, to lie on the screen.
+        QVERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
         QCOMPARE(f_->mapCanvas().size(), QSize(3200, 1600));
         QTest::mouseClick(&f_->mapCanvas(), Qt::LeftButton, {}, CellPos(2, 2, 2));
         Key(window, Qt::Key_End);
