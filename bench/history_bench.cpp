@@ -1,8 +1,8 @@
 #include "bench_names.h"
 #include "bench_state.h"
 #include "benchmarks.h"
-#include "edit_history.h"
 #include "char_map_grid.h"
+#include "edit_history.h"
 #include "glyph_ops.h"
 
 using namespace tilbex;
@@ -44,7 +44,8 @@ void HistoryFillHugeMap(benchmark::State& bench) {
     for (int y = 0; y < 1024; ++y)
         for (int x = 0; x < 1024; ++x) {
             SetCell(state.doc.map, x, y, (x * 7 + y * 13) & 255);
-            SetCellColour(state.doc.map, x, y, {std::uint8_t((x + 3 * y) % 16), std::uint8_t((x / 2 + y) % 16), false, false});
+            SetCellColour(state.doc.map, x, y,
+                          {std::uint8_t((x + 3 * y) % 16), std::uint8_t((x / 2 + y) % 16), false, false});
         }
     const Document start = state.doc;
     double bytesPerCell = 0;

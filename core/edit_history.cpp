@@ -29,8 +29,8 @@ std::span<std::uint8_t> BytesOf(T& object) {
 // follows the rows the grid holds; a delta names its parts by this order.
 template <typename D>
 auto FixedParts(D& document) {
-    return std::array{BytesOf(document.glyphs),  BytesOf(document.colors),        BytesOf(document.map.cols),
-                      BytesOf(document.map.rows), BytesOf(document.machine),      BytesOf(document.colourMachine),
+    return std::array{BytesOf(document.glyphs),    BytesOf(document.colors),  BytesOf(document.map.cols),
+                      BytesOf(document.map.rows),  BytesOf(document.machine), BytesOf(document.colourMachine),
                       BytesOf(document.background)};
 }
 
@@ -114,8 +114,8 @@ bool AppendTokens(const Bytes& x, Bytes& delta) {
 }
 
 // Appends the part's record when it changed.
-void AppendPart(std::size_t part, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
-                bool plane, Bytes& delta) {
+void AppendPart(std::size_t part, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after, bool plane,
+                Bytes& delta) {
     if (std::ranges::equal(before, after)) return;
     const std::size_t start = delta.size();
     delta.push_back(std::uint8_t(part));
@@ -151,8 +151,7 @@ void ApplyTokens(const std::uint8_t*& in, std::span<std::uint8_t> bytes) {
 
 // Takes the document from one side of a step to the other: the exclusive-or
 // is the same both ways, only a plane's length differs.
-void ApplyDelta(Document& document, std::deque<std::uint8_t>::const_iterator at, std::size_t deltaBytes,
-                bool undo) {
+void ApplyDelta(Document& document, std::deque<std::uint8_t>::const_iterator at, std::size_t deltaBytes, bool undo) {
     const Bytes delta(at, at + std::ptrdiff_t(deltaBytes));
     const auto fixed = FixedParts(document);
     const auto planes = Planes(document);

@@ -16,12 +16,11 @@ constexpr Rgb FromHex(std::uint32_t hex) {
 // paper and ink.
 constinit const MachinePalette kC64Palette{
     ColourLayout::C64ColourRam,
-    {FromHex(0x000000), FromHex(0xFFFFFF), FromHex(0x813338), FromHex(0x75CEC8), FromHex(0x8E3C97),
-     FromHex(0x56AC4D), FromHex(0x2E2C9B), FromHex(0xEDF171), FromHex(0x8E5029), FromHex(0x553800),
-     FromHex(0xC46C71), FromHex(0x4A4A4A), FromHex(0x7B7B7B), FromHex(0xA9FF9F), FromHex(0x706DEB),
-     FromHex(0xB2B2B2)},
-    {"black", "white", "red", "cyan", "purple", "green", "blue", "yellow", "orange", "brown", "light red",
-     "dark grey", "grey", "light green", "light blue", "light grey"},
+    {FromHex(0x000000), FromHex(0xFFFFFF), FromHex(0x813338), FromHex(0x75CEC8), FromHex(0x8E3C97), FromHex(0x56AC4D),
+     FromHex(0x2E2C9B), FromHex(0xEDF171), FromHex(0x8E5029), FromHex(0x553800), FromHex(0xC46C71), FromHex(0x4A4A4A),
+     FromHex(0x7B7B7B), FromHex(0xA9FF9F), FromHex(0x706DEB), FromHex(0xB2B2B2)},
+    {"black", "white", "red", "cyan", "purple", "green", "blue", "yellow", "orange", "brown", "light red", "dark grey",
+     "grey", "light green", "light blue", "light grey"},
     16,
     16,
     {14, 6, false, false},
@@ -54,10 +53,9 @@ constinit const MachinePalette kSpectrumPalette{
 
 constinit const MachinePalette kCgaPalette{
     ColourLayout::PcAttributes,
-    {FromHex(0x000000), FromHex(0x0000AA), FromHex(0x00AA00), FromHex(0x00AAAA), FromHex(0xAA0000),
-     FromHex(0xAA00AA), FromHex(0xAA5500), FromHex(0xAAAAAA), FromHex(0x555555), FromHex(0x5555FF),
-     FromHex(0x55FF55), FromHex(0x55FFFF), FromHex(0xFF5555), FromHex(0xFF55FF), FromHex(0xFFFF55),
-     FromHex(0xFFFFFF)},
+    {FromHex(0x000000), FromHex(0x0000AA), FromHex(0x00AA00), FromHex(0x00AAAA), FromHex(0xAA0000), FromHex(0xAA00AA),
+     FromHex(0xAA5500), FromHex(0xAAAAAA), FromHex(0x555555), FromHex(0x5555FF), FromHex(0x55FF55), FromHex(0x55FFFF),
+     FromHex(0xFF5555), FromHex(0xFF55FF), FromHex(0xFFFF55), FromHex(0xFFFFFF)},
     {"black", "blue", "green", "cyan", "red", "magenta", "brown", "light grey", "dark grey", "light blue",
      "light green", "light cyan", "light red", "light magenta", "yellow", "white"},
     16,
@@ -105,7 +103,9 @@ Rgb PaperRgb(const MachinePalette& palette, const CellColour& colour, int backgr
     return palette.colours[std::size_t((colour.paper % palette.papers) + BrightOffset(palette, colour))];
 }
 
-int NearestPaletteIndex(const MachinePalette& palette, Rgb rgb, int count) { return NearestFrom(palette, rgb, 0, count); }
+int NearestPaletteIndex(const MachinePalette& palette, Rgb rgb, int count) {
+    return NearestFrom(palette, rgb, 0, count);
+}
 
 CellColour NearestCellColour(const MachinePalette& palette, Rgb ink, Rgb paper, bool flash) {
     if (palette.layout != ColourLayout::SpectrumAttributes)

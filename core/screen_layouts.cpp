@@ -24,7 +24,8 @@ std::vector<std::uint8_t> VisibleColourBytes(const Document& document) {
     const MachinePalette* palette = ShownPalette(document);
     std::vector<std::uint8_t> bytes;
     if (!palette) return bytes;
-    ForVisibleCells(document.map, [&](int x, int y) { bytes.push_back(ColourByte(*palette, ColourOf(document, *palette, x, y))); });
+    ForVisibleCells(document.map,
+                    [&](int x, int y) { bytes.push_back(ColourByte(*palette, ColourOf(document, *palette, x, y))); });
     return bytes;
 }
 

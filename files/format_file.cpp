@@ -118,10 +118,13 @@ void WriteExport(Dialogs& dialogs, const ExportTarget& target, const std::vector
 
 // What a screen export needs that the map lacks.
 void ShowNoScreen(Dialogs& dialogs, ScreenDump dump) {
-    const char* text = "The map has no colours of a machine: choose C64 CAPS, ZX Spectrum, IBM PC CGA or IBM PC 866 first.";
-    if (dump == ScreenDump::PcTextMemory) text = "PC text memory needs the colours of IBM PC CGA or IBM PC 866: choose one first.";
+    const char* text =
+        "The map has no colours of a machine: choose C64 CAPS, ZX Spectrum, IBM PC CGA or IBM PC 866 first.";
+    if (dump == ScreenDump::PcTextMemory)
+        text = "PC text memory needs the colours of IBM PC CGA or IBM PC 866: choose one first.";
     if (dump == ScreenDump::SpectrumScreen)
-        text = "A ZX Spectrum screen is 32x24 cells in the ZX Spectrum's colours: choose ZX Spectrum and ZX 32x24 first.";
+        text =
+            "A ZX Spectrum screen is 32x24 cells in the ZX Spectrum's colours: choose ZX Spectrum and ZX 32x24 first.";
     dialogs.ShowMessage(QStringLiteral("Export"), QString::fromLatin1(text));
 }
 
@@ -218,7 +221,8 @@ void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump) {
     if (bytes.empty()) return ShowNoScreen(dialogs, dump);
     const bool scr = dump == ScreenDump::SpectrumScreen;
     const QString path = AskSaveFileName(
-        state, dialogs, scr ? QStringLiteral("ZX Spectrum screen (*.scr)|*.scr") : QStringLiteral("Screen memory (*.bin)|*.bin"),
+        state, dialogs,
+        scr ? QStringLiteral("ZX Spectrum screen (*.scr)|*.scr") : QStringLiteral("Screen memory (*.bin)|*.bin"),
         scr ? QStringLiteral(".scr") : QStringLiteral(".bin"));
     if (!path.isEmpty()) WriteFileReplacing(dialogs, path, bytes);
 }

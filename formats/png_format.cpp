@@ -107,7 +107,8 @@ std::vector<std::uint8_t> WriteMapPng(const MapScreen& map, const GlyphTable& gl
     }
     const int scale = std::max(1, options.pngScale);
     QImage image = GlyphSheetImage(cellGlyphs, map.cols, scale, options.colors);
-    if (map.colours.size() >= std::size_t(map.cols) * std::size_t(map.rows)) RecolourCells(image, map, cellGlyphs, scale, options.colors);
+    if (map.colours.size() >= std::size_t(map.cols) * std::size_t(map.rows))
+        RecolourCells(image, map, cellGlyphs, scale, options.colors);
     return EncodePng(image);
 }
 

@@ -66,9 +66,9 @@ using GlyphFlags = std::array<bool, kGlyphCount>;
 GlyphFlags ChangedGlyphs(const AppState& state, bool trusted, const PictureMemory* memory) {
     GlyphFlags changed;
     for (int c = 0; c < kGlyphCount; ++c)
-        changed[c] = !trusted ||
-                     !std::equal(state.doc.glyphs.begin() + c * kGlyphBytes, state.doc.glyphs.begin() + (c + 1) * kGlyphBytes,
-                                 memory->glyphs.begin() + c * kGlyphBytes);
+        changed[c] = !trusted || !std::equal(state.doc.glyphs.begin() + c * kGlyphBytes,
+                                             state.doc.glyphs.begin() + (c + 1) * kGlyphBytes,
+                                             memory->glyphs.begin() + c * kGlyphBytes);
     return changed;
 }
 
@@ -178,7 +178,8 @@ struct PaintedColours {
             const std::size_t bright = (flags & kCellBright) ? 1 : 0;
             const QRgb paper = cellPapers[bright][key >> 4 & 15];
             const bool painted = flags & kCellPainted;
-            pairs[key] = painted ? CellPair{paper, paper ^ inks[bright][key & 15]} : CellPair{defaultPaper, defaultDifference};
+            pairs[key] =
+                painted ? CellPair{paper, paper ^ inks[bright][key & 15]} : CellPair{defaultPaper, defaultDifference};
         }
     }
 
@@ -209,7 +210,7 @@ const RowMasks<Zoom>& RowMasksOf() {
 // their own papers and paper ^ inks.
 template <int Zoom>
 [[gnu::always_inline]] inline void DrawPaintedCells(const CellPair* pairs, const std::uint8_t* codes,
-                                                     const std::uint8_t* glyphRow, int from, int to, QRgb* line) {
+                                                    const std::uint8_t* glyphRow, int from, int to, QRgb* line) {
     constexpr int kCell = 8 * Zoom;
     const RowMasks<Zoom>& masks = RowMasksOf<Zoom>();
     for (int x = from; x < to; ++x) {
@@ -278,8 +279,8 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
                            QPoint(runs[runCount - 1].to - 1, std::min(area.height, cellRow * kCell + kCell) - 1));
         // A band with a painted cell draws every cell from its own pair of
         // paper and paper ^ ink; a band of default cells copies the table's rows.
-        const bool colourBand =
-            painted && runCount > 0 && std::any_of(flags, flags + area.cols, [](std::uint8_t f) { return f & kCellPainted; });
+        const bool colourBand = painted && runCount > 0 &&
+                                std::any_of(flags, flags + area.cols, [](std::uint8_t f) { return f & kCellPainted; });
         if (colourBand)
             for (int x = 0; x < area.cols; ++x)
                 cellPairs[std::size_t(x)] = painted->pairs[PaintedColours::Key(colours[x], flags[x])];
@@ -336,8 +337,7 @@ void InvertPixel(QRgb& pixel) { pixel ^= 0x00ffffffu; }
 
 // The insert-mode band is the bottom quarter of the cell. cell is a map
 // cell, drawn where the area shows it.
-QRect InvertCellMarks(const Pixels& pixels, const MapArea& area, MapTextCursor cell, CellMarks marks,
-                      int cellPixels) {
+QRect InvertCellMarks(const Pixels& pixels, const MapArea& area, MapTextCursor cell, CellMarks marks, int cellPixels) {
     const int left = (cell.x - area.first.x()) * cellPixels;
     const int top = (cell.y - area.first.y()) * cellPixels;
     const QRect drawn = QRect(left, top, cellPixels, cellPixels) & QRect(0, 0, area.width, area.height);
@@ -529,8 +529,8 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
     PictureMemory* shown = memory ? &memory->picture : nullptr;
     const bool trusted = Trusted(state, picture, shown) && memory->zoom == zoom && memory->cols == map.cols &&
                          memory->rows == map.rows && memory->firstCell == area.first &&
-                         memory->shownCols == area.cols && memory->palette == palette &&
-                         memory->defaults == defaults && memory->background == state.doc.background;
+                         memory->shownCols == area.cols && memory->palette == palette && memory->defaults == defaults &&
+                         memory->background == state.doc.background;
     const MapTextCursor cursor = state.mapCursor;
     const bool framed = frame != TextCursorFrame::Hidden && cursor.x >= 0 && cursor.x < map.cols && cursor.y >= 0 &&
                         cursor.y < map.rows;

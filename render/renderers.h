@@ -51,8 +51,8 @@ struct MapPictureMemory {
     PictureMemory picture;
     int cols = 0;  // the map's visible size then
     int rows = 0;
-    QPoint firstCell;              // the cell at the picture's top left
-    int shownCols = 0;             // cells the picture showed, wide and high
+    QPoint firstCell;                   // the cell at the picture's top left
+    int shownCols = 0;                  // cells the picture showed, wide and high
     std::vector<std::uint8_t> codes;    // shownCols per row, from firstCell on
     std::vector<std::uint8_t> colours;  // the cells' colour planes as shown
     std::vector<std::uint8_t> flags;

@@ -73,7 +73,7 @@ private:
     QImage picture_;
     QSize drawingSize_;
     QPoint pictureOrigin_;  // the drawing-area pixel at the picture's top left
-    QSet<int> keysDown_;  // pressed here and not yet released
+    QSet<int> keysDown_;    // pressed here and not yet released
 };
 
 }  // namespace tilbex

@@ -10,10 +10,10 @@
 #include "dialogs.h"
 #include "edit_path.h"
 #include "main_window.h"
-#include "map_colours_menu.h"
-#include "paint_colour.h"
 #include "map_clipboard.h"
+#include "map_colours_menu.h"
 #include "map_window.h"
+#include "paint_colour.h"
 #include "redraw.h"
 #include "views.h"
 
@@ -71,8 +71,8 @@ void PickCellCode(AppState& state, Views& views, QPoint pos) {
     SelectCell(state.cursor, code % kGridCells, code / kGridCells);
     if (ShownPalette(state.doc)) {
         state.paint.chosen = CellPainted(state.doc.map, cell->x, cell->y)
-                                ? std::optional(CellColourAt(state.doc.map, cell->x, cell->y))
-                                : std::nullopt;
+                                 ? std::optional(CellColourAt(state.doc.map, cell->x, cell->y))
+                                 : std::nullopt;
         ShowPaintColour(state, views);
     }
     RefreshAfterCursorMove(state, views);
@@ -82,8 +82,8 @@ void PickCellCode(AppState& state, Views& views, QPoint pos) {
 // the C64's keyboard does; on the Spectrum Alt gives the bright inks. False
 // for any other key.
 bool ChooseInkForKey(AppState& state, Views& views, int key, Qt::KeyboardModifiers modifiers) {
-    const Qt::KeyboardModifiers held = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier |
-                                                     Qt::ShiftModifier);
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier);
     if (key < Qt::Key_1 || key > Qt::Key_8 || (held != Qt::ControlModifier && held != Qt::AltModifier)) return false;
     const MachinePalette* palette = ShownPalette(state.doc);
     if (!palette) return true;

@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QResizeEvent>
-#include <algorithm>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "canvas.h"
 #include "window_frame.h"
@@ -34,9 +34,7 @@ MapWindow::MapWindow()
     setFixedSize(canvas->size());
 }
 
-bool MapWindow::scrolls() const {
-    return canvas->width() > width() || canvas->height() > height();
-}
+bool MapWindow::scrolls() const { return canvas->width() > width() || canvas->height() > height(); }
 
 void MapWindow::fitCanvas(QSize drawingSize, QSize limit) {
     QSize size = drawingSize;
@@ -52,7 +50,8 @@ void MapWindow::fitCanvas(QSize drawingSize, QSize limit) {
         canvas->setScrolledDrawingSize(drawingSize);
         // The scroll bars take room beside and below the map.
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollArea);
-        size = QSize(std::min(drawingSize.width() + bar, limit.width()), std::min(drawingSize.height() + bar, limit.height()));
+        size = QSize(std::min(drawingSize.width() + bar, limit.width()),
+                     std::min(drawingSize.height() + bar, limit.height()));
     }
     setFixedSize(size);
     layout()->activate();
@@ -67,8 +66,7 @@ QRect MapWindow::visibleArea() const {
     const QRect all(QPoint(0, 0), canvas->drawingSize());
     if (!scrolls()) return all;
     const QRect viewport = scrollArea->viewport()->rect();
-    return QRect(canvas->mapFrom(scrollArea->viewport(), viewport.topLeft()), viewport.size()) &
-           all;
+    return QRect(canvas->mapFrom(scrollArea->viewport(), viewport.topLeft()), viewport.size()) & all;
 }
 
 bool MapWindow::eventFilter(QObject* watched, QEvent* event) {

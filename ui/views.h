@@ -45,8 +45,8 @@ struct Views {
     // until the pointer or a command changes the map another way.
     bool textCursorShown = false;
     bool openStepShown = false;  // the Undo item names the open stroke (ShowHistory)
-    bool typingRun = false;     // the open stroke is a run of typing (TypingEdit)
-    MapTextCursor typingStart;  // where the text cursor stood when it began
+    bool typingRun = false;      // the open stroke is a run of typing (TypingEdit)
+    MapTextCursor typingStart;   // where the text cursor stood when it began
     Dialogs* dialogs = nullptr;
 };
 

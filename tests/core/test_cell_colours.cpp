@@ -65,12 +65,12 @@ private slots:
         QTest::addColumn<CellColour>("expected");
         // Red 813338 is nearest Spectrum red; the C64 paper, blue 2E2C9B,
         // Spectrum blue, both at normal brightness.
-        QTest::newRow("C64 red to Spectrum") << "c64-caps" << CellColour{2, 0, false, false} << "zx-spectrum"
-                                             << CellColour{2, 1, false, false};
+        QTest::newRow("C64 red to Spectrum")
+            << "c64-caps" << CellColour{2, 0, false, false} << "zx-spectrum" << CellColour{2, 1, false, false};
         // White on blue: bright white and bright blue lie nearer together
         // than white 203 and blue 203.
-        QTest::newRow("C64 white to Spectrum, bright") << "c64-caps" << CellColour{1, 0, false, false} << "zx-spectrum"
-                                                       << CellColour{7, 1, true, false};
+        QTest::newRow("C64 white to Spectrum, bright")
+            << "c64-caps" << CellColour{1, 0, false, false} << "zx-spectrum" << CellColour{7, 1, true, false};
         QTest::newRow("Spectrum bright red on yellow to CGA")
             << "zx-spectrum" << CellColour{2, 6, true, true} << "ibm-pc-cga" << CellColour{4, 6, false, true};
         QTest::newRow("CGA yellow on blue to C64")

@@ -89,7 +89,7 @@ private slots:
         }));
         QCOMPARE(UndoName(s.history), std::string_view());
         QCOMPARE(RedoName(s.history), std::string_view("Invert"));  // the redo survives
-        QVERIFY(!CloseEdit(s.history, s.doc));                                    // nothing open
+        QVERIFY(!CloseEdit(s.history, s.doc));                      // nothing open
     }
 
     void newStepDropsTheRedoSteps() {
@@ -98,7 +98,8 @@ private slots:
         for (int i = 0; i < 3; ++i) QVERIFY(Record(s, "Invert", [i](AppState& st) { st.doc.glyphs[i] ^= 255; }));
         QVERIFY(UndoStep(s.history, s.doc));
         QVERIFY(UndoStep(s.history, s.doc));
-        QVERIFY(Record(s, "Fill map with current char", [](AppState& st) { st.doc.map.codes.assign(st.doc.map.codes.size(), 3); }));
+        QVERIFY(Record(s, "Fill map with current char",
+                       [](AppState& st) { st.doc.map.codes.assign(st.doc.map.codes.size(), 3); }));
         const Document end = s.doc;
         QCOMPARE(RedoName(s.history), std::string_view());
         QVERIFY(!RedoStep(s.history, s.doc));
@@ -193,10 +194,13 @@ private slots:
         for (int y = 0; y < 1024; ++y)
             for (int x = 0; x < 1024; ++x) {
                 SetCell(s.doc.map, x, y, int(random() & 255));
-                SetCellColour(s.doc.map, x, y, {std::uint8_t(random() & 15), std::uint8_t(random() & 15), false, false});
+                SetCellColour(s.doc.map, x, y,
+                              {std::uint8_t(random() & 15), std::uint8_t(random() & 15), false, false});
             }
         const Document before = s.doc;
-        QVERIFY(Record(s, "Fill", [](AppState& st) { FillMap(st.doc.map, CellPaint(7, CellColour{2, 6, false, false})); }));
+        QVERIFY(Record(s, "Fill", [](AppState& st) {
+            FillMap(st.doc.map, CellPaint(7, CellColour{2, 6, false, false}));
+        }));
         QVERIFY(s.history.steps.back().deltaBytes <= 2.05 * 1024 * 1024);
         const Document after = s.doc;
         QVERIFY(UndoStep(s.history, s.doc));

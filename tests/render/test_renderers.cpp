@@ -44,7 +44,9 @@ AppState CgaInC64Colours() {
     return s;
 }
 
-bool Ink(const AppState& s, int code, int row, int bit) { return GlyphRow(s.doc.glyphs, CharCode(code), row) & (128 >> bit); }
+bool Ink(const AppState& s, int code, int row, int bit) {
+    return GlyphRow(s.doc.glyphs, CharCode(code), row) & (128 >> bit);
+}
 
 // Empty when every pixel matches; otherwise where and how the first one differs.
 QString FirstDifference(const QImage& actual, const std::function<QRgb(int, int)>& expected) {
@@ -60,7 +62,8 @@ QString FirstDifference(const QImage& actual, const std::function<QRgb(int, int)
 }
 
 QRgb OverviewPixel(const AppState& s, int x, int y) {
-    return Ink(s, CharCodeAt(x / 16, y / 16), (y % 16) / 2, (x % 16) / 2) ? Px(s.doc.colors.ink) : Px(s.doc.colors.paper);
+    return Ink(s, CharCodeAt(x / 16, y / 16), (y % 16) / 2, (x % 16) / 2) ? Px(s.doc.colors.ink)
+                                                                          : Px(s.doc.colors.paper);
 }
 
 QRgb EditorPixel(const AppState& s, int x, int y) {
@@ -394,11 +397,10 @@ private slots:
     // cannot see (a picture written to from outside, a new picture).
     void drawingWithMemoryMatchesAFullDrawing_data() {
         QTest::addColumn<QString>("change");
-        for (const char* change :
-             {"pixel", "glyph of a visible cell", "map cell", "hidden map cell", "colours", "map size",
-              "picture written outside", "picture replaced", "zoom", "text cursor moved", "text cursor hidden",
-              "text cursor on a changed cell", "insert frame", "selection made", "selection grown",
-              "selection ended", "nothing"})
+        for (const char* change : {"pixel", "glyph of a visible cell", "map cell", "hidden map cell", "colours",
+                                   "map size", "picture written outside", "picture replaced", "zoom",
+                                   "text cursor moved", "text cursor hidden", "text cursor on a changed cell",
+                                   "insert frame", "selection made", "selection grown", "selection ended", "nothing"})
             QTest::newRow(change) << QString(change);
     }
     void drawingWithMemoryMatchesAFullDrawing() {
@@ -481,12 +483,12 @@ private slots:
         QTest::addColumn<bool>("bright");
         QTest::addColumn<QRgb>("inkRgb");
         QTest::addColumn<QRgb>("paperRgb");
-        QTest::newRow("C64 red on the background") << "c64-caps" << 1 << 2 << 0 << false << qRgb(0x81, 0x33, 0x38)
-                                                  << qRgb(0x2E, 0x2C, 0x9B);
+        QTest::newRow("C64 red on the background")
+            << "c64-caps" << 1 << 2 << 0 << false << qRgb(0x81, 0x33, 0x38) << qRgb(0x2E, 0x2C, 0x9B);
         QTest::newRow("Spectrum bright red on yellow at 3x")
             << "zx-spectrum" << 3 << 2 << 6 << true << qRgb(255, 0, 0) << qRgb(255, 255, 0);
-        QTest::newRow("PC yellow on blue at 2x") << "ibm-pc-cga" << 2 << 14 << 1 << false << qRgb(255, 255, 0x55)
-                                                 << qRgb(0, 0, 0xAA);
+        QTest::newRow("PC yellow on blue at 2x")
+            << "ibm-pc-cga" << 2 << 14 << 1 << false << qRgb(255, 255, 0x55) << qRgb(0, 0, 0xAA);
     }
     void paintedCellsShowTheirColours() {
         QFETCH(QString, machine);
@@ -546,7 +548,7 @@ private slots:
         const QString diff = FirstDifference(window, [&](int x, int y) {
             if (x >= 14 * 8 || y >= 4 * 8) return kUntouched;
             return Ink(s, (((1010 + x / 8) * 3 + (1020 + y / 8) * 5) & 255), y % 8, x % 8) ? ToQRgb(s.doc.colors.ink)
-                                                                                       : ToQRgb(s.doc.colors.paper);
+                                                                                           : ToQRgb(s.doc.colors.paper);
         });
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }

@@ -432,15 +432,15 @@ private slots:
         start.map.cols = end.map.cols;
         start.map.rows = end.map.rows;
         QVERIFY2(f.state.doc == start, qPrintable(QStringLiteral("seed %1: undoing all %2 steps does not give "
-                                                                         "back the start")
-                                                              .arg(seed)
-                                                              .arg(undone)));
+                                                                 "back the start")
+                                                      .arg(seed)
+                                                      .arg(undone)));
         const std::size_t redone = ChooseWhileEnabled(f, CommandId::Redo);
         QCOMPARE(redone, undone);
         QVERIFY2(f.state.doc == end, qPrintable(QStringLiteral("seed %1: redoing all %2 steps does not give "
-                                                                       "the end")
-                                                            .arg(seed)
-                                                            .arg(redone)));
+                                                               "the end")
+                                                    .arg(seed)
+                                                    .arg(redone)));
         qInfo("seed %u: %zu steps undone and redone", seed, undone);
     }
 };

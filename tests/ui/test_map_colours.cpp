@@ -4,9 +4,9 @@
 #include <QScrollBar>
 
 #include "charset_presets.h"
-#include "format_file.h"
 #include "editor_fixture.h"
 #include "file_fixtures.h"
+#include "format_file.h"
 #include "renderers.h"
 
 Q_DECLARE_METATYPE(CellColour)
@@ -244,7 +244,8 @@ private slots:
         f_->dialogs.AnswerWith(source, 0);  // ca65
         f_->choose(CommandId::ExportMapColoursAssembler);
         QVERIFY(ReadAll(source).contains("C64 colour RAM"));
-        QCOMPARE(Run(dir_.path(), QStringLiteral("ca65"), {source, QStringLiteral("-o"), QStringLiteral("colours.o")}), 0);
+        QCOMPARE(Run(dir_.path(), QStringLiteral("ca65"), {source, QStringLiteral("-o"), QStringLiteral("colours.o")}),
+                 0);
         QCOMPARE(Run(dir_.path(), QStringLiteral("ld65"),
                      {QStringLiteral("-t"), QStringLiteral("none"), QStringLiteral("colours.o"), QStringLiteral("-o"),
                       QStringLiteral("colours.bin")}),
