@@ -10,6 +10,9 @@
 #include "charset_presets.h"
 #include "file_io.h"
 #include "format_file.h"
+#include "project_file.h"
+#include "project_format.h"
+#include "screen_layouts.h"
 #include "tilbex_version.h"
 
 namespace tilbex {
@@ -39,20 +42,34 @@ private:
 
 // What choosing the set gives in a fresh editor, or a fresh editor's empty
 // table for a file to go into at the --at code.
+void ApplyColorOptions(ViewColors& colors, const ConvertSettings& settings) {
+    if (settings.paper) colors.paper = *settings.paper;
+    if (settings.ink) colors.ink = *settings.ink;
+}
+
 AppState FreshEditor(const QString& input, const ConvertSettings& settings) {
     AppState fresh;
     if (IsBuiltin(input)) LoadPreset(fresh.doc, *FindPresetByName(BuiltinName(input).toStdString()));
-    if (settings.paper) fresh.doc.colors.paper = *settings.paper;
-    if (settings.ink) fresh.doc.colors.ink = *settings.ink;
+    ApplyColorOptions(fresh.doc.colors, settings);
     fresh.cursor.code = settings.at;
     return fresh;
 }
 
-// Reads an input in the format --from or its name gives (x.bdf.gz is a
-// BDF font), or with neither by its contents.
+// The format --from or the input's name gives (x.bdf.gz is a BDF font).
+const FontFormat* InputFormat(const QString& path, const ConvertSettings& settings) {
+    return settings.from ? settings.from : InputFormatForFileName(path.toStdString());
+}
+
+// A project by its format or name, and a file named like no format by its
+// contents, as the editor tells a dropped project.
+bool IsProjectInput(const QString& path, const ConvertSettings& settings) {
+    const FontFormat* format = InputFormat(path, settings);
+    return format ? format->project : IsProjectFile(path);
+}
+
+// Reads a font input in its format, or with none by its contents.
 bool ReadFileInto(AppState& state, const QString& path, const ConvertSettings& settings, Dialogs& messages) {
-    const FontFormat* format = settings.from ? settings.from : InputFormatForFileName(path.toStdString());
-    return ImportInput(state, messages, path, format);
+    return ImportInput(state, messages, path, InputFormat(path, settings));
 }
 
 WriteOptions OutputOptions(const ConvertJob& job, const ConvertSettings& settings, const AppState& state) {
@@ -69,6 +86,32 @@ WriteOptions OutputOptions(const ConvertJob& job, const ConvertSettings& setting
     options.count = settings.count;
     options.loadAddress = settings.loadAddress;
     return options;
+}
+
+// A project made from a font holds its glyphs and colours, the machine of
+// a built-in set, and an empty 40 x 24 map; one made from a project is that
+// project.
+Project OutputProject(const AppState& state, bool fromProject) {
+    Project project{state.doc, state.mapZoom};
+    if (!fromProject) {
+        project.document.map = CharMapGrid{};
+        SetVisibleSize(project.document.map, 40, 24);
+    }
+    return project;
+}
+
+std::vector<std::uint8_t> OutputBytes(const ConvertJob& job, const ConvertSettings& settings, const AppState& state,
+                                      bool fromProject) {
+    const FontFormat& to = *settings.to;
+    if (to.project) return WriteProject(OutputProject(state, fromProject));
+    const WriteOptions options = OutputOptions(job, settings, state);
+    if (!settings.map) return WriteFont(to, state.doc.glyphs, options);
+    const std::vector<std::uint8_t> bytes =
+        settings.colours ? VisibleColourBytes(state.doc) : VisibleCellBytes(state.doc.map);
+    const std::vector<ViewColors> colours = VisibleCellColours(state.doc);
+    MapScreen screen{bytes, state.doc.map.cols, state.doc.map.rows, colours};
+    if (settings.colours) screen.values = ColourBytesName(state.doc);
+    return to.writeMap(screen, state.doc.glyphs, options);
 }
 
 bool WriteStandardOutput(std::span<const std::uint8_t> bytes) {
@@ -101,8 +144,8 @@ QString ListText() {
     for (const FontFormat& format : FontFormats()) {
         text += QStringLiteral("  %1 %2 %3 %4 (%5)\n")
                     .arg(QString::fromUtf8(format.id), -5)
-                    .arg(format.read ? QStringLiteral("read") : QString(), -4)
-                    .arg(format.write ? QStringLiteral("write") : QString(), -5)
+                    .arg(format.read || format.project ? QStringLiteral("read") : QString(), -4)
+                    .arg(format.write || format.project ? QStringLiteral("write") : QString(), -5)
                     .arg(QString::fromUtf8(format.name), FormatPatterns(format).join(QLatin1Char(' ')));
     }
     return text;
@@ -124,10 +167,25 @@ int ConvertAll(const ConvertCommand& command) {
 
 bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dialogs& messages) {
     AppState state = FreshEditor(job.input, settings);
-    if (!IsBuiltin(job.input) && !ReadFileInto(state, job.input, settings, messages)) return false;
-    const std::vector<std::uint8_t> bytes =
-        WriteFont(*settings.to, state.doc.glyphs, OutputOptions(job, settings, state));
-    return WriteOutput(job, *settings.to, bytes, messages);
+    const bool project = !IsBuiltin(job.input) && IsProjectInput(job.input, settings);
+    if (settings.map && !project) {
+        messages.ShowMessage(QStringLiteral("tilbex project"),
+                             QStringLiteral("Only a project holds a character map for --map.\n") + job.input);
+        return false;
+    }
+    const bool read = IsBuiltin(job.input) || (project ? LoadProjectFile(state, messages, job.input)
+                                                       : ReadFileInto(state, job.input, settings, messages));
+    if (!read) return false;
+    if (settings.colours && VisibleColourBytes(state.doc).empty()) {
+        messages.ShowMessage(QStringLiteral("tilbex project"),
+                             QStringLiteral("The project's machine keeps no colours per cell: it is none of "
+                                            "C64 CAPS, ZX Spectrum, IBM PC CGA and IBM PC 866.\n") +
+                                 job.input);
+        return false;
+    }
+    // The colours given on the command line win over a project's own.
+    ApplyColorOptions(state.doc.colors, settings);
+    return WriteOutput(job, *settings.to, OutputBytes(job, settings, state, project), messages);
 }
 
 int RunConverter(const QStringList& arguments) {

@@ -23,6 +23,8 @@ const QString kName = QStringLiteral("name");
 const QString kList = QStringLiteral("list");
 const QString kPaper = QStringLiteral("paper");
 const QString kInk = QStringLiteral("ink");
+const QString kMap = QStringLiteral("map");
+const QString kColours = QStringLiteral("colours");
 const QString kLoadAddress = QStringLiteral("load-address");
 
 // A PNG sheet of 128 * 32 pixels a side is already 16 megapixels.
@@ -44,6 +46,14 @@ QString FormatsWith(bool FontFormat::*property) {
     return ids.join(QStringLiteral(", "));
 }
 
+// "png, c, ca65, acme, z80": the formats a character map is written in.
+QString MapFormatNames() {
+    QStringList ids;
+    for (const FontFormat& format : FontFormats())
+        if (format.writeMap) ids << QString::fromUtf8(format.id);
+    return ids.join(QStringLiteral(", "));
+}
+
 const QString kUsage = QStringLiteral(
     "Usage: tilbex-convert [options] INPUT OUTPUT\n"
     "       tilbex-convert [options] --to FORMAT -o DIR INPUT...\n"
@@ -55,7 +65,9 @@ void DescribeOptions(QCommandLineParser& parser) {
         QStringLiteral("Converts 8x8 character sets between file formats.\n"
                        "The batch form, with --to FORMAT -o DIR INPUT..., writes one output per input.\n"
                        "INPUT may be builtin:NAME for a built-in set (see --list); an OUTPUT of -\n"
-                       "writes a text format to standard output. Formats: ") +
+                       "writes a text format to standard output. A project (.tilbex) is read as its\n"
+                       "font, or with --map as its character map, and written with its glyphs and an\n"
+                       "empty map. Formats: ") +
         FormatNames() + QStringLiteral("."));
     parser.addOptions({
         {kFrom, QStringLiteral("Read every input as <format>."), QStringLiteral("format")},
@@ -77,11 +89,14 @@ void DescribeOptions(QCommandLineParser& parser) {
          QStringLiteral("addr")},
         {kPaper, QStringLiteral("The paper colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
         {kInk, QStringLiteral("The ink colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
+        {kMap, QStringLiteral("Write the character map of a project INPUT, in png, c or assembler output.")},
+        {kColours, QStringLiteral("With --map, write each cell's colour as its machine keeps it (C64 colour RAM, "
+                                  "ZX Spectrum attributes, PC attribute bytes) instead of its code.")},
         {kList, QStringLiteral("List the built-in sets and the formats.")},
     });
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("A font file, or builtin:NAME."));
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("A font or project file, or builtin:NAME."));
     parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The file to write, or -."));
 }
 
@@ -141,6 +156,10 @@ QString FormatId(const FontFormat& format) { return QString::fromUtf8(format.id)
 // known extension are told apart by their contents when they are read.
 bool CheckInputs(const ConvertCommand& command, QString& error) {
     for (const ConvertJob& job : command.jobs) {
+        if (IsBuiltin(job.input) && command.settings.map) {
+            error = QStringLiteral("--map takes the map of a project, and %1 has none").arg(job.input);
+            return false;
+        }
         if (IsBuiltin(job.input)) {
             const QString name = BuiltinName(job.input);
             if (FindPresetByName(Utf8(name))) continue;
@@ -149,7 +168,7 @@ bool CheckInputs(const ConvertCommand& command, QString& error) {
         }
         const FontFormat* format =
             command.settings.from ? command.settings.from : InputFormatForFileName(Utf8(job.input));
-        if (format && !format->read) {
+        if (format && !format->read && !format->project) {
             error = QStringLiteral("%1 files are not read: %2").arg(FormatId(*format), job.input);
             return false;
         }
@@ -177,8 +196,20 @@ bool IsTextFormat(const FontFormat& format) { return format.content == Content::
 // rather than silently giving a file that is not what was asked for.
 bool CheckOutputOptions(const QCommandLineParser& parser, const ConvertCommand& command, const FontFormat& to,
                         QString& error) {
-    if (!to.write) {
+    if (!to.write && !to.project) {
         error = QStringLiteral("%1 files are not written").arg(FormatId(to));
+        return false;
+    }
+    if (command.settings.map && !to.writeMap) {
+        error = QStringLiteral("--map writes %1, not %2").arg(MapFormatNames(), FormatId(to));
+        return false;
+    }
+    if (command.settings.colours && !command.settings.map) {
+        error = QStringLiteral("--colours writes the colours of the map that --map writes");
+        return false;
+    }
+    if (command.settings.map && (parser.isSet(kFirst) || parser.isSet(kCount))) {
+        error = QStringLiteral("--first and --count choose glyphs, not the cells --map writes");
         return false;
     }
     if (!to.writesRun && (parser.isSet(kFirst) || parser.isSet(kCount))) {
@@ -339,6 +370,8 @@ ParsedCommand ParseConvertCommand(const QStringList& arguments) {
     command.action = RequestedAction(parser);
     if (command.action != ConvertAction::Convert) return parsed;
     command.settings.name = parser.isSet(kName) ? std::optional(Utf8(parser.value(kName))) : std::nullopt;
+    command.settings.map = parser.isSet(kMap);
+    command.settings.colours = parser.isSet(kColours);
     QString& error = parsed.error;
     if (!TakeFormats(parser, command.settings, error) || !TakeNumbers(parser, command.settings, error) ||
         !TakeJobs(parser, command, error) || !CheckInputs(command, error))

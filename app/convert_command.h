@@ -27,6 +27,12 @@ struct ConvertSettings {
     // given is the input's (a built-in set's own, else the fresh editor's).
     std::optional<Rgb> paper;
     std::optional<Rgb> ink;
+    // --map: the output holds the character map of a project input, as the
+    // Export menu's map items write it, instead of its glyphs.
+    bool map = false;
+    // --colours, with --map: each cell's colour as its machine keeps it (C64
+    // colour RAM, Spectrum or PC attributes) instead of its code.
+    bool colours = false;
 };
 
 // One input and where it goes; output "-" is standard output.

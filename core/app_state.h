@@ -30,6 +30,7 @@ struct AppState {
     MirrorTable mirror{};
     std::string titleBase = std::string("tilbex v2 ") + kTilbexVersion;
     std::string lastDirectory;  // UTF-8; the folder every file dialog opens in
+    std::string projectPath;    // UTF-8; the project file Save project writes, empty before one is opened or saved
     DragState drag;
     DragMode dragMode = DragMode::Swap;
     RangeSetting range;

@@ -29,6 +29,20 @@ std::vector<std::uint8_t> VisibleColourBytes(const Document& document) {
     return bytes;
 }
 
+std::string_view ColourBytesName(const Document& document) {
+    const MachinePalette* palette = ShownPalette(document);
+    if (!palette) return {};
+    switch (palette->layout) {
+        case ColourLayout::C64ColourRam:
+            return "C64 colour RAM, one colour 0-15 each";
+        case ColourLayout::SpectrumAttributes:
+            return "ZX Spectrum attributes, one byte FBPPPIII each";
+        case ColourLayout::PcAttributes:
+            return "PC attributes, one byte each (blink, background, foreground)";
+    }
+    return {};
+}
+
 std::vector<std::uint8_t> PcTextMemory(const Document& document) {
     const MachinePalette* palette = ShownPalette(document);
     std::vector<std::uint8_t> bytes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "document.h"
@@ -15,6 +16,10 @@ namespace tilbex {
 // foreground). Cells holding the default give the machine's default:
 // 14 on the C64, paper 7 ink 0 on the Spectrum, 0x0F on the PC.
 std::vector<std::uint8_t> VisibleColourBytes(const Document& document);
+
+// What the source formats' comments call the colour bytes of the
+// document's machine ("C64 colour RAM, one colour 0-15 each").
+std::string_view ColourBytesName(const Document& document);
 
 // An IBM PC text screen as it lies at B800:0000: code, attribute, code,
 // attribute ... row by row.

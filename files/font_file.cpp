@@ -44,15 +44,16 @@ bool LoadFontFile(AppState& state, Dialogs& dialogs, const QString& path) {
     return true;
 }
 
-void SaveFontFile(AppState& state, Dialogs& dialogs, int count) {
+QString SaveFontFile(AppState& state, Dialogs& dialogs, int count) {
     const int offset = kGlyphBytes * state.cursor.code;
     if (offset + count > kTableBytes) {
         dialogs.ShowMessage(QStringLiteral("Save File"), QStringLiteral("out of size"));
-        return;
+        return {};
     }
     const QString path = AskSaveFileName(state, dialogs, QStringLiteral("Font (*.fnt)|*.fnt"), QStringLiteral(".fnt"));
-    if (path.isEmpty()) return;
-    WriteFileReplacing(dialogs, path, std::span(state.doc.glyphs).subspan(offset, count));
+    if (path.isEmpty() || !WriteFileReplacing(dialogs, path, std::span(state.doc.glyphs).subspan(offset, count)))
+        return {};
+    return path;
 }
 
 }  // namespace tilbex

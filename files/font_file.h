@@ -13,7 +13,8 @@ namespace tilbex {
 // Returns whether any glyph bytes were read. Does not redraw.
 bool LoadFontFile(AppState& state, Dialogs& dialogs, const QString& path);
 
-// count is 768, 1024 or 2048.
-void SaveFontFile(AppState& state, Dialogs& dialogs, int count);
+// count is 768, 1024 or 2048. Returns the path written, empty when nothing
+// was.
+QString SaveFontFile(AppState& state, Dialogs& dialogs, int count);
 
 }  // namespace tilbex

@@ -128,19 +128,6 @@ void ShowNoScreen(Dialogs& dialogs, ScreenDump dump) {
     dialogs.ShowMessage(QStringLiteral("Export"), QString::fromLatin1(text));
 }
 
-// What the source formats' comments call the bytes.
-std::string_view ColourBytesName(const MachinePalette& palette) {
-    switch (palette.layout) {
-        case ColourLayout::C64ColourRam:
-            return "C64 colour RAM, one colour 0-15 each";
-        case ColourLayout::SpectrumAttributes:
-            return "ZX Spectrum attributes, one byte FBPPPIII each";
-        case ColourLayout::PcAttributes:
-            return "PC attributes, one byte each (blink, background, foreground)";
-    }
-    return {};
-}
-
 }  // namespace
 
 void ShowUnmadeFile(Dialogs& dialogs, const FontFormat& format, const QString& path) {
@@ -210,7 +197,7 @@ void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* c
     }
     const std::vector<ViewColors> colours = VisibleCellColours(state.doc);
     MapScreen screen{bytes, state.doc.map.cols, state.doc.map.rows, colours};
-    if (what == Exported::MapColours) screen.values = ColourBytesName(*ShownPalette(state.doc));
+    if (what == Exported::MapColours) screen.values = ColourBytesName(state.doc);
     WriteExport(dialogs, target, target.format->writeMap(screen, state.doc.glyphs, options));
 }
 

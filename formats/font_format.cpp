@@ -37,6 +37,7 @@ constexpr auto kZ80Patterns = std::to_array<std::string_view>({"*.asm"});
 constexpr auto kRawPatterns = std::to_array<std::string_view>({"*.fnt"});
 constexpr auto k64cPatterns = std::to_array<std::string_view>({"*.64c", "*.prg"});
 constexpr auto kPcfPatterns = std::to_array<std::string_view>({"*.pcf", "*.pcf.gz"});
+constexpr auto kProjectPatterns = std::to_array<std::string_view>({"*.tilbex"});
 
 // The Export items 120 to 129 came with the first formats; the items of
 // formats added later are numbered from 160 on.
@@ -129,6 +130,7 @@ const auto kFormats = std::to_array<FontFormat>({
      .read = ReadPcf,
      .detect = LooksLikePcf,
      .gzip = true},
+    {.id = "tilbex", .name = "tilbex project", .patterns = kProjectPatterns, .content = Content::Text, .project = true},
 });
 
 // Font files unpack to some megabytes at most: the largest of X11's own

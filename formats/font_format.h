@@ -43,9 +43,13 @@ struct FontFormat {
     int exportItem = 0;
     int mapExportItem = 0;
     std::string_view mapItem = {};
+    // The editor's own project file (project_format.h), which holds a whole
+    // document rather than a font: read and written whole, never offered as
+    // a font format by the Open dialog or the Export menu.
+    bool project = false;
 };
 
-// psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf in this order.
+// psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf, tilbex in this order.
 std::span<const FontFormat> FontFormats();
 
 // Reads a whole file as the format, unpacking it first when it is gzip

@@ -1,5 +1,7 @@
 #include "char_map_view.h"
 
+#include <QAction>
+#include <QMenuBar>
 #include <QShortcut>
 #include <algorithm>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "map_clipboard.h"
 #include "map_colours_menu.h"
 #include "map_window.h"
+#include "menu_table.h"
 #include "paint_colour.h"
 #include "redraw.h"
 #include "views.h"
@@ -305,6 +308,10 @@ void SetMapSize(AppState& state, Views& views, int cols, int rows) {
 
 void SetMapZoom(AppState& state, Views& views, int zoom) {
     state.mapZoom = std::clamp(zoom, kMinMapZoom, kMaxMapZoom);
+    for (int shown = kMinMapZoom; shown <= kMaxMapZoom; ++shown)
+        if (QAction* item =
+                FindMenuAction(*views.mainWindow->menuBar(), kZoomCommands[std::size_t(shown - kMinMapZoom)]))
+            item->setChecked(shown == state.mapZoom);
     ShowMapWindow(state, views);
 }
 

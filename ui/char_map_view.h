@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+
 #include "app_state.h"
+#include "command_ids.h"
 
 namespace tilbex {
 
@@ -15,7 +18,13 @@ void PlaceMapWindow(Views& views);
 // cursor stays on the map.
 void SetMapSize(AppState& state, Views& views, int cols, int rows);
 
-// Zoom 1x to 4x: the same, each glyph pixel a zoom x zoom square.
+// The Zoom 1x to 4x items in order.
+constexpr std::array kZoomCommands{CommandId::MapZoom1x, CommandId::MapZoom2x, CommandId::MapZoom3x,
+                                   CommandId::MapZoom4x};
+static_assert(kZoomCommands.size() == kMaxMapZoom - kMinMapZoom + 1);
+
+// Zoom 1x to 4x: the same, each glyph pixel a zoom x zoom square; the check
+// mark moves to the zoom's item.
 void SetMapZoom(AppState& state, Views& views, int zoom);
 
 // Hands the map canvas's pointer and key events to this view: the left

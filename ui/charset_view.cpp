@@ -5,7 +5,7 @@
 #include "canvas.h"
 #include "dialogs.h"
 #include "edit_path.h"
-#include "format_file.h"
+#include "file_commands.h"
 #include "glyph_ops.h"
 #include "main_window.h"
 #include "redraw.h"
@@ -121,15 +121,6 @@ void OnKeyUp(AppState& state, Views& views, int key, bool autoRepeat) {
     }
 }
 
-// Several files arrive as one text of paths joined by line feeds, which
-// names no file: the load then reports "No file".
-void OnFilesDropped(AppState& state, Views& views, const QString& paths) {
-    PerformEdit(state, views, "Drop font", EditReach::GlyphsAndColors, [&views, &paths](AppState& s) {
-        LoadDroppedFile(s, *views.dialogs, paths);
-        return true;
-    });
-}
-
 }  // namespace
 
 void ConnectCharsetView(AppState& state, Views& views) {
@@ -151,7 +142,7 @@ void ConnectCharsetView(AppState& state, Views& views) {
     // about the file is open.
     QObject::connect(
         canvas, &Canvas::filesDropped, canvas,
-        [&state, &views](const QString& paths) { OnFilesDropped(state, views, paths); }, Qt::QueuedConnection);
+        [&state, &views](const QString& paths) { OpenDroppedFile(state, views, paths); }, Qt::QueuedConnection);
 }
 
 }  // namespace tilbex

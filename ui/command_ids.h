@@ -40,10 +40,11 @@ enum class CommandId : int {
     // Commands beyond the original menu, numbered from 100 in blocks so that
     // each feature's numbers stay apart: 100 the Edit menu, 120 Export,
     // 140 the map window's zoom, 160 the Export items of formats added
-    // later, 300 the map's colours, 340 its sizes, 360 the exports of
-    // screens as their machines keep them. The format Export items' numbers
-    // are in the format table (formats/font_format.cpp), which decides what
-    // the items write (ui/export_items.h).
+    // later, 200 projects and the recent files (210 to 219 the list's
+    // entries, newest first), 300 the map's colours, 340 its sizes, 360
+    // the exports of screens as their machines keep them. The Export items'
+    // numbers are in the format table (formats/font_format.cpp), which
+    // decides what the items write (ui/export_items.h).
     Undo = 100,
     Redo = 101,
     Cut = 102,
@@ -53,6 +54,19 @@ enum class CommandId : int {
     MapZoom2x = 141,
     MapZoom3x = 142,
     MapZoom4x = 143,
+    SaveProject = 200,
+    SaveProjectAs = 201,
+    ClearRecentFiles = 202,
+    RecentFile1 = 210,
+    RecentFile2 = 211,
+    RecentFile3 = 212,
+    RecentFile4 = 213,
+    RecentFile5 = 214,
+    RecentFile6 = 215,
+    RecentFile7 = 216,
+    RecentFile8 = 217,
+    RecentFile9 = 218,
+    RecentFile10 = 219,
     InkColour0 = 300,
     InkColour1 = 301,
     InkColour2 = 302,

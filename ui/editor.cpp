@@ -11,6 +11,7 @@
 #include "canvas.h"
 #include "char_map_view.h"
 #include "charset_view.h"
+#include "file_commands.h"
 #include "font_file.h"
 #include "glyph_editor_view.h"
 #include "last_directory.h"
@@ -18,6 +19,8 @@
 #include "map_colours_menu.h"
 #include "map_window.h"
 #include "menu_table.h"
+#include "project_file.h"
+#include "recent_files.h"
 #include "redraw.h"
 #include "shell.h"
 
@@ -92,6 +95,20 @@ private:
     const QAction& redo_;
 };
 
+// Saving the project works from both windows, as undo does: the map is
+// edited in the other one.
+void BindProjectKeys(const QMenuBar& bar) {
+    const std::pair<CommandId, QKeySequence> keys[] = {
+        {CommandId::SaveProject, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {CommandId::SaveProjectAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+    };
+    for (const auto& [command, key] : keys) {
+        QAction* item = FindMenuAction(bar, command);
+        item->setShortcut(key);
+        item->setShortcutContext(Qt::ApplicationShortcut);
+    }
+}
+
 void BuildMenuAndShortcuts(AppState& state, Views& views) {
     QMenuBar& bar = *views.mainWindow->menuBar();
     BuildMenu(bar, [&state, &views](CommandId command) { RunCommand(state, views, command); });
@@ -106,6 +123,7 @@ void BuildMenuAndShortcuts(AppState& state, Views& views) {
     AddShortcut(state, views, "Ctrl+O", CommandId::Open);
     BindHistoryKeys(*views.undoItem, *views.redoItem);
     BindClipboardKeys(bar);
+    BindProjectKeys(bar);
     QPlainTextEdit* field = views.mainWindow->rowValuesField;
     field->installEventFilter(new HistoryKeysToWindow(field, *views.undoItem, *views.redoItem));
 }
@@ -139,9 +157,12 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
     CentreOnScreen(*views.mainWindow);
     views.mainWindow->show();
 
-    // A run starts from 256 empty glyphs, then the one font argument at code 0.
+    // A run starts from 256 empty glyphs, then the one font argument at code
+    // 0; a project argument opens once the map window exists.
     ClearTable(state.doc.glyphs);
-    if (arguments.size() == 1) LoadFontFile(state, dialogs, arguments.front());
+    const bool projectArgument = arguments.size() == 1 && IsProjectFile(arguments.front());
+    if (arguments.size() == 1 && !projectArgument && LoadFontFile(state, dialogs, arguments.front()))
+        RememberRecentFile(arguments.front(), QString::fromLatin1(kRecentRawFont));
 
     views.overviewImage = QImage(256, 256, QImage::Format_RGB32);
     RenderOverview(state, views);
@@ -164,6 +185,8 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
     ConnectGlyphEditor(state, views);
     ConnectCharMap(state, views);
     ConnectRotateButtons(state, views);
+    ConnectRecentFilesMenu(views);
+    if (projectArgument) OpenProjectAtStart(state, views, arguments.front());
 
     views.mainWindow->charsetCanvas->setFocus();
     return editor;

@@ -27,9 +27,10 @@ struct Editor {
 
 // Start-up from the remembered folder to the keyboard focus: opens the main
 // window with its controls, loads a font named by the only argument at
-// code 0, renders, builds the menu and shortcuts, accepts dropped files,
-// sets the 40 x 24 map and opens the map window hidden. arguments exclude
-// the program name and Qt's own options. The event loop is the caller's.
+// code 0 (or, last, opens the project it names), renders, builds the menu
+// and shortcuts, accepts dropped files, sets the 40 x 24 map and opens the
+// map window hidden. arguments exclude the program name and Qt's own
+// options. The event loop is the caller's.
 std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QStringList& arguments);
 
 }  // namespace tilbex

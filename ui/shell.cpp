@@ -11,7 +11,7 @@
 #include "dialogs.h"
 #include "edit_path.h"
 #include "export_command.h"
-#include "font_file.h"
+#include "file_commands.h"
 #include "format_file.h"
 #include "last_directory.h"
 #include "main_window.h"
@@ -19,6 +19,8 @@
 #include "map_file.h"
 #include "menu_table.h"
 #include "paint_colour.h"
+#include "project_file.h"
+#include "recent_files.h"
 #include "redraw.h"
 #include "views.h"
 
@@ -37,18 +39,9 @@ void ShowMapSize(AppState& state, Views& views, CommandId command) {
     SetMapSize(state, views, preset.cols, preset.rows);
 }
 
-// Zoom 1x to 4x in order.
-constexpr std::array kZoomCommands{CommandId::MapZoom1x, CommandId::MapZoom2x, CommandId::MapZoom3x,
-                                   CommandId::MapZoom4x};
-static_assert(kZoomCommands.size() == kMaxMapZoom - kMinMapZoom + 1);
-
-// The check mark sits on the zoom in use.
 void ChooseMapZoom(AppState& state, Views& views, CommandId command) {
     const auto chosen = std::find(kZoomCommands.begin(), kZoomCommands.end(), command);
     SetMapZoom(state, views, kMinMapZoom + int(chosen - kZoomCommands.begin()));
-    for (int zoom = kMinMapZoom; zoom <= kMaxMapZoom; ++zoom)
-        if (QAction* item = FindMenuAction(*views.mainWindow->menuBar(), kZoomCommands[zoom - kMinMapZoom]))
-            item->setChecked(zoom == state.mapZoom);
 }
 
 // Steps are named like the menu items that make them ("Invert").
@@ -124,28 +117,28 @@ void ChooseColourCommand(AppState& state, Views& views, CommandId command) {
 }  // namespace
 
 void OpenCommand(AppState& state, Views& views) {
-    // The other formats' filters follow the font and map filters.
+    // The other formats' filters follow the font and map filters, and the
+    // project filter comes last.
     const std::vector<const FontFormat*> formats = OpenFormats();
     QString filters = QStringLiteral("Font (*.fnt)|*.fnt|Character map (*.map)|*.map");
     for (const FontFormat* format : formats) filters += QLatin1Char('|') + FormatFilter(*format);
+    filters += QLatin1Char('|') + ProjectFilter();
     const Dialogs::Choice choice =
         views.dialogs->AskOpenPath(QStringLiteral("Please choose file to load"), LastDirectory(state), filters, 0);
     if (choice.path.isEmpty()) return;
     SetLastDirectory(state, DirectoryPart(choice.path));
     Dialogs& dialogs = *views.dialogs;
+    const int projectFilter = 2 + int(formats.size());
     if (choice.filter == 1) {
         views.textCursorShown = false;
         PerformEdit(state, views, "Open map", EditReach::MapCells,
                     [&](AppState& s) { return LoadMapFile(s, dialogs, choice.path); });
-    } else if (choice.filter >= 2 && std::size_t(choice.filter - 2) < formats.size()) {
-        const FontFormat& format = *formats[std::size_t(choice.filter - 2)];
-        PerformEdit(state, views, "Open font", EditReach::GlyphsAndColors,
-                    [&](AppState& s) { return ImportFontFile(s, dialogs, choice.path, format); });
+    } else if (choice.filter == projectFilter) {
+        OpenProject(state, views, choice.path);
+    } else if (choice.filter >= 2 && choice.filter < projectFilter) {
+        OpenFontFile(state, views, choice.path, QString::fromUtf8(formats[std::size_t(choice.filter - 2)]->id));
     } else {
-        PerformEdit(state, views, "Open font", EditReach::GlyphsAndColors, [&](AppState& s) {
-            LoadFontFile(s, dialogs, choice.path);
-            return true;
-        });
+        OpenFontFile(state, views, choice.path, QString::fromLatin1(kRecentRawFont));
     }
 }
 
@@ -169,13 +162,13 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             views.mainWindow->close();
             break;
         case CommandId::SaveZx96:
-            SaveFontFile(state, *views.dialogs, 768);
+            SaveFontCommand(state, views, 768);
             break;
         case CommandId::SaveAtari128:
-            SaveFontFile(state, *views.dialogs, 1024);
+            SaveFontCommand(state, views, 1024);
             break;
         case CommandId::SaveIbm256:
-            SaveFontFile(state, *views.dialogs, 2048);
+            SaveFontCommand(state, views, 2048);
             break;
         case CommandId::SaveCharacterMap:
             SaveMapFile(state, *views.dialogs);
@@ -312,6 +305,27 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             break;
         case CommandId::Paste:
             PasteCommand(state, views);
+            break;
+        case CommandId::SaveProject:
+            SaveProjectCommand(state, views, false);
+            break;
+        case CommandId::SaveProjectAs:
+            SaveProjectCommand(state, views, true);
+            break;
+        case CommandId::ClearRecentFiles:
+            ClearRecentFilesCommand(views);
+            break;
+        case CommandId::RecentFile1:
+        case CommandId::RecentFile2:
+        case CommandId::RecentFile3:
+        case CommandId::RecentFile4:
+        case CommandId::RecentFile5:
+        case CommandId::RecentFile6:
+        case CommandId::RecentFile7:
+        case CommandId::RecentFile8:
+        case CommandId::RecentFile9:
+        case CommandId::RecentFile10:
+            OpenRecentFile(state, views, static_cast<int>(command) - static_cast<int>(CommandId::RecentFile1));
             break;
     }
 }

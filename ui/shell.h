@@ -9,7 +9,7 @@ namespace tilbex {
 struct Views;
 
 // File, Open: the filter chosen in the dialog, not the file's extension,
-// decides between font and map.
+// decides between font, map and project.
 void OpenCommand(AppState& state, Views& views);
 
 // The transform on CurrentGlyphRange as one edit (menu items, Ctrl+I and

@@ -21,6 +21,7 @@
 #include "charset_presets.h"
 #include "format_fixtures.h"
 #include "gzip_data.h"
+#include "project_format.h"
 #include "tilbex_version.h"
 
 using namespace tilbex;
@@ -160,6 +161,23 @@ QString ReaderErrorLine(const char* format, const QByteArray& file, const QStrin
         .arg(QString::fromUtf8(f.name.data(), f.name.size()), QString::fromStdString(ReadFont(f, Span(file), {}).error),
              path);
 }
+
+// A project as the editor saves it: its own glyphs and colours, a 32 x 24
+// map whose cells count up, hidden cells too, at 2x.
+Project WorkProject() {
+    Project project;
+    project.document.glyphs = RandomTable(1203);
+    project.document.colors = {{0x10, 0x20, 0x30}, {0xf0, 0xe0, 0xd0}};
+    for (int i = 0; i < kMapColumns * kMapRows; ++i) SetCell(project.document.map, i % kMapColumns, i / kMapColumns, i % 251);
+    SetVisibleSize(project.document.map, 32, 24);
+    project.document.machine = FindPresetByName("zx-spectrum");
+    project.zoom = 2;
+    return project;
+}
+
+QByteArray ProjectFile(const Project& project) { return ToBytes(WriteProject(project)); }
+
+const QByteArray kBadProject = R"({"format": "tilbex project", "version": 7})";
 
 QString Line(const QString& text) { return QStringLiteral("tilbex-convert: ") + text + QLatin1Char('\n'); }
 
@@ -340,6 +358,9 @@ private slots:
             {"packed", Gzipped(Bdf(66, kBdfGlyphB))},
             {"cut.bdf.gz", Gzipped(Bdf(65, kBdfGlyphA)).chopped(10)},
             {"bomb.gz", Gzipped(QByteArray(kUnpackLimit + 1, '\0'))},
+            {"work.tilbex", ProjectFile(WorkProject())},
+            {"work.json", ProjectFile(WorkProject())},
+            {"bad.tilbex", kBadProject},
         };
         for (const auto& [name, bytes] : fixtures) QVERIFY(WriteFile(Path(name), bytes));
         QVERIFY(QDir().mkpath(Path("folder.fnt")));
@@ -645,6 +666,92 @@ private slots:
         QCOMPARE(image.pixelColor(0, 0), QColor(46, 44, 155));  // the C64's paper
     }
 
+    // With --colours the map's cells go out as the machine keeps their
+    // colours: Spectrum attributes as ca65 assembles them, 0x38 (paper 7,
+    // ink 0) where no colour was painted; the map picture shows the colours.
+    void mapColoursAsTheMachineKeepsThem() {
+        Project work = WorkProject();
+        work.document.colourMachine = work.document.machine;
+        SetCellColour(work.document.map, 3, 0, {2, 6, true, false});
+        QVERIFY(WriteFile(Path("colours.tilbex"), ProjectFile(work)));
+        QCOMPARE(Convert({"--map", "--colours", "colours.tilbex", "out/attrs.s"}).status, 0);
+        QProcess ca65;
+        ca65.setWorkingDirectory(Path("out"));
+        ca65.start(QStringLiteral("ca65"), {QStringLiteral("attrs.s"), QStringLiteral("-o"), QStringLiteral("attrs.o")});
+        QVERIFY(ca65.waitForFinished() && ca65.exitCode() == 0);
+        QProcess ld65;
+        ld65.setWorkingDirectory(Path("out"));
+        ld65.start(QStringLiteral("ld65"), {QStringLiteral("-t"), QStringLiteral("none"), QStringLiteral("attrs.o"),
+                                            QStringLiteral("-o"), QStringLiteral("attrs.bin")});
+        QVERIFY(ld65.waitForFinished() && ld65.exitCode() == 0);
+        QByteArray expected(32 * 24, '\x38');
+        expected[3] = '\x72';  // bright, paper 6, ink 2
+        QCOMPARE(ReadFile(Path("out/attrs.bin")).toHex(), expected.toHex());
+        QCOMPARE(Convert({"--map", "colours.tilbex", "out/screen.png"}).status, 0);
+        QCOMPARE(QImage(Path("out/screen.png")).pixelColor(3 * 8 + 7, 7), QColor(255, 255, 0));  // bright yellow paper
+        // A machine without colours has none to write.
+        work.document.machine = FindPresetByName("zx80");
+        work.document.colourMachine = nullptr;
+        QVERIFY(WriteFile(Path("plain.tilbex"), ProjectFile(work)));
+        QCOMPARE(Convert({"--map", "--colours", "plain.tilbex", "out/none.s"}).status, 1);
+    }
+
+    // A project's font goes wherever a font goes, its map with --map to the
+    // map exports, and any font becomes a project with an empty map.
+    void projectsInAndOut() {
+        const Project work = WorkProject();
+        const QByteArray glyphs = Bytes(work.document.glyphs);
+        for (const char* input : {"work.tilbex", "work.json"}) {
+            QCOMPARE(Convert({input, "out/work.s"}).status, 0);
+            QCOMPARE(Decoded(ReadFile(Path("out/work.s")), Decode::Ca65).toHex(), glyphs.toHex());
+        }
+        // PNG output in the project's own colours.
+        QCOMPARE(Convert({"work.tilbex", "out/font.png"}).status, 0);
+        const QColor paper(0x10, 0x20, 0x30);
+        const QColor ink(0xf0, 0xe0, 0xd0);
+        QCOMPARE(QImage(Path("out/font.png")).pixelColor(0, 0), (work.document.glyphs[0] & 0x80) ? ink : paper);
+
+        QCOMPARE(Convert({"--map", "work.tilbex", "out/screen.s"}).status, 0);
+        const std::vector<std::uint8_t> cells = VisibleCellBytes(work.document.map);
+        QCOMPARE(Decoded(ReadFile(Path("out/screen.s")), Decode::Ca65).toHex(), ToBytes(cells).toHex());
+        const Run png = Convert({"--map", "work.tilbex", "out/screen.png"});
+        QCOMPARE(png.status, 0);
+        QCOMPARE(png.err, QByteArray());
+        const QImage screen(Path("out/screen.png"));
+        QCOMPARE(screen.size(), QSize(256, 192));
+        // Cell (1, 0) holds code 1: its first row's pixels in ink and paper.
+        const std::uint8_t row = work.document.glyphs[8];
+        for (int x = 0; x < 8; ++x)
+            QCOMPARE(screen.pixelColor(8 + x, 0), (row & (0x80 >> x)) ? ink : paper);
+
+        // A project converted to a project is the same project; a font
+        // becomes one with its glyphs, its machine and an empty 40 x 24 map.
+        QCOMPARE(Convert({"work.tilbex", "out/copy.tilbex"}).status, 0);
+        QCOMPARE(ReadFile(Path("out/copy.tilbex")), ProjectFile(work));
+        QCOMPARE(Convert({"builtin:c64-caps", "out/c64.tilbex"}).status, 0);
+        Project c64;
+        LoadPreset(c64.document, *FindPresetByName("c64-caps"));
+        SetVisibleSize(c64.document.map, 40, 24);
+        QCOMPARE(ReadFile(Path("out/c64.tilbex")), ProjectFile(c64));
+        QCOMPARE(Convert({"--to", "tilbex", "-o", "out/batch", "font.fnt"}).status, 0);
+        const ProjectReadResult batch = ReadProject(Span(ReadFile(Path("out/batch/font.tilbex"))));
+        QVERIFY2(batch.ok(), batch.error.c_str());
+        QCOMPARE(Bytes(batch.project.document.glyphs), Bytes(kFont));
+    }
+
+    void projectFaultsAreReported() {
+        const Run bad = Convert({"bad.tilbex", "out/f.psf"});
+        QCOMPARE(bad.status, 1);
+        QCOMPARE(QString::fromUtf8(bad.err),
+                 Line("tilbex project: The project is of version 7; this program reads version 1 and older. "
+                      "bad.tilbex"));
+        const Run font = Convert({"--map", "font.fnt", "out/f.png"});
+        QCOMPARE(font.status, 1);
+        QCOMPARE(QString::fromUtf8(font.err),
+                 Line("tilbex project: Only a project holds a character map for --map. font.fnt"));
+        QCOMPARE(FilesBelow(Path("out")), QStringList());
+    }
+
     void refusesUnusableCommandLines_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");
@@ -657,7 +764,7 @@ private slots:
         row("unknown option", {"--frobnicate", "font.fnt", "out/f.psf"}, "Unknown option 'frobnicate'.");
         row("option without its value", {"font.fnt", "out/f.psf", "--to"}, "Missing value after '--to'.");
         row("unknown format", {"--to", "woff", "font.fnt", "out/f.psf"},
-            "unknown format 'woff' (formats: psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf)");
+            "unknown format 'woff' (formats: psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf, tilbex)");
         row("a format that is not read", {"--from", "c", "font.fnt", "out/f.psf"}, "c files are not read: font.fnt");
         row("an input that is not read", {"out/x.s", "out/f.psf"}, "ca65 files are not read: out/x.s");
         row("an output of no format", {"font.fnt", "out/f.xyz"},
@@ -697,6 +804,14 @@ private slots:
             "builtin:zx80 and zx80.psf.gz would both be written to out/zx80.fnt");
         row("a file and its gzip copy", {"--to", "raw", "-o", "out", "a.bdf", "a.bdf.gz"},
             "a.bdf and a.bdf.gz would both be written to out/a.fnt");
+        row("--map of a built-in set", {"--map", "builtin:zx80", "out/f.png"},
+            "--map takes the map of a project, and builtin:zx80 has none");
+        row("--map into a font format", {"--map", "work.tilbex", "out/f.psf"},
+            "--map writes png, c, ca65, acme, z80, not psf");
+        row("--map with --count", {"--map", "--count", "4", "work.tilbex", "out/f.s"},
+            "--first and --count choose glyphs, not the cells --map writes");
+        row("--colours without --map", {"--colours", "work.tilbex", "out/f.s"},
+            "--colours writes the colours of the map that --map writes");
     }
     void refusesUnusableCommandLines() {
         QFETCH(QStringList, arguments);
@@ -725,6 +840,7 @@ private slots:
         QVERIFY(list.out.contains("  c          write C source"));
         QVERIFY(list.out.contains("  64c   read write C64 font"));
         QVERIFY(list.out.contains("  pcf   read       PCF font (*.pcf *.pcf.gz)"));
+        QVERIFY(list.out.contains("  tilbex read write tilbex project (*.tilbex)"));
     }
 };
 

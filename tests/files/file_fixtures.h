@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "char_map_grid.h"
 #include "glyph_table.h"
+#include "recent_files.h"
 
 using namespace tilbex;
 
@@ -52,4 +54,15 @@ inline void AddSeedRows() {
     const QByteArray replay = qgetenv("TILBEX_SEED");
     const quint32 seed = replay.isEmpty() ? QRandomGenerator::system()->generate() : replay.toUInt();
     QTest::addRow("seed %u", seed) << seed;
+}
+
+// The user's settings (the recent files) go to a folder of this test
+// process's own, so tests neither see nor change the user's list, nor each
+// other's when they run in parallel; the list starts empty. Call before
+// anything reads the settings.
+inline void IsolateSettings() {
+    static QTemporaryDir folder;
+    static const bool set = qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    QVERIFY(folder.isValid() && set);
+    ClearRecentFiles();
 }

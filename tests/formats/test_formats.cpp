@@ -155,11 +155,12 @@ private slots:
 
     // What each format can do: who reads, who writes, who writes a chosen
     // run of glyphs rather than all 256, a load address or a scale, who is
-    // told by its contents, who may be packed with gzip, who is text.
+    // told by its contents, who may be packed with gzip, who is text, and
+    // which is the project, read and written whole.
     void formatsReadAndWriteWhatTheyShould() {
         QStringList lines;
         for (const FontFormat& format : FontFormats())
-            lines << QStringLiteral("%1 %2%3%4 %5%6%7 %8 %9%10 %11")
+            lines << QStringLiteral("%1 %2%3%4 %5%6%7 %8 %9%10 %11%12")
                          .arg(QLatin1String(format.id.data(), format.id.size()))
                          .arg(format.read ? "r" : "-")
                          .arg(format.write ? "w" : "-")
@@ -170,12 +171,14 @@ private slots:
                          .arg(QLatin1String(DefaultExtension(format).data(), DefaultExtension(format).size()))
                          .arg(format.detect ? "detected" : "named")
                          .arg(format.gzip ? ", gzip" : "")
-                         .arg(format.content == Content::Text ? "text" : "binary");
+                         .arg(format.content == Content::Text ? "text" : "binary")
+                         .arg(format.project ? " project" : "");
         QCOMPARE(lines, (QStringList{"psf rw- all .psf detected, gzip binary", "bdf rw- all .bdf detected text",
                                      "png rwm all+scale .png detected binary", "c -wm run .c named text",
                                      "ca65 -wm run .s named text", "acme -wm run .a named text",
                                      "z80 -wm run .asm named text", "raw rw- run .fnt named binary",
-                                     "64c rw- run+address .64c named binary", "pcf r-- all .pcf detected, gzip binary"}));
+                                     "64c rw- run+address .64c named binary", "pcf r-- all .pcf detected, gzip binary",
+                                     "tilbex --- all .tilbex named text project"}));
     }
 
     void writtenFilesReadBack_data() {

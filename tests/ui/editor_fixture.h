@@ -15,6 +15,7 @@
 #include "app_state.h"
 #include "canvas.h"
 #include "editor.h"
+#include "file_fixtures.h"
 #include "main_window.h"
 #include "map_window.h"
 #include "menu_table.h"
@@ -29,7 +30,8 @@ struct EditorFixture {
     std::unique_ptr<Editor> editor;
 
     // Waits until the main window is on screen with its menu bar laid out.
-    explicit EditorFixture(const QStringList& arguments = {}) : editor(StartEditor(state, dialogs, arguments)) {
+    explicit EditorFixture(const QStringList& arguments = {})
+        : editor((IsolateSettings(), StartEditor(state, dialogs, arguments))) {
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow()));
     }
 

@@ -180,10 +180,17 @@ private slots:
         QCOMPARE(window.pos(), position);
         QCOMPARE(f_->state.doc.map.cols * 8, content.width());
         QCOMPARE(f_->state.doc.map.rows * 8, content.height());
-        const int lastX = content.width() / 8 - 1;
-        const int lastY = content.height() / 8 - 1;
-        QVERIFY(CellShowsGlyph(*f_, lastX, lastY, lastX + lastY));
-        QVERIFY(CellShowsGlyph(*f_, lastX, 0, lastX));
+        // Every cell as its glyph in paper and ink and nothing else, also
+        // after typing had shown the text cursor.
+        for (const bool typedBefore : {false, true}) {
+            if (typedBefore) {
+                TypeKeys(window, QStringLiteral("<Right>"));
+                f_->choose(CommandId(command));
+            }
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            for (int y = 0; y < content.height() / 8; ++y)
+                for (int x = 0; x < content.width() / 8; ++x) QVERIFY(CellShowsGlyph(*f_, x, y, x + y));
+        }
     }
 
     void closeBoxHidesAndSizeCommandShowsAgain() {

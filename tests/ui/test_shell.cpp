@@ -21,10 +21,12 @@ Q_DECLARE_METATYPE(Rgb)
 
 namespace {
 
-// The menu as the user sees it: one line per entry, "—" for a separator,
-// the command number after "#", and "[x]" or "[ ]" for a check mark.
+// The menu as the user sees it: one line per shown entry, "—" for a
+// separator, the command number after "#", and "[x]" or "[ ]" for a check
+// mark.
 void ListMenu(const QList<QAction*>& actions, const QString& path, QStringList& lines) {
     for (const QAction* action : actions) {
+        if (!action->isVisible()) continue;
         if (action->isSeparator()) {
             lines << path + QStringLiteral("—");
         } else if (action->menu()) {
@@ -73,6 +75,11 @@ const QStringList kExpectedMenu{
     "File/Export/Map colours as assembler #362",
     "File/Export/PC text memory #363",
     "File/Export/ZX Spectrum screen (.scr) #364",
+    "File/Save project\tCtrl+S #200",
+    "File/Save project as...\tCtrl+Shift+S #201",
+    "File/Open recent/",
+    "File/Open recent/—",
+    "File/Open recent/Clear list #202",
     "File/Quit #1",
     "Edit/",
     "Edit/Undo\tCtrl+Z #100",
@@ -99,39 +106,7 @@ const QStringList kExpectedMenu{
     "Char/Map/C64 40x25 #341",
     "Char/Map/—",
     "Char/Map/Ink/",
-    "Char/Map/Ink/ #300 [ ]",
-    "Char/Map/Ink/ #301 [ ]",
-    "Char/Map/Ink/ #302 [ ]",
-    "Char/Map/Ink/ #303 [ ]",
-    "Char/Map/Ink/ #304 [ ]",
-    "Char/Map/Ink/ #305 [ ]",
-    "Char/Map/Ink/ #306 [ ]",
-    "Char/Map/Ink/ #307 [ ]",
-    "Char/Map/Ink/ #308 [ ]",
-    "Char/Map/Ink/ #309 [ ]",
-    "Char/Map/Ink/ #310 [ ]",
-    "Char/Map/Ink/ #311 [ ]",
-    "Char/Map/Ink/ #312 [ ]",
-    "Char/Map/Ink/ #313 [ ]",
-    "Char/Map/Ink/ #314 [ ]",
-    "Char/Map/Ink/ #315 [ ]",
     "Char/Map/Paper/",
-    "Char/Map/Paper/ #316 [ ]",
-    "Char/Map/Paper/ #317 [ ]",
-    "Char/Map/Paper/ #318 [ ]",
-    "Char/Map/Paper/ #319 [ ]",
-    "Char/Map/Paper/ #320 [ ]",
-    "Char/Map/Paper/ #321 [ ]",
-    "Char/Map/Paper/ #322 [ ]",
-    "Char/Map/Paper/ #323 [ ]",
-    "Char/Map/Paper/ #324 [ ]",
-    "Char/Map/Paper/ #325 [ ]",
-    "Char/Map/Paper/ #326 [ ]",
-    "Char/Map/Paper/ #327 [ ]",
-    "Char/Map/Paper/ #328 [ ]",
-    "Char/Map/Paper/ #329 [ ]",
-    "Char/Map/Paper/ #330 [ ]",
-    "Char/Map/Paper/ #331 [ ]",
     "Char/Map/Bright #332 [ ]",
     "Char/Map/Flash #333 [ ]",
     "Char/Map/Paint colour only #334 [ ]",
@@ -289,8 +264,10 @@ private slots:
     void menuMatchesItsTable() {
         QCOMPARE(MenuLines(f_->mainWindow()), kExpectedMenu);
         // The hints after the tab bind no key: the window's shortcuts do,
-        // but for the Edit menu's items, whose actions carry their keys.
-        const QList<CommandId> edit{CommandId::Undo, CommandId::Redo, CommandId::Cut, CommandId::Copy, CommandId::Paste};
+        // but for the Edit menu's items and the project saves, whose actions
+        // carry their keys.
+        const QList<CommandId> edit{CommandId::Undo,  CommandId::Redo,        CommandId::Cut,          CommandId::Copy,
+                                    CommandId::Paste, CommandId::SaveProject, CommandId::SaveProjectAs};
         for (const QAction* action : f_->mainWindow().menuBar()->findChildren<QAction*>())
             if (!action->data().isValid() || !edit.contains(CommandId(action->data().toInt())))
                 QVERIFY(action->shortcut().isEmpty());
@@ -369,7 +346,8 @@ private slots:
                                                               "*.psf;*.psfu;*.psf.gz;*.psfu.gz|"
                                                               "BDF font (*.bdf)|*.bdf|PNG sheet (*.png)|*.png|"
                                                               "C64 font with load address (*.64c *.prg)|*.64c;*.prg|"
-                                                              "PCF font (*.pcf *.pcf.gz)|*.pcf;*.pcf.gz"),
+                                                              "PCF font (*.pcf *.pcf.gz)|*.pcf;*.pcf.gz|"
+                                                              "tilbex project (*.tilbex)|*.tilbex"),
                                                0};
         QCOMPARE(f_->dialogs.requests, QList<ScriptedDialogs::Request>{request});
         QCOMPARE(LastDirectory(f_->state), QDir::currentPath() + QLatin1Char('/'));

@@ -1,0 +1,432 @@
+#include "project_format.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSize>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "app_state.h"
+#include "charset_presets.h"
+
+namespace tilbex {
+
+namespace {
+
+constexpr char kProjectExtension[] = ".tilbex";
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+QByteArray FileBytes(std::span<const std::uint8_t> file) {
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+}
+
+QString HexText(std::span<const std::uint8_t> bytes) {
+    return QString::fromLatin1(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).toHex());
+}
+
+QString ColorText(Rgb color) {
+    const std::uint8_t bytes[] = {color.red, color.green, color.blue};
+    return QLatin1Char('#') + HexText(bytes);
+}
+
+int HexDigit(QChar c) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return c.unicode() - '0';
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('f')) return c.unicode() - 'a' + 10;
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('F')) return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+// Exactly count bytes written as two hex digits each, in either letter case.
+std::optional<std::vector<std::uint8_t>> HexBytes(const QString& text, std::size_t count) {
+    if (std::size_t(text.size()) != 2 * count) return std::nullopt;
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int high = HexDigit(text[qsizetype(2 * i)]);
+        const int low = HexDigit(text[qsizetype(2 * i + 1)]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes[i] = std::uint8_t(high * 16 + low);
+    }
+    return bytes;
+}
+
+// A JSON number that is a whole number from low to high.
+std::optional<int> WholeNumber(const QJsonValue& value, int low, int high) {
+    const double number = value.toDouble();
+    if (!value.isDouble() || number != std::floor(number) || number < low || number > high) return std::nullopt;
+    return int(number);
+}
+
+QJsonArray GlyphStrings(const GlyphTable& glyphs) {
+    QJsonArray strings;
+    for (int code = 0; code < kGlyphCount; ++code) strings.append(HexText(GlyphBytesOf(glyphs, CharCode(code))));
+    return strings;
+}
+
+// The part of the grid a file holds: the start pattern's 81 columns, or up
+// to the last column any row has used (a code other than the blank, or a
+// colour), and every row the grid holds.
+int UsedColumns(const CharMapGrid& map) {
+    int columns = std::max(kMapColumns, map.cols);
+    for (int y = 0; y < StoredRows(map); ++y)
+        for (int x = kMaxMapSide - 1; x >= columns; --x)
+            if (CellAt(map, x, y) != kBlankCellCode || CellPainted(map, x, y)) {
+                columns = x + 1;
+                break;
+            }
+    return columns;
+}
+
+// Hidden cells too: a size chosen later shows them again. Each row gives
+// each cell's byte.
+template <typename CellByte>
+QJsonArray RowStrings(const CharMapGrid& map, const CellByte& cellByte) {
+    QJsonArray strings;
+    std::vector<std::uint8_t> row(std::size_t(UsedColumns(map)));
+    for (int y = 0; y < StoredRows(map); ++y) {
+        for (int x = 0; x < int(row.size()); ++x) row[std::size_t(x)] = cellByte(x, y);
+        strings.append(HexText(row));
+    }
+    return strings;
+}
+
+QJsonArray CellStrings(const CharMapGrid& map) {
+    return RowStrings(map, [&map](int x, int y) { return std::uint8_t(CellAt(map, x, y)); });
+}
+
+// Each cell's colour in its machine's own byte, "--" for a cell holding
+// the machine's default.
+QJsonArray ColourStrings(const CharMapGrid& map, const MachinePalette& palette) {
+    QJsonArray strings;
+    const int columns = UsedColumns(map);
+    for (int y = 0; y < StoredRows(map); ++y) {
+        QString row;
+        for (int x = 0; x < columns; ++x) {
+            const std::uint8_t byte = ColourByte(palette, CellColourAt(map, x, y));
+            row += CellPainted(map, x, y) ? HexText(std::span(&byte, 1)) : QStringLiteral("--");
+        }
+        strings.append(row);
+    }
+    return strings;
+}
+
+bool AnyColour(const Document& document) {
+    return document.background != kDefaultBackground ||
+           std::any_of(document.map.flags.begin(), document.map.flags.end(),
+                       [](std::uint8_t f) { return f & kCellPainted; });
+}
+
+// Each check returns what it read, or nothing with error set to what is
+// wrong.
+bool CheckFormatAndVersion(const QJsonObject& root, std::string& error) {
+    const QJsonValue format = root.value(QStringLiteral("format"));
+    if (!format.isString()) {
+        error = "The file names no format; a project's format is \"tilbex project\".";
+        return false;
+    }
+    if (format.toString() != Text(kProjectFormatName)) {
+        error = "The file is a \"" + Utf8(format.toString()) + "\" file, not a \"tilbex project\".";
+        return false;
+    }
+    const std::optional<int> version = WholeNumber(root.value(QStringLiteral("version")), 1, 1 << 30);
+    if (!version) {
+        error = "The version is not a whole number from 1 on.";
+        return false;
+    }
+    if (*version > kProjectVersion) {
+        error = "The project is of version " + std::to_string(*version) + "; this program reads version " +
+                std::to_string(kProjectVersion) + " and older.";
+        return false;
+    }
+    return true;
+}
+
+std::optional<GlyphTable> ReadGlyphs(const QJsonObject& root, std::string& error) {
+    const QJsonValue value = root.value(QStringLiteral("glyphs"));
+    if (!value.isArray()) {
+        error = "The glyphs are not a list of 256 strings.";
+        return std::nullopt;
+    }
+    const QJsonArray strings = value.toArray();
+    if (strings.size() != kGlyphCount) {
+        error = "The glyphs are " + std::to_string(strings.size()) + (strings.size() == 1 ? " string" : " strings") +
+                ", not 256.";
+        return std::nullopt;
+    }
+    GlyphTable glyphs{};
+    for (int code = 0; code < kGlyphCount; ++code) {
+        const auto rows = HexBytes(strings[code].toString(), kGlyphBytes);
+        if (!rows) {
+            error = "Glyph " + std::to_string(code) + " is not 16 hex digits.";
+            return std::nullopt;
+        }
+        std::copy(rows->begin(), rows->end(), glyphs.begin() + std::ptrdiff_t(code) * kGlyphBytes);
+    }
+    return glyphs;
+}
+
+std::optional<Rgb> ReadColor(const QJsonObject& root, const char* key, std::string& error) {
+    const QString text = root.value(QLatin1String(key)).toString();
+    const auto bytes = text.startsWith(QLatin1Char('#')) ? HexBytes(text.mid(1), 3) : std::nullopt;
+    if (!bytes) {
+        error = std::string("The ") + key + " colour is not written as #rrggbb.";
+        return std::nullopt;
+    }
+    return Rgb{(*bytes)[0], (*bytes)[1], (*bytes)[2]};
+}
+
+// Absent or null: no machine, and typing goes in as code page 437.
+std::optional<const CharsetPreset*> ReadMachine(const QJsonObject& root, std::string& error) {
+    const QJsonValue value = root.value(QStringLiteral("machine"));
+    if (value.isUndefined() || value.isNull()) return nullptr;
+    const CharsetPreset* machine = value.isString() ? FindPresetByName(Utf8(value.toString())) : nullptr;
+    if (!machine) {
+        error = value.isString() ? "The machine \"" + Utf8(value.toString()) + "\" is none of the built-in sets."
+                                 : "The machine is neither a built-in set's name nor null.";
+        return std::nullopt;
+    }
+    return machine;
+}
+
+std::optional<int> ReadMapSide(const QJsonObject& map, const char* key, int most, std::string& error) {
+    const std::optional<int> number = WholeNumber(map.value(QLatin1String(key)), 1, most);
+    if (!number)
+        error = std::string("The map's ") + key + " are not a whole number from 1 to " + std::to_string(most) + ".";
+    return number;
+}
+
+// Every row of the grid, hidden cells too: the start pattern's 81 x 51
+// cells at least, and up to 1024 x 1024, all rows alike.
+std::optional<QSize> ReadCells(const QJsonObject& object, CharMapGrid& map, std::string& error) {
+    const QJsonValue cells = object.value(QStringLiteral("cells"));
+    const QJsonArray rows = cells.toArray();
+    if (!cells.isArray() || rows.size() < kMapRows || rows.size() > kMaxMapSide) {
+        error = "The map's cells are not a list of " + std::to_string(kMapRows) + " to " +
+                std::to_string(kMaxMapSide) + " rows.";
+        return std::nullopt;
+    }
+    const qsizetype digits = rows[0].toString().size();
+    const int columns = int(digits / 2);
+    if (digits % 2 != 0 || columns < kMapColumns || columns > kMaxMapSide) {
+        error = "Map row 0 is not " + std::to_string(2 * kMapColumns) + " to " + std::to_string(2 * kMaxMapSide) +
+                " hex digits.";
+        return std::nullopt;
+    }
+    SetVisibleSize(map, columns, int(rows.size()));
+    for (int y = 0; y < int(rows.size()); ++y) {
+        const auto codes = HexBytes(rows[y].toString(), std::size_t(columns));
+        if (!codes) {
+            error = "Map row " + std::to_string(y) + " is not " + std::to_string(2 * columns) + " hex digits.";
+            return std::nullopt;
+        }
+        for (int x = 0; x < columns; ++x) SetCell(map, x, y, (*codes)[std::size_t(x)]);
+    }
+    return QSize(columns, int(rows.size()));
+}
+
+// The colour a machine's own byte stands for.
+CellColour ColourOfByte(const MachinePalette& palette, std::uint8_t byte) {
+    switch (palette.layout) {
+        case ColourLayout::C64ColourRam:
+            return {std::uint8_t(byte & 15), palette.preset.paper, false, false};
+        case ColourLayout::SpectrumAttributes:
+            return {std::uint8_t(byte & 7), std::uint8_t(byte >> 3 & 7), bool(byte & 64), bool(byte & 128)};
+        case ColourLayout::PcAttributes:
+            return {std::uint8_t(byte & 15), std::uint8_t(byte >> 4 & 7), false, bool(byte & 128)};
+    }
+    return {};
+}
+
+// The cells' colours, laid out as the cells are: "--" or a byte per cell.
+bool ReadColours(const QJsonObject& object, const MachinePalette& palette, QSize grid, CharMapGrid& map,
+                 std::string& error) {
+    const QJsonArray rows = object.value(QStringLiteral("colors")).toArray();
+    if (!object.value(QStringLiteral("colors")).isArray() || rows.size() != grid.height()) {
+        error = "The map's colours are not a list of " + std::to_string(grid.height()) + " rows, as its cells are.";
+        return false;
+    }
+    for (int y = 0; y < grid.height(); ++y) {
+        const QString row = rows[y].toString();
+        const auto rowError = [&] {
+            error = "Map colour row " + std::to_string(y) + " is not " + std::to_string(grid.width()) +
+                    " cells of two hex digits or \"--\".";
+            return false;
+        };
+        if (row.size() != 2 * grid.width()) return rowError();
+        for (int x = 0; x < grid.width(); ++x) {
+            const QString cell = row.mid(2 * x, 2);
+            if (cell == QStringLiteral("--")) continue;
+            const auto byte = HexBytes(cell, 1);
+            if (!byte) return rowError();
+            SetCellColour(map, x, y, ColourOfByte(palette, (*byte)[0]));
+        }
+    }
+    return true;
+}
+
+// The machine whose palette the colours and the background are in; without
+// colours none is needed.
+std::optional<const CharsetPreset*> ReadColourMachine(const QJsonObject& object, const CharsetPreset* machine,
+                                                      std::string& error) {
+    const QJsonValue value = object.value(QStringLiteral("colorMachine"));
+    const CharsetPreset* colourMachine = value.isUndefined() ? machine : FindPresetByName(Utf8(value.toString()));
+    if (!colourMachine || !colourMachine->palette) {
+        error = "The map's colours name no built-in set with colours (colorMachine).";
+        return std::nullopt;
+    }
+    return colourMachine;
+}
+
+// The map with its cells' colours, the machine they belong to and the
+// screen's background into the document.
+bool ReadMap(const QJsonObject& root, Document& document, std::string& error) {
+    const QJsonValue value = root.value(QStringLiteral("map"));
+    if (!value.isObject()) {
+        error = "The map is missing or not an object.";
+        return false;
+    }
+    const QJsonObject object = value.toObject();
+    CharMapGrid& map = document.map;
+    const std::optional<int> cols = ReadMapSide(object, "columns", kMaxMapSide, error);
+    const std::optional<int> rows = cols ? ReadMapSide(object, "rows", kMaxMapSide, error) : std::nullopt;
+    const std::optional<QSize> grid = rows ? ReadCells(object, map, error) : std::nullopt;
+    if (!grid) return false;
+    if (*cols > grid->width() || *rows > grid->height()) {
+        error = *cols > grid->width() ? "The map is " + std::to_string(*cols) +
+                                            " columns wide, more than its rows of cells hold (" +
+                                            std::to_string(grid->width()) + ")."
+                                      : "The map is " + std::to_string(*rows) + " rows high, more than its cells hold (" +
+                                            std::to_string(grid->height()) + ").";
+        return false;
+    }
+    SetVisibleSize(map, *cols, *rows);
+    document.colourMachine = document.machine && document.machine->palette ? document.machine : nullptr;
+    const bool colours = object.contains(QStringLiteral("colors"));
+    const QJsonValue background = object.value(QStringLiteral("background"));
+    if (!colours && background.isUndefined()) return true;
+    const auto colourMachine = ReadColourMachine(object, document.machine, error);
+    if (!colourMachine) return false;
+    document.colourMachine = *colourMachine;
+    const MachinePalette& palette = *document.colourMachine->palette;
+    if (colours && !ReadColours(object, palette, *grid, map, error)) return false;
+    if (background.isUndefined()) return true;
+    const std::optional<int> number = WholeNumber(background, 0, 15);
+    if (!number) {
+        error = "The map's background is not a whole number from 0 to 15.";
+        return false;
+    }
+    document.background = *number;
+    return true;
+}
+
+// Absent: 1x.
+std::optional<int> ReadZoom(const QJsonObject& root, std::string& error) {
+    const QJsonValue value = root.value(QStringLiteral("zoom"));
+    if (value.isUndefined()) return kMinMapZoom;
+    const std::optional<int> zoom = WholeNumber(value, kMinMapZoom, kMaxMapZoom);
+    if (!zoom)
+        error = "The zoom is not a whole number from " + std::to_string(kMinMapZoom) + " to " +
+                std::to_string(kMaxMapZoom) + ".";
+    return zoom;
+}
+
+std::optional<QJsonObject> RootObject(std::span<const std::uint8_t> file, QJsonParseError* error) {
+    const QJsonDocument json = QJsonDocument::fromJson(FileBytes(file), error);
+    if (!json.isObject()) return std::nullopt;
+    return json.object();
+}
+
+// The fields in the order a reader of the file meets the faults that matter
+// most: not a project at all first.
+ProjectReadResult ReadRoot(const QJsonObject& root) {
+    ProjectReadResult result;
+    std::string& error = result.error;
+    Document& document = result.project.document;
+    if (!CheckFormatAndVersion(root, error)) return result;
+    const auto glyphs = ReadGlyphs(root, error);
+    const auto paper = glyphs ? ReadColor(root, "paper", error) : std::nullopt;
+    const auto ink = paper ? ReadColor(root, "ink", error) : std::nullopt;
+    const auto machine = ink ? ReadMachine(root, error) : std::nullopt;
+    if (machine) document.machine = *machine;
+    const bool map = machine && ReadMap(root, document, error);
+    const auto zoom = map ? ReadZoom(root, error) : std::nullopt;
+    if (!zoom) {
+        result.project = {};
+        return result;
+    }
+    document.glyphs = *glyphs;
+    document.colors = {*paper, *ink};
+    result.project.zoom = *zoom;
+    return result;
+}
+
+}  // namespace
+
+ProjectReadResult ReadProject(std::span<const std::uint8_t> file) {
+    if (file.empty()) return {{}, "The file is empty."};
+    QJsonParseError error{};
+    const std::optional<QJsonObject> root = RootObject(file, &error);
+    if (error.error != QJsonParseError::NoError)
+        return {
+            {},
+            "The file is not JSON: " + Utf8(error.errorString()) + " at byte " + std::to_string(error.offset) + "."};
+    if (!root) return {{}, "The file is JSON but holds no object with a project's fields."};
+    return ReadRoot(*root);
+}
+
+std::vector<std::uint8_t> WriteProject(const Project& project) {
+    const Document& document = project.document;
+    QJsonObject map;
+    map.insert(QStringLiteral("columns"), document.map.cols);
+    map.insert(QStringLiteral("rows"), document.map.rows);
+    map.insert(QStringLiteral("cells"), CellStrings(document.map));
+    // Only a document with colours writes them, so one without gives the
+    // file it always did.
+    if (document.colourMachine && AnyColour(document)) {
+        map.insert(QStringLiteral("colors"), ColourStrings(document.map, *document.colourMachine->palette));
+        if (document.colourMachine != document.machine)
+            map.insert(QStringLiteral("colorMachine"), Text(document.colourMachine->name));
+        if (document.background != kDefaultBackground) map.insert(QStringLiteral("background"), document.background);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), Text(kProjectFormatName));
+    root.insert(QStringLiteral("version"), kProjectVersion);
+    root.insert(QStringLiteral("glyphs"), GlyphStrings(document.glyphs));
+    root.insert(QStringLiteral("paper"), ColorText(document.colors.paper));
+    root.insert(QStringLiteral("ink"), ColorText(document.colors.ink));
+    root.insert(QStringLiteral("machine"),
+                document.machine ? QJsonValue(Text(document.machine->name)) : QJsonValue(QJsonValue::Null));
+    root.insert(QStringLiteral("map"), map);
+    root.insert(QStringLiteral("zoom"), project.zoom);
+    // Qt writes an object's keys in sorted order, so the bytes depend on the
+    // project alone.
+    const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return {text.begin(), text.end()};
+}
+
+bool LooksLikeProject(std::span<const std::uint8_t> file) {
+    // Most files are fonts, which seldom start like JSON; only those that do
+    // are parsed.
+    const auto first = std::find_if(file.begin(), file.end(),
+                                    [](std::uint8_t b) { return b != ' ' && b != '\t' && b != '\n' && b != '\r'; });
+    if (first == file.end() || *first != '{') return false;
+    QJsonParseError error{};
+    const std::optional<QJsonObject> root = RootObject(file, &error);
+    return root && root->value(QStringLiteral("format")).toString() == Text(kProjectFormatName);
+}
+
+bool HasProjectExtension(std::string_view fileName) {
+    constexpr std::string_view extension = kProjectExtension;
+    return fileName.size() >= extension.size() &&
+           std::equal(extension.begin(), extension.end(), fileName.end() - std::ptrdiff_t(extension.size()),
+                      [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b); });
+}
+
+}  // namespace tilbex

@@ -1,0 +1,301 @@
+// The project file: every field of the document and the zoom survive a
+// write and a read, the same project always gives the same bytes, jq reads
+// what the documentation says, and every kind of damage is named.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "app_state.h"
+#include "charset_presets.h"
+#include "format_fixtures.h"
+#include "project_format.h"
+
+using namespace tilbex;
+
+namespace {
+
+// Every field away from its default: glyphs, colours, hidden cells, size,
+// machine and zoom all have to come back.
+Project SampleProject(quint32 seed, const CharsetPreset* machine, int cols, int rows, int zoom) {
+    QRandomGenerator random(seed);
+    Project project;
+    Document& document = project.document;
+    document.glyphs = RandomTable(seed);
+    document.colors = {{std::uint8_t(random.bounded(256)), 0x0a, 0xff}, {0x12, std::uint8_t(random.bounded(256)), 0}};
+    for (int y = 0; y < kMapRows; ++y)
+        for (int x = 0; x < kMapColumns; ++x) SetCell(document.map, x, y, std::int32_t(random.bounded(256)));
+    document.map.cols = cols;
+    document.map.rows = rows;
+    document.machine = machine;
+    // As choosing its set makes it: the palette of a machine with colours.
+    if (machine && machine->palette) document.colourMachine = machine;
+    project.zoom = zoom;
+    return project;
+}
+
+QByteArray Written(const Project& project) { return ToBytes(WriteProject(project)); }
+
+QJsonObject SampleRoot() {
+    return QJsonDocument::fromJson(Written(SampleProject(7, FindPresetByName("c64-caps"), 40, 24, 2))).object();
+}
+
+QByteArray Json(const QJsonObject& root) { return QJsonDocument(root).toJson(); }
+
+// The sample with one field set to value (or removed, for an undefined
+// value); "map.x" reaches into the map.
+QByteArray WithField(const QString& path, const QJsonValue& value) {
+    QJsonObject root = SampleRoot();
+    const QStringList keys = path.split(QLatin1Char('.'));
+    QJsonObject inner = keys.size() == 2 ? root.value(keys[0]).toObject() : root;
+    if (value.isUndefined())
+        inner.remove(keys.back());
+    else
+        inner.insert(keys.back(), value);
+    if (keys.size() == 2)
+        root.insert(keys[0], inner);
+    else
+        root = inner;
+    return Json(root);
+}
+
+QJsonArray SampleArray(const char* key, int index, const QJsonValue& value) {
+    const QJsonObject root = SampleRoot();
+    QJsonArray array = QString::fromLatin1(key) == QLatin1String("cells")
+                           ? root.value(QStringLiteral("map")).toObject().value(QStringLiteral("cells")).toArray()
+                           : root.value(QLatin1String(key)).toArray();
+    if (value.isUndefined())
+        array.removeAt(index);
+    else
+        array.replace(index, value);
+    return array;
+}
+
+QString Jq(const QByteArray& file, const QString& filter) {
+    QProcess jq;
+    jq.start(QStringLiteral("jq"), {QStringLiteral("-r"), filter});
+    jq.write(file);
+    jq.closeWriteChannel();
+    if (!jq.waitForFinished(30000) || jq.exitCode() != 0) return QStringLiteral("jq failed");
+    return QString::fromUtf8(jq.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace
+
+class ProjectFormatTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyFieldComesBack_data() {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("no machine, smallest map, 1x") << QString() << 1 << 1 << 1;
+        QTest::newRow("whole grid, 4x") << "ibm-pc-866" << kMapColumns << kMapRows << 4;
+        for (const CharsetPreset& preset : AllPresets())
+            QTest::addRow("%s, 32x24, 3x", preset.name.data()) << QString::fromUtf8(preset.name) << 32 << 24 << 3;
+    }
+
+    void everyFieldComesBack() {
+        QFETCH(QString, machine);
+        QFETCH(int, cols);
+        QFETCH(int, rows);
+        QFETCH(int, zoom);
+        const Project project = SampleProject(
+            20240607, machine.isEmpty() ? nullptr : FindPresetByName(machine.toStdString()), cols, rows, zoom);
+        const QByteArray file = Written(project);
+        const ProjectReadResult read = ReadProject(Span(file));
+        QVERIFY2(read.ok(), read.error.c_str());
+        QVERIFY(read.project.document == project.document);
+        QCOMPARE(read.project.zoom, zoom);
+        // Saved twice, and saved again after reading, the bytes are the same.
+        QCOMPARE(Written(project), file);
+        QCOMPARE(Written(read.project), file);
+    }
+
+    // A map of any size, its cells' colours in the machine's own bytes
+    // ("--" where a cell holds the default), the machine they belong to
+    // and the C64's background come back; jq reads them as documented.
+    void coloursBackgroundAndSizeComeBack_data() {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<QString>("colourMachine");
+        QTest::addColumn<QString>("byte");
+        QTest::newRow("C64 colour RAM") << "c64-caps" << "c64-caps" << "02";
+        QTest::newRow("Spectrum attribute") << "zx-spectrum" << "zx-spectrum" << "f2";
+        QTest::newRow("PC attribute") << "ibm-pc-cga" << "ibm-pc-cga" << "9e";
+        QTest::newRow("C64 colours kept under ZX80") << "zx80" << "c64-caps" << "02";
+    }
+    void coloursBackgroundAndSizeComeBack() {
+        QFETCH(QString, machine);
+        QFETCH(QString, colourMachine);
+        QFETCH(QString, byte);
+        Project project;
+        Document& document = project.document;
+        LoadPreset(document, *FindPresetByName(colourMachine.toStdString()));
+        LoadPreset(document, *FindPresetByName(machine.toStdString()));
+        SetVisibleSize(document.map, 200, 100);
+        SetCell(document.map, 150, 90, 0x41);
+        const MachinePalette& palette = *document.colourMachine->palette;
+        const CellColour painted = palette.layout == ColourLayout::SpectrumAttributes ? CellColour{2, 6, true, true}
+                                   : palette.layout == ColourLayout::PcAttributes    ? CellColour{14, 1, false, true}
+                                                                                     : CellColour{2, 6, false, false};
+        SetCellColour(document.map, 1, 1, painted);
+        SetCellColour(document.map, 150, 90, painted);
+        if (palette.layout == ColourLayout::C64ColourRam) document.background = 0;
+        const QByteArray file = Written(project);
+        const ProjectReadResult read = ReadProject(Span(file));
+        QVERIFY2(read.ok(), read.error.c_str());
+        QVERIFY(read.project.document == document);
+        QCOMPARE(Written(read.project), file);
+        if (QStandardPaths::findExecutable(QStringLiteral("jq")).isEmpty()) QSKIP("jq is not installed");
+        QCOMPARE(Jq(file, QStringLiteral("[.map.columns, .map.rows, (.map.cells | length), (.map.cells[0] | length)] "
+                                         "| map(tostring) | join(\" \")")),
+                 QStringLiteral("200 100 100 400"));
+        QCOMPARE(Jq(file, QStringLiteral(".map.colors[1][0:4]")), QStringLiteral("--") + byte);
+        QCOMPARE(Jq(file, QStringLiteral(".map.colors[90][300:302]")), byte);
+        QCOMPARE(Jq(file, QStringLiteral(".map.colorMachine // \"\"")), machine == colourMachine ? QString() : colourMachine);
+    }
+
+    void jqReadsTheDocumentedFields() {
+        if (QStandardPaths::findExecutable(QStringLiteral("jq")).isEmpty()) QSKIP("jq is not installed");
+        Project project = SampleProject(3, FindPresetByName("zx-spectrum"), 32, 24, 2);
+        std::copy_n("\x00\x3c\x66\x66\x7e\x66\x66\x00", 8, project.document.glyphs.begin() + 8 * 65);
+        project.document.colors = {{0xcb, 0xcb, 0xcb}, {0, 0, 0}};
+        SetCell(project.document.map, 0, 50, 0xab);
+        SetCell(project.document.map, 80, 50, 0x07);
+        const QByteArray file = Written(project);
+        QCOMPARE(Jq(file, QStringLiteral(".format + \" \" + (.version|tostring)")), QStringLiteral("tilbex project 1"));
+        QCOMPARE(Jq(file, QStringLiteral(".glyphs | length")), QStringLiteral("256"));
+        QCOMPARE(Jq(file, QStringLiteral(".glyphs[65]")), QStringLiteral("003c66667e666600"));
+        QCOMPARE(Jq(file, QStringLiteral(".paper + .ink")), QStringLiteral("#cbcbcb#000000"));
+        QCOMPARE(Jq(file, QStringLiteral(".machine")), QStringLiteral("zx-spectrum"));
+        QCOMPARE(Jq(file, QStringLiteral("[.map.columns, .map.rows, .zoom] | map(tostring) | join(\" \")")),
+                 QStringLiteral("32 24 2"));
+        QCOMPARE(Jq(file, QStringLiteral(".map.cells | length")), QStringLiteral("51"));
+        const QString lastRow = Jq(file, QStringLiteral(".map.cells[50]"));
+        QCOMPARE(lastRow.size(), 162);
+        QCOMPARE(lastRow.left(2), QStringLiteral("ab"));
+        QCOMPARE(lastRow.right(2), QStringLiteral("07"));
+        project.document.machine = nullptr;
+        QCOMPARE(Jq(Written(project), QStringLiteral(".machine == null")), QStringLiteral("true"));
+    }
+
+    // What a user sees after "tilbex project" and before the path.
+    void damageIsNamed_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty file") << QByteArray() << "The file is empty.";
+        QTest::newRow("bad JSON") << QByteArray("{\"format\": \"tilbex project\",")
+                                  << "The file is not JSON: unterminated object at byte 28.";
+        QTest::newRow("an array") << QByteArray("[1, 2]")
+                                  << "The file is JSON but holds no object with a project's fields.";
+        QTest::newRow("no format") << WithField("format", QJsonValue::Undefined)
+                                   << "The file names no format; a project's format is \"tilbex project\".";
+        QTest::newRow("another format") << WithField("format", "tiled map")
+                                        << "The file is a \"tiled map\" file, not a \"tilbex project\".";
+        QTest::newRow("newer version") << WithField("version", 2)
+                                       << "The project is of version 2; this program reads version 1 and older.";
+        QTest::newRow("version 0") << WithField("version", 0) << "The version is not a whole number from 1 on.";
+        QTest::newRow("version 1.5") << WithField("version", 1.5) << "The version is not a whole number from 1 on.";
+        QTest::newRow("version as text") << WithField("version", "1") << "The version is not a whole number from 1 on.";
+        QTest::newRow("no glyphs") << WithField("glyphs", QJsonValue::Undefined)
+                                   << "The glyphs are not a list of 256 strings.";
+        QTest::newRow("255 glyphs") << WithField("glyphs", SampleArray("glyphs", 255, QJsonValue::Undefined))
+                                    << "The glyphs are 255 strings, not 256.";
+        QTest::newRow("one glyph") << WithField("glyphs", QJsonArray{"0000000000000000"})
+                                   << "The glyphs are 1 string, not 256.";
+        QTest::newRow("short glyph") << WithField("glyphs", SampleArray("glyphs", 65, "3c6666"))
+                                     << "Glyph 65 is not 16 hex digits.";
+        QTest::newRow("glyph not hex") << WithField("glyphs", SampleArray("glyphs", 0, "3c66667e6666xx00"))
+                                       << "Glyph 0 is not 16 hex digits.";
+        QTest::newRow("glyph a number") << WithField("glyphs", SampleArray("glyphs", 255, 12))
+                                        << "Glyph 255 is not 16 hex digits.";
+        QTest::newRow("paper without #") << WithField("paper", "000000")
+                                         << "The paper colour is not written as #rrggbb.";
+        QTest::newRow("ink too short") << WithField("ink", "#fff") << "The ink colour is not written as #rrggbb.";
+        QTest::newRow("ink not hex") << WithField("ink", "#ffgg00") << "The ink colour is not written as #rrggbb.";
+        QTest::newRow("unknown machine") << WithField("machine", "amiga")
+                                         << "The machine \"amiga\" is none of the built-in sets.";
+        QTest::newRow("machine a number")
+            << WithField("machine", 64) << "The machine is neither a built-in set's name nor null.";
+        QTest::newRow("no map") << WithField("map", QJsonValue::Undefined) << "The map is missing or not an object.";
+        QTest::newRow("0 columns") << WithField("map.columns", 0)
+                                   << "The map's columns are not a whole number from 1 to 1024.";
+        QTest::newRow("1025 columns") << WithField("map.columns", 1025)
+                                      << "The map's columns are not a whole number from 1 to 1024.";
+        QTest::newRow("82 columns of 81 cells")
+            << WithField("map.columns", 82) << "The map is 82 columns wide, more than its rows of cells hold (81).";
+        QTest::newRow("52 rows of 51") << WithField("map.rows", 52)
+                                       << "The map is 52 rows high, more than its cells hold (51).";
+        QTest::newRow("no cells") << WithField("map.cells", QJsonValue::Undefined)
+                                  << "The map's cells are not a list of 51 to 1024 rows.";
+        QTest::newRow("50 rows of cells") << WithField("map.cells", SampleArray("cells", 0, QJsonValue::Undefined))
+                                          << "The map's cells are not a list of 51 to 1024 rows.";
+        QTest::newRow("short row") << WithField("map.cells", SampleArray("cells", 3, QString(160, QLatin1Char('0'))))
+                                   << "Map row 3 is not 162 hex digits.";
+        QTest::newRow("row not hex") << WithField("map.cells", SampleArray("cells", 50, QString(162, QLatin1Char('g'))))
+                                     << "Map row 50 is not 162 hex digits.";
+        QTest::newRow("zoom 5") << WithField("zoom", 5) << "The zoom is not a whole number from 1 to 4.";
+        QTest::newRow("zoom null") << WithField("zoom", QJsonValue::Null)
+                                   << "The zoom is not a whole number from 1 to 4.";
+    }
+
+    void damageIsNamed() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, error);
+        QCOMPARE(QString::fromStdString(ReadProject(Span(file)).error), error);
+    }
+
+    // A hand-written or scripted project may leave out what has a plain
+    // default, write hex in capitals, and carry fields this version does not
+    // know, which a later version adds.
+    void optionalFieldsAndExtensions() {
+        QJsonObject root = SampleRoot();
+        root.remove(QStringLiteral("machine"));
+        root.remove(QStringLiteral("zoom"));
+        root.insert(QStringLiteral("paper"), QStringLiteral("#ABCDEF"));
+        root.insert(QStringLiteral("background"), 6);
+        QJsonArray glyphs = root.value(QStringLiteral("glyphs")).toArray();
+        glyphs.replace(1, QStringLiteral("FF00FF00FF00FF00"));
+        root.insert(QStringLiteral("glyphs"), glyphs);
+        const ProjectReadResult read = ReadProject(Span(Json(root)));
+        QVERIFY2(read.ok(), read.error.c_str());
+        QVERIFY(!read.project.document.machine);
+        QCOMPARE(read.project.zoom, 1);
+        QVERIFY(read.project.document.colors.paper == (Rgb{0xab, 0xcd, 0xef}));
+        QCOMPARE(read.project.document.glyphs[8], std::uint8_t(0xff));
+        QCOMPARE(read.project.document.glyphs[9], std::uint8_t(0));
+    }
+
+    void projectsAreToldApart_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("project");
+        QTest::newRow("written project") << Written(Project{}) << true;
+        QTest::newRow("damaged project") << WithField("glyphs", 3) << true;
+        QTest::newRow("after white space") << QByteArray("\n  {\"format\": \"tilbex project\"}") << true;
+        QTest::newRow("other JSON") << QByteArray("{\"format\": \"x\"}") << false;
+        QTest::newRow("bad JSON") << QByteArray("{\"format\": \"tilbex project\"") << false;
+        QTest::newRow("raw font") << QByteArray(2048, '\x7b') << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+
+    void projectsAreToldApart() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, project);
+        QCOMPARE(LooksLikeProject(Span(file)), project);
+    }
+
+    void projectNames() {
+        QVERIFY(HasProjectExtension("/w/work.tilbex"));
+        QVERIFY(HasProjectExtension("WORK.TILBEX"));
+        QVERIFY(!HasProjectExtension("work.tilbex.fnt"));
+        QVERIFY(!HasProjectExtension("tilbex"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ProjectFormatTest)
+#include "test_project_format.moc"
