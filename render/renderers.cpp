@@ -222,6 +222,14 @@ template <int Zoom>
     }
 }
 
+// The pairs of a band's cells from their planes' bytes.
+__attribute__((target_clones("avx2", "default"))) void LookUpPairs(const PaintedColours& painted,
+                                                                   const std::uint8_t* colours,
+                                                                   const std::uint8_t* flags, int count,
+                                                                   CellPair* pairs) {
+    for (int x = 0; x < count; ++x) pairs[x] = painted.pairs[PaintedColours::Key(colours[x], flags[x])];
+}
+
 // Built for the wider vector units too, taken where the processor has them.
 __attribute__((target_clones("avx2", "default"))) void DrawPaintedRow(int zoom, const CellPair* pairs,
                                                                       const std::uint8_t* codes,
@@ -281,9 +289,7 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
         // paper and paper ^ ink; a band of default cells copies the table's rows.
         const bool colourBand = painted && runCount > 0 &&
                                 std::any_of(flags, flags + area.cols, [](std::uint8_t f) { return f & kCellPainted; });
-        if (colourBand)
-            for (int x = 0; x < area.cols; ++x)
-                cellPairs[std::size_t(x)] = painted->pairs[PaintedColours::Key(colours[x], flags[x])];
+        if (colourBand) LookUpPairs(*painted, colours, flags, area.cols, cellPairs.data());
         const int bandTop = cellRow * kCell;
         for (int glyphRowIndex = 0; runCount > 0 && glyphRowIndex < 8; ++glyphRowIndex) {
             const int y = bandTop + glyphRowIndex * Zoom;
