@@ -7,6 +7,7 @@
 #include <span>
 
 #include "app_state.h"
+#include "charset_compact.h"
 #include "charset_presets.h"
 #include "file_io.h"
 #include "format_file.h"
@@ -168,9 +169,11 @@ int ConvertAll(const ConvertCommand& command) {
 bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dialogs& messages) {
     AppState state = FreshEditor(job.input, settings);
     const bool project = !IsBuiltin(job.input) && IsProjectInput(job.input, settings);
-    if (settings.map && !project) {
+    if ((settings.map || settings.compact) && !project) {
         messages.ShowMessage(QStringLiteral("tilbex project"),
-                             QStringLiteral("Only a project holds a character map for --map.\n") + job.input);
+                             QStringLiteral("Only a project holds a character map for --%1.\n")
+                                     .arg(settings.map ? QStringLiteral("map") : QStringLiteral("compact")) +
+                                 job.input);
         return false;
     }
     const bool read = IsBuiltin(job.input) || (project ? LoadProjectFile(state, messages, job.input)
@@ -185,6 +188,7 @@ bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dia
     }
     // The colours given on the command line win over a project's own.
     ApplyColorOptions(state.doc.colors, settings);
+    if (settings.compact) CompactCharset(state.doc);
     return WriteOutput(job, *settings.to, OutputBytes(job, settings, state, project), messages);
 }
 

@@ -25,6 +25,7 @@ const QString kPaper = QStringLiteral("paper");
 const QString kInk = QStringLiteral("ink");
 const QString kMap = QStringLiteral("map");
 const QString kColours = QStringLiteral("colours");
+const QString kCompact = QStringLiteral("compact");
 const QString kLoadAddress = QStringLiteral("load-address");
 
 // A PNG sheet of 128 * 32 pixels a side is already 16 megapixels.
@@ -67,7 +68,7 @@ void DescribeOptions(QCommandLineParser& parser) {
                        "INPUT may be builtin:NAME for a built-in set (see --list); an OUTPUT of -\n"
                        "writes a text format to standard output. A project (.tilbex) is read as its\n"
                        "font, or with --map as its character map, and written with its glyphs and an\n"
-                       "empty map. Formats: ") +
+                       "empty map; --compact packs a project's glyphs first. Formats: ") +
         FormatNames() + QStringLiteral("."));
     parser.addOptions({
         {kFrom, QStringLiteral("Read every input as <format>."), QStringLiteral("format")},
@@ -92,6 +93,8 @@ void DescribeOptions(QCommandLineParser& parser) {
         {kMap, QStringLiteral("Write the character map of a project INPUT, in png, c or assembler output.")},
         {kColours, QStringLiteral("With --map, write each cell's colour as its machine keeps it (C64 colour RAM, "
                                   "ZX Spectrum attributes, PC attribute bytes) instead of its code.")},
+        {kCompact, QStringLiteral("Keep only the glyphs a project INPUT's map shows, each once, at the lowest codes "
+                                  "(the map rewritten to match), as Char > Compact charset does.")},
         {kList, QStringLiteral("List the built-in sets and the formats.")},
     });
     parser.addHelpOption();
@@ -156,8 +159,9 @@ QString FormatId(const FontFormat& format) { return QString::fromUtf8(format.id)
 // known extension are told apart by their contents when they are read.
 bool CheckInputs(const ConvertCommand& command, QString& error) {
     for (const ConvertJob& job : command.jobs) {
-        if (IsBuiltin(job.input) && command.settings.map) {
-            error = QStringLiteral("--map takes the map of a project, and %1 has none").arg(job.input);
+        if (IsBuiltin(job.input) && (command.settings.map || command.settings.compact)) {
+            error = QStringLiteral("--%1 takes the map of a project, and %2 has none")
+                        .arg(command.settings.map ? kMap : kCompact, job.input);
             return false;
         }
         if (IsBuiltin(job.input)) {
@@ -372,6 +376,7 @@ ParsedCommand ParseConvertCommand(const QStringList& arguments) {
     command.settings.name = parser.isSet(kName) ? std::optional(Utf8(parser.value(kName))) : std::nullopt;
     command.settings.map = parser.isSet(kMap);
     command.settings.colours = parser.isSet(kColours);
+    command.settings.compact = parser.isSet(kCompact);
     QString& error = parsed.error;
     if (!TakeFormats(parser, command.settings, error) || !TakeNumbers(parser, command.settings, error) ||
         !TakeJobs(parser, command, error) || !CheckInputs(command, error))

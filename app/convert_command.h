@@ -33,6 +33,9 @@ struct ConvertSettings {
     // --colours, with --map: each cell's colour as its machine keeps it (C64
     // colour RAM, Spectrum or PC attributes) instead of its code.
     bool colours = false;
+    // --compact: a project input's glyphs packed as Char > Compact charset
+    // packs them, its map rewritten to match, before anything is written.
+    bool compact = false;
 };
 
 // One input and where it goes; output "-" is standard output.

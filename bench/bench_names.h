@@ -19,6 +19,7 @@ inline std::string RenderViewportName(int cols, int rows) {
     return "BM_RenderCharMapViewport/" + MapSizeName(cols, rows);
 }
 inline std::string RedrawAllName(int cols, int rows) { return "BM_RedrawAll/" + MapSizeName(cols, rows); }
+inline std::string CompactName(int cols, int rows) { return "BM_CompactCharset/" + MapSizeName(cols, rows); }
 inline std::string FillFloorName(const std::string& what) { return "BM_FillFloor/" + what; }
 inline const std::string kRenderOverviewName = "BM_RenderOverview";
 inline const std::string kRenderGlyphEditorName = "BM_RenderGlyphEditor";

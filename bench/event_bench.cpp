@@ -10,6 +10,7 @@
 #include "bench_state.h"
 #include "benchmarks.h"
 #include "canvas.h"
+#include "dialogs.h"
 #include "edit_history.h"
 #include "glyph_editor_view.h"
 #include "char_map_view.h"
@@ -20,6 +21,7 @@
 #include "redraw.h"
 #include "row_values.h"
 #include "shell.h"
+#include "usage_commands.h"
 
 using namespace tilbex;
 
@@ -205,9 +207,42 @@ void HistoryPerPixelStroke(benchmark::State& bench) {
     bench.counters[kBytesPerStepCounter] = bytesPerStroke;
 }
 
+// Answers every message box at once, as a user's OK would.
+class SilentDialogs : public Dialogs {
+public:
+    int messages = 0;
+    void ShowMessage(const QString&, const QString&) override { ++messages; }
+    Choice AskOpenPath(const QString&, const QString&, const QString&, int) override { return {}; }
+    Choice AskSavePath(const QString&, const QString&, const QString&, int) override { return {}; }
+    std::optional<QSize> AskMapSize(QSize, int) override { return std::nullopt; }
+};
+
+// Compact charset as the menu runs it, on the full 80 x 50 screen of the
+// start pattern: the step recorded, every view redrawn, the message shown.
+// Each iteration starts from the same document, drawn and with an empty
+// history, outside the timing.
+void CompactBench(benchmark::State& bench) {
+    RunningEditor running;
+    SilentDialogs silent;
+    running.views().dialogs = &silent;
+    const Document screen = running.state.doc;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        running.state.doc = screen;
+        running.state.history = EditHistory();
+        RedrawAll(running.state, running.views());
+        bench.ResumeTiming();
+        CompactCommand(running.state, running.views());
+        KeepPixels(running.mapCanvas().picture());
+    }
+    if (running.state.history.steps.size() != 1 || silent.messages != int(bench.iterations()))
+        bench.SkipWithError("Compact charset did not make one step and one message");
+}
+
 }  // namespace
 
 void RegisterEventBenchmarks() {
+    benchmark::RegisterBenchmark(CompactName(kBenchCols, kBenchRows).c_str(), CompactBench);
     benchmark::RegisterBenchmark(RedrawAllName(kBenchCols, kBenchRows).c_str(), RedrawAllBench);
     // RedrawAll writes the overview picture, its copy on the canvas, the
     // editor and the map.

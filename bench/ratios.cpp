@@ -48,6 +48,7 @@ std::string FormatRatios(const BenchTimes& times, const BenchCounters& counters)
         {"render_overview_vs_fill", kRenderOverviewName, 1, FillFloorName("overview"), 1},
         {"render_glyph_editor_vs_fill", kRenderGlyphEditorName, 1, FillFloorName("glyph_editor"), 1},
         {"redraw_all_80x50_vs_fill", RedrawAllName(80, 50), 1, FillFloorName("redraw_all_80x50"), 1},
+        {"compact_80x50_vs_redraw_all", CompactName(80, 50), 1, RedrawAllName(80, 50), 1},
         {"paint_event_vs_qt_repaint", kPaintEventName, 1, kQtRepaintFloorName, 1},
         {"paint_event_vs_qt_repaint_with_field", kPaintEventName, 1, kQtRepaintWithFieldFloorName, 1},
         {"undo_redo_clear_all_vs_copy", kUndoRedoClearAllName, 1, kCopyDocumentFloorName, 1},

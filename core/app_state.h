@@ -41,6 +41,12 @@ struct AppState {
     bool mapInsertMode = false;  // typing shifts the rest of the row right
     int mapZoom = kMinMapZoom;
     PaintColour paint;
+    // Show usage: the overview marks the glyphs no visible cell uses, and the
+    // map the cells showing the current character.
+    bool showUsage = false;
+    // Compare with: the overview frames the glyphs that differ from this
+    // built-in set's; none while nothing is compared.
+    const CharsetPreset* comparedSet = nullptr;
     EditHistory history;
 };
 

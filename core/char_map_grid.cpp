@@ -60,8 +60,6 @@ bool PaintCell(CharMapGrid& map, int x, int y, const CellPaint& paint) {
     return true;
 }
 
-std::int32_t CellAt(const CharMapGrid& map, int x, int y) { return map.codes[CellIndex(x, y)]; }
-
 // Codes are bytes: a value is stored modulo 256, as the map shows it.
 void SetCell(CharMapGrid& map, int x, int y, std::int32_t value) {
     map.codes[CellIndex(x, y)] = static_cast<std::uint8_t>(value);
@@ -77,6 +75,17 @@ CellColour CellColourAt(const CharMapGrid& map, int x, int y) {
 
 void SetCellColour(CharMapGrid& map, int x, int y, const CellColour& colour) {
     WriteCell(map, x, y, CellPaint(0, colour, false));
+}
+
+void RemapCells(CharMapGrid& map, const CodeMap& codes) {
+    for (std::uint8_t& code : map.codes) code = codes[code];
+}
+
+GlyphFlags UsedCodes(const CharMapGrid& map) {
+    GlyphFlags used{};
+    for (int y = 0; y < map.rows; ++y)
+        for (int x = 0; x < map.cols; ++x) used[std::uint8_t(CellAt(map, x, y))] = true;
+    return used;
 }
 
 std::vector<std::uint8_t> VisibleCellBytes(const CharMapGrid& map) {

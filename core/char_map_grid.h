@@ -44,6 +44,9 @@ constexpr std::uint8_t kCellPainted = 1;
 constexpr std::uint8_t kCellBright = 2;
 constexpr std::uint8_t kCellFlash = 4;
 
+// The plane index of cell (x, y).
+inline std::size_t CellIndex(int x, int y) { return std::size_t(y) * kMapStride + std::size_t(x); }
+
 struct CharMapGrid {
     // One byte per cell in three planes, kMapStride cells per row: the code
     // (every value ever stored is a character code), ink | paper << 4, and
@@ -108,8 +111,20 @@ bool PaintCell(CharMapGrid& map, int x, int y, const CellPaint& paint);
 // exports hold them.
 std::vector<std::uint8_t> VisibleCellBytes(const CharMapGrid& map);
 
-// x must lie within 0..1023 and y within the stored rows.
-std::int32_t CellAt(const CharMapGrid& map, int x, int y);
+// Entry c is the code that cells showing code c are to hold instead.
+using CodeMap = std::array<CharCode, kGlyphCount>;
+
+// Rewrites every cell of the grid, visible and hidden, through the map: the
+// one place where cells change codes wholesale, so it follows the grid's
+// layout. Colours stay with their cells.
+void RemapCells(CharMapGrid& map, const CodeMap& codes);
+
+// The codes that at least one visible cell shows.
+GlyphFlags UsedCodes(const CharMapGrid& map);
+
+// x must lie within 0..1023 and y within the stored rows. Inline:
+// renderers and whole-screen operations read every cell.
+inline std::int32_t CellAt(const CharMapGrid& map, int x, int y) { return map.codes[CellIndex(x, y)]; }
 void SetCell(CharMapGrid& map, int x, int y, std::int32_t value);
 
 // A cell's painted colour, or none while it holds the machine's default.
@@ -117,7 +132,5 @@ bool CellPainted(const CharMapGrid& map, int x, int y);
 CellColour CellColourAt(const CharMapGrid& map, int x, int y);
 void SetCellColour(CharMapGrid& map, int x, int y, const CellColour& colour);
 
-// The plane index of cell (x, y).
-inline std::size_t CellIndex(int x, int y) { return std::size_t(y) * kMapStride + std::size_t(x); }
 
 }  // namespace tilbex

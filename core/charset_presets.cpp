@@ -58,13 +58,40 @@ const CharsetPreset* FindPresetByName(std::string_view name) {
 
 TextMapping MappingOf(const CharsetPreset* machine) { return machine ? machine->mapping : kDefaultTextMapping; }
 
+std::optional<CharCode> MachineSpaceCode(const Document& document) {
+    return CodeForTypedChar(MappingOf(document.machine), U' ');
+}
+
+std::optional<std::array<std::uint8_t, kGlyphBytes>> PresetGlyph(const CharsetPreset& preset, CharCode code) {
+    const std::size_t data = preset.glyphData.size();
+    std::size_t first = std::size_t{kGlyphBytes} * code;
+    const bool inverse = first >= data;
+    if (inverse) first -= data;
+    if (first + kGlyphBytes > data || (inverse && !preset.inverseFill)) return std::nullopt;
+    std::array<std::uint8_t, kGlyphBytes> rows;
+    std::transform(preset.glyphData.begin() + first, preset.glyphData.begin() + first + kGlyphBytes, rows.begin(),
+                   [inverse](std::uint8_t b) { return static_cast<std::uint8_t>(inverse ? b ^ 255 : b); });
+    return rows;
+}
+
+GlyphFlags GlyphsDifferingFrom(const GlyphTable& glyphs, const CharsetPreset& preset) {
+    GlyphFlags differing{};
+    for (int code = 0; code < kGlyphCount; ++code)
+        if (const auto rows = PresetGlyph(preset, CharCode(code))) {
+            const auto shown = GlyphBytesOf(glyphs, CharCode(code));
+            differing[code] = !std::equal(rows->begin(), rows->end(), shown.begin());
+        }
+    return differing;
+}
+
+void RevertToPreset(GlyphTable& glyphs, const CharsetPreset& preset, GlyphRange range) {
+    for (int code = range.from; code <= range.to; ++code)
+        if (const auto rows = PresetGlyph(preset, CharCode(code)))
+            std::copy(rows->begin(), rows->end(), glyphs.begin() + std::size_t{kGlyphBytes} * code);
+}
+
 void LoadPreset(Document& document, const CharsetPreset& preset) {
-    const auto data = preset.glyphData;
-    std::copy(data.begin(), data.end(), document.glyphs.begin());
-    if (preset.inverseFill) {
-        std::transform(data.begin(), data.end(), document.glyphs.begin() + data.size(),
-                       [](std::uint8_t b) { return static_cast<std::uint8_t>(b ^ 255); });
-    }
+    RevertToPreset(document.glyphs, preset, {0, kGlyphCount - 1});
     document.colors = {preset.paper, preset.ink};
     document.machine = &preset;
     if (!preset.palette) return;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
+#include "glyph_ops.h"
 #include "glyph_table.h"
 #include "machine_palettes.h"
 #include "text_codes.h"
@@ -45,6 +48,22 @@ ViewColors DefaultCellColours(const Document& document);
 
 // What a cell holding the machine's default is, as indices of the palette.
 CellColour DefaultCellColour(const MachinePalette& palette, int background);
+
+// The code the document's machine shows a space with: what typing a space,
+// Backspace, cut and Delete leave, and the blank that compacting keeps in
+// place; nothing for a machine without one.
+std::optional<CharCode> MachineSpaceCode(const Document& document);
+
+// The set's glyph at code, its inverse-video copy included; nothing for a
+// code past what the set covers (loading it leaves that glyph alone).
+std::optional<std::array<std::uint8_t, kGlyphBytes>> PresetGlyph(const CharsetPreset& preset, CharCode code);
+
+// The codes whose glyph is not the set's glyph at that code; codes the set
+// does not cover never differ.
+GlyphFlags GlyphsDifferingFrom(const GlyphTable& glyphs, const CharsetPreset& preset);
+
+// Puts the set's glyphs back at the codes of range that it covers.
+void RevertToPreset(GlyphTable& glyphs, const CharsetPreset& preset, GlyphRange range);
 
 // Replaces the start of the table with a machine's character set and switches
 // the views to its colours and typed text to its machine's codes; bytes past

@@ -19,6 +19,9 @@ constexpr int kGridCells = 16;  // the overview shows 16 x 16 glyphs
 // a set bit is ink. This is how the 8-bit machines keep fonts in memory.
 using GlyphTable = std::array<std::uint8_t, kTableBytes>;
 
+// One flag per code: which glyphs a view marks, which a map uses.
+using GlyphFlags = std::array<bool, kGlyphCount>;
+
 // Entry b is b with its bit order reversed (left-right mirror of a row).
 using MirrorTable = std::array<std::uint8_t, 256>;
 

@@ -62,7 +62,6 @@ bool Trusted(const AppState& state, const QImage& picture, const PictureMemory* 
 }
 
 // The glyphs whose pixels differ from what the picture shows.
-using GlyphFlags = std::array<bool, kGlyphCount>;
 GlyphFlags ChangedGlyphs(const AppState& state, bool trusted, const PictureMemory* memory) {
     GlyphFlags changed;
     for (int c = 0; c < kGlyphCount; ++c)
@@ -127,26 +126,49 @@ CellMarks MarksOf(const MapOverlay& overlay, int x, int y) {
 }
 
 // Which cells of a map picture need drawing: every cell of an untrusted
-// picture; otherwise those whose code, colour or glyph changed and those
-// whose overlay marks changed. x and y count from the area's first cell.
+// picture; otherwise those whose pixels change: the glyph of an unchanged
+// code changed, or a new code shows other pixels than the old one did (a
+// code that changed to an equal glyph, as compacting does, needs nothing),
+// or the colour changed; those whose overlay marks changed; and those
+// whose tint for Show usage comes or goes. x and y count from the area's
+// first cell.
 struct MapRedraw {
     bool all;
     GlyphFlags changedGlyphs;
     const MapPictureMemory* shown;
+    const GlyphTable* glyphs;
     MapOverlay oldOverlay;
     MapOverlay newOverlay;
+    std::optional<CharCode> oldHighlight;
+    std::optional<CharCode> newHighlight;
+    // Asked once for the whole picture rather than for every cell.
+    bool overlayChanged = oldOverlay != newOverlay;
+    int oldTinted = oldHighlight ? int(*oldHighlight) : -1;
+    int newTinted = newHighlight ? int(*newHighlight) : -1;
 
     bool needed(const CharMapGrid& map, const MapArea& area, int x, int y) const {
         if (all) return true;
         const std::size_t i = CellIndex(area.first.x() + x, area.first.y() + y);
         const std::size_t j = area.shownIndex(x, y);
+        const CharCode now = map.codes[i];
+        const CharCode was = shown->codes[j];
+        const bool pixelsChanged =
+            now == was ? changedGlyphs[now]
+                       : std::memcmp(glyphs->data() + std::size_t{kGlyphBytes} * now,
+                                     shown->picture.glyphs.data() + std::size_t{kGlyphBytes} * was, kGlyphBytes) != 0;
         const int mapX = area.first.x() + x;
         const int mapY = area.first.y() + y;
-        return changedGlyphs[map.codes[i]] || map.codes[i] != shown->codes[j] || map.colours[i] != shown->colours[j] ||
-               map.flags[i] != shown->flags[j] ||
-               (oldOverlay != newOverlay && MarksOf(oldOverlay, mapX, mapY) != MarksOf(newOverlay, mapX, mapY));
+        return pixelsChanged || map.colours[i] != shown->colours[j] || map.flags[i] != shown->flags[j] ||
+               (overlayChanged && MarksOf(oldOverlay, mapX, mapY) != MarksOf(newOverlay, mapX, mapY)) ||
+               ((now == newTinted) != (was == oldTinted));
     }
 };
+
+// Halfway between a colour and the usage tint.
+QRgb Tinted(QRgb c) {
+    return qRgb((qRed(c) + qRed(kUsageTint)) / 2, (qGreen(c) + qGreen(kUsageTint)) / 2,
+                (qBlue(c) + qBlue(kUsageTint)) / 2);
+}
 
 // A cell's paper, and paper ^ ink.
 struct CellPair {
@@ -257,6 +279,10 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
     constexpr int kCell = 8 * Zoom;
     const ViewColors defaults = DefaultCellColours(state.doc);
     const RowPixels<Zoom> rowPixels(ToQRgb(defaults.paper), ToQRgb(defaults.ink));
+    std::optional<RowPixels<Zoom>> tintedPixels;
+    if (redraw.newHighlight) tintedPixels.emplace(Tinted(ToQRgb(defaults.paper)), Tinted(ToQRgb(defaults.ink)));
+    // A code outside 0..255 when nothing is highlighted.
+    const int highlight = redraw.newTinted;
     const CharMapGrid& map = state.doc.map;
     // Runs of neighbouring cells to draw in one band: each ends at a pixel
     // column, the last one possibly inside a cell.
@@ -289,7 +315,15 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
         // paper and paper ^ ink; a band of default cells copies the table's rows.
         const bool colourBand = painted && runCount > 0 &&
                                 std::any_of(flags, flags + area.cols, [](std::uint8_t f) { return f & kCellPainted; });
-        if (colourBand) LookUpPairs(*painted, colours, flags, area.cols, cellPairs.data());
+        if (colourBand) {
+            LookUpPairs(*painted, colours, flags, area.cols, cellPairs.data());
+            for (int x = 0; highlight >= 0 && x < area.cols; ++x)
+                if (codes[x] == highlight) {
+                    const QRgb paper = Tinted(cellPairs[std::size_t(x)].paper);
+                    const QRgb ink = Tinted(cellPairs[std::size_t(x)].paper ^ cellPairs[std::size_t(x)].difference);
+                    cellPairs[std::size_t(x)] = {paper, paper ^ ink};
+                }
+        }
         const int bandTop = cellRow * kCell;
         for (int glyphRowIndex = 0; runCount > 0 && glyphRowIndex < 8; ++glyphRowIndex) {
             const int y = bandTop + glyphRowIndex * Zoom;
@@ -298,6 +332,9 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
             // Row glyphRowIndex of every glyph, indexed by code.
             const std::uint8_t* glyphRow = state.doc.glyphs.data() + glyphRowIndex;
             const auto byteOf = [&](int x) { return glyphRow[std::size_t(codes[x]) * kGlyphBytes]; };
+            const auto pixelsOf = [&](int x) {
+                return codes[x] == highlight ? (*tintedPixels)[byteOf(x)] : rowPixels[byteOf(x)];
+            };
             if (colourBand) {
                 for (int r = 0; r < runCount; ++r) {
                     const int wholeCells = runs[r].to / kCell;
@@ -317,8 +354,8 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
                     const int rest = runs[r].to % kCell;
 #pragma GCC unroll 4
                     for (int x = runs[r].from; x < wholeCells; ++x)
-                        std::copy_n(rowPixels[byteOf(x)], kCell, line + x * kCell);
-                    if (rest > 0) std::copy_n(rowPixels[byteOf(wholeCells)], rest, line + wholeCells * kCell);
+                        std::copy_n(pixelsOf(x), kCell, line + x * kCell);
+                    if (rest > 0) std::copy_n(pixelsOf(wholeCells), rest, line + wholeCells * kCell);
                 }
             }
             for (int dy = 1; dy < Zoom && y + dy < area.height; ++dy)
@@ -441,6 +478,29 @@ void DrawCursorMarker(const GlyphCursor& cursor, QImage& target) {
     }
 }
 
+void DrawUsageHatch(const AppState& state, QImage& target) {
+    if (!state.showUsage || !Drawable(target)) return;
+    const GlyphFlags used = UsedCodes(state.doc.map);
+    const Pixels pixels(target);
+    for (int code = 0; code < kGlyphCount; ++code) {
+        if (used[code]) continue;
+        const int left = (code % kGridCells) * 16;
+        const int top = (code / kGridCells) * 16;
+        const Span xs = ClipSpan(left, 16, pixels.width());
+        const Span ys = ClipSpan(top, 16, pixels.height());
+        for (int y = ys.from; y < ys.to; ++y)
+            for (int x = xs.from; x < xs.to; ++x)
+                if ((x - left + y - top) % 4 == 0) InvertPixel(pixels.line(y)[x]);
+    }
+}
+
+void DrawComparisonFrames(const AppState& state, QImage& target) {
+    if (!state.comparedSet) return;
+    const GlyphFlags differing = GlyphsDifferingFrom(state.doc.glyphs, *state.comparedSet);
+    for (int code = 0; code < kGlyphCount; ++code)
+        if (differing[code]) DrawCellFrame(target, code % kGridCells, code / kGridCells, kComparisonFrameColor);
+}
+
 void DrawCellFrame(QImage& target, int column, int row, QRgb color) {
     if (!Drawable(target)) return;
     const Pixels pixels(target);
@@ -545,8 +605,15 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
                                      {selection->x + selection->cols - 1, selection->y + selection->rows - 1});
     const MapOverlay overlay{framed ? std::optional(cursor) : std::nullopt, framed ? frame : TextCursorFrame::Hidden,
                              selection};
-    const MapRedraw redraw{!trusted, ChangedGlyphs(state, trusted, shown), trusted ? memory : nullptr,
-                           trusted ? memory->overlay : MapOverlay{}, overlay};
+    const std::optional<CharCode> highlight = state.showUsage ? std::optional(state.cursor.code) : std::nullopt;
+    const MapRedraw redraw{!trusted,
+                           ChangedGlyphs(state, trusted, shown),
+                           trusted ? memory : nullptr,
+                           &state.doc.glyphs,
+                           trusted ? memory->overlay : MapOverlay{},
+                           overlay,
+                           trusted ? memory->highlight : std::nullopt,
+                           highlight};
     // Only a map with painted cells in view needs the palette's colours.
     std::optional<PaintedColours> painted;
     if (palette && AnyPaintedCell(map, area)) painted.emplace(*palette, state.doc.background, defaults);
@@ -587,6 +654,7 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
         memory->background = state.doc.background;
         memory->zoom = zoom;
         memory->overlay = overlay;
+        memory->highlight = highlight;
     }
     return drawn;
 }

@@ -61,7 +61,10 @@ struct MapPictureMemory {
     int background = 0;
     int zoom = 0;
     MapOverlay overlay;
+    std::optional<CharCode> highlight;  // the code Show usage tinted
 };
+
+constexpr QRgb kUsageTint = qRgb(255, 224, 0);
 
 // The 16 x 16 overview of all glyphs into the top-left 256 x 256 pixels:
 // paper, and each ink pixel as a 2 x 2 block. Without a memory the whole
@@ -71,6 +74,16 @@ void DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* m
 // The checkerboard over the current cell: pixels with odd dx + dy of the
 // 16 x 16 square at the cursor's column and row become RGB(0, 255, 127).
 void DrawCursorMarker(const GlyphCursor& cursor, QImage& target);
+
+// With Show usage on, the overview cells of glyphs that no visible map cell
+// uses, hatched with inverted pixels on every fourth diagonal; these have an
+// even dx + dy, so the cursor marker leaves them showing. Nothing otherwise.
+void DrawUsageHatch(const AppState& state, QImage& target);
+
+// While a built-in set is compared, a one-pixel frame in kComparisonFrameColor
+// around each glyph that differs from that set's. Nothing otherwise.
+constexpr QRgb kComparisonFrameColor = qRgb(255, 0, 255);
+void DrawComparisonFrames(const AppState& state, QImage& target);
 
 // A one-pixel 16 x 16 outline at (16 column, 16 row), clipped to the image;
 // any column and row may be given, however far outside.
@@ -89,7 +102,8 @@ void DrawGlyphEditor(const AppState& state, QImage& picture);
 // square, into the top-left 8 zoom cols x 8 zoom rows pixels of the picture
 // (clipped when the picture is smaller). A cell shows the glyph of its code
 // in its painted colours, or in the machine's paper and ink while it holds
-// the default. A shown text cursor is a one-pixel frame around its cell in
+// the default. With Show usage on, the cells of the current character are
+// tinted toward kUsageTint, paper and ink alike. A shown text cursor is a one-pixel frame around its cell in
 // inverted pixels, which stands out from any paper and ink; a selection is
 // a one-pixel outline around its cells, drawn the same way (a pixel that
 // both draw is inverted once). The result is the part of the picture that

@@ -178,7 +178,7 @@ void TypeText(AppState& state, Views& views, const QString& text) {
 }
 
 void EraseBackward(AppState& state, Views& views) {
-    const auto space = MachineSpaceCode(state);
+    const auto space = MachineSpaceCode(state.doc);
     if (!space) return;
     TypingEdit(state, views, "Backspace",
                [code = *space](AppState& s) { return EraseBack(s.doc.map, s.mapCursor, code); });
@@ -186,7 +186,7 @@ void EraseBackward(AppState& state, Views& views) {
 
 // Delete clears the selection, or the cell at the cursor, which stays.
 void DeleteForward(AppState& state, Views& views) {
-    const auto space = MachineSpaceCode(state);
+    const auto space = MachineSpaceCode(state.doc);
     if (!space) return;
     if (const auto rect = MapSelection(state)) {
         PerformEdit(state, views, "Delete", EditReach::MapCells, [&](AppState& s) {

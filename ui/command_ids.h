@@ -41,10 +41,11 @@ enum class CommandId : int {
     // each feature's numbers stay apart: 100 the Edit menu, 120 Export,
     // 140 the map window's zoom, 160 the Export items of formats added
     // later, 200 projects and the recent files (210 to 219 the list's
-    // entries, newest first), 300 the map's colours, 340 its sizes, 360
-    // the exports of screens as their machines keep them. The Export items'
-    // numbers are in the format table (formats/font_format.cpp), which
-    // decides what the items write (ui/export_items.h).
+    // entries, newest first), 260 knowing the character set (usage,
+    // compacting, comparing with a built-in set), 300 the map's colours, 340
+    // its sizes, 360 the exports of screens as their machines keep them. The
+    // Export items' numbers are in the format table (formats/font_format.cpp),
+    // which decides what the items write (ui/export_items.h).
     Undo = 100,
     Redo = 101,
     Cut = 102,
@@ -67,6 +68,19 @@ enum class CommandId : int {
     RecentFile8 = 217,
     RecentFile9 = 218,
     RecentFile10 = 219,
+    ShowUsage = 260,
+    CompactCharset = 261,
+    RevertToBuiltIn = 262,
+    CompareNothing = 263,
+    // The eight sets in the order of their Charset commands (23..30).
+    CompareIbmPcCga = 264,
+    CompareC64Caps = 265,
+    CompareAtariXl = 266,
+    CompareIbmPc866 = 267,
+    CompareZxSpectrum = 268,
+    CompareZx80 = 269,
+    CompareMicrosha = 270,
+    CompareJupiterAce = 271,
     InkColour0 = 300,
     InkColour1 = 301,
     InkColour2 = 302,

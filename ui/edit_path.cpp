@@ -10,7 +10,7 @@ namespace {
 
 void Redraw(AppState& state, Views& views, EditReach reach) {
     if (reach == EditReach::MapCells)
-        RenderCharMap(state, views);
+        RenderMapEdit(state, views);
     else
         RedrawAll(state, views);
 }

@@ -23,6 +23,7 @@
 #include "recent_files.h"
 #include "redraw.h"
 #include "shell.h"
+#include "usage_commands.h"
 
 namespace tilbex {
 
@@ -119,6 +120,7 @@ void BuildMenuAndShortcuts(AppState& state, Views& views) {
     FindColourItems(views);
     ShowMachineColours(state, views);
     ShowHistory(state, views);
+    ShowComparison(state, views);
     AddShortcut(state, views, "Ctrl+I", CommandId::Invert);
     AddShortcut(state, views, "Ctrl+O", CommandId::Open);
     BindHistoryKeys(*views.undoItem, *views.redoItem);

@@ -42,10 +42,6 @@ std::vector<std::uint8_t> CellGlyphBytes(const CellBlock& block, const GlyphTabl
 
 }  // namespace
 
-std::optional<CharCode> MachineSpaceCode(const AppState& state) {
-    return CodeForTypedChar(MappingOf(state.doc.machine), U' ');
-}
-
 QMimeData* CellsMimeData(const CellBlock& block, const Document& document) {
     auto* data = new QMimeData;
     data->setData(kCellsMimeType, CellsJson(block));
@@ -80,7 +76,7 @@ void CopyMapCells(const AppState& state) {
 
 void CutMapCells(AppState& state, Views& views) {
     const auto rect = MapSelection(state);
-    const auto space = MachineSpaceCode(state);
+    const auto space = MachineSpaceCode(state.doc);
     if (!rect || !space) return;
     CopyMapCells(state);
     PerformEdit(state, views, "Cut cells", EditReach::MapCells, [&](AppState& s) {

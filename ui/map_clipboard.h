@@ -25,10 +25,6 @@ QMimeData* CellsMimeData(const CellBlock& block, const Document& document);
 // none, or cells that no map could hold.
 std::optional<CellBlock> CellsFromMimeData(const QMimeData& data);
 
-// The code the machine shows a space with, which cut and Delete leave;
-// nothing for a machine without one.
-std::optional<CharCode> MachineSpaceCode(const AppState& state);
-
 // Ctrl+C, Ctrl+X and Ctrl+V in the map window. Copy and cut take the
 // selection (cut leaves the machine's space there); paste writes at the
 // text cursor: tilbex cells as they were, else text typed line by line.

@@ -149,6 +149,23 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
         Item(1, "Char shift right", CommandId::ShiftRight),
         Item(1, "Char shift up", CommandId::ShiftUp),
         Item(1, "Char shift down", CommandId::ShiftDown),
+        Separator(1),
+        Item(1, "Show usage", CommandId::ShowUsage, Check::Unchecked),
+        Item(1, "Compact charset", CommandId::CompactCharset),
+        Menu(1, "Compare with"),
+            Item(2, "IBM PC CGA", CommandId::CompareIbmPcCga, Check::Unchecked),
+            Item(2, "IBM PC 866", CommandId::CompareIbmPc866, Check::Unchecked),
+            Separator(2),
+            Item(2, "ZX Spectrum", CommandId::CompareZxSpectrum, Check::Unchecked),
+            Item(2, "ZX80", CommandId::CompareZx80, Check::Unchecked),
+            Item(2, "Jupiter Ace", CommandId::CompareJupiterAce, Check::Unchecked),
+            Separator(2),
+            Item(2, "C64 CAPS", CommandId::CompareC64Caps, Check::Unchecked),
+            Item(2, "Atari XL", CommandId::CompareAtariXl, Check::Unchecked),
+            Item(2, "Microsha(USSR)", CommandId::CompareMicrosha, Check::Unchecked),
+            Separator(2),
+            Item(2, "Nothing", CommandId::CompareNothing, Check::Checked),
+        Item(1, "Revert to built-in", CommandId::RevertToBuiltIn),
 });
 // clang-format on
 
@@ -208,13 +225,24 @@ void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run) {
     }
 }
 
-const CharsetPreset* PresetForCommand(CommandId command) {
-    // In the order of the Charset menu's commands.
+namespace {
+
+// The set of the index-th command of a block of eight in the order of the
+// Charset commands, nullptr for a command outside the block.
+const CharsetPreset* PresetInBlock(CommandId command, CommandId first) {
     constexpr std::array<std::string_view, 8> kNames{"ibm-pc-cga",  "c64-caps", "atari-xl", "ibm-pc-866",
                                                      "zx-spectrum", "zx80",     "microsha", "jupiter-ace"};
-    const int index = static_cast<int>(command) - static_cast<int>(CommandId::CharsetIbmPcCga);
+    const int index = static_cast<int>(command) - static_cast<int>(first);
     if (index < 0 || index >= int(kNames.size())) return nullptr;
     return FindPresetByName(kNames[std::size_t(index)]);
+}
+
+}  // namespace
+
+const CharsetPreset* PresetForCommand(CommandId command) { return PresetInBlock(command, CommandId::CharsetIbmPcCga); }
+
+const CharsetPreset* ComparedPresetForCommand(CommandId command) {
+    return PresetInBlock(command, CommandId::CompareIbmPcCga);
 }
 
 QAction* FindMenuAction(const QMenuBar& bar, CommandId command) {

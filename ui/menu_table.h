@@ -46,6 +46,10 @@ std::string_view MenuItemName(CommandId command);
 // The built-in set of a Charset command (23..30), nullptr for any other.
 const CharsetPreset* PresetForCommand(CommandId command);
 
+// The built-in set of a Compare with command, nullptr for any other
+// ("Nothing" included).
+const CharsetPreset* ComparedPresetForCommand(CommandId command);
+
 // The item of a built menu bar that issues command, or nullptr.
 QAction* FindMenuAction(const QMenuBar& bar, CommandId command);
 

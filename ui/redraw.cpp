@@ -72,7 +72,9 @@ bool DrawOverviewWithMarker(const AppState& state, Views& views) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, views.overviewImage);
     painter.end();
+    DrawUsageHatch(state, picture);
     DrawCursorMarker(state.cursor, picture);
+    DrawComparisonFrames(state, picture);
     return true;
 }
 
@@ -137,6 +139,12 @@ std::optional<CellRect> MapSelection(const AppState& state) {
     return CellRectBetween(state.doc.map, *state.mapSelectionAnchor, state.mapCursor);
 }
 
+void RenderMapEdit(const AppState& state, Views& views) {
+    RenderCharMap(state, views);
+    if (!state.showUsage || !DrawOverviewWithMarker(state, views)) return;
+    CharsetCanvas(views).showPicture();
+}
+
 void FitMapWindow(const AppState& state, Views& views) {
     if (!state.mapAvailable) return;
     const int cell = 8 * state.mapZoom;
@@ -154,7 +162,8 @@ void FitMapWindow(const AppState& state, Views& views) {
                             std::min(placed.top(), screen.bottom() + 1 - placed.height()));
         window.move(QPoint(std::max(inside.x(), screen.left()), std::max(inside.y(), screen.top())));
     }
-    RenderCharMap(state, views);
+    // A new size shows other cells, which the usage marks follow.
+    RenderMapEdit(state, views);
 }
 
 void KeepTextCursorInView(const AppState& state, Views& views) {
@@ -167,6 +176,7 @@ void KeepTextCursorInView(const AppState& state, Views& views) {
 void RefreshAfterCursorMove(const AppState& state, Views& views) {
     RenderOverview(state, views);
     RenderGlyphEditor(state, views);
+    if (state.showUsage) RenderCharMap(state, views);
     views.mainWindow->setWindowTitle(ComposeTitle(state, state.cursor.code));
 }
 

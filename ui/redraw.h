@@ -23,8 +23,9 @@ void RedrawAll(const AppState& state, Views& views);
 // shows it on the character set canvas with the cursor marker.
 void RenderOverview(const AppState& state, Views& views);
 
-// Starts the character set canvas's picture afresh from the overview and the
-// cursor marker, under any pointer feedback. False when there is no picture
+// Starts the character set canvas's picture afresh from the overview, the
+// usage and comparison marks in use and the cursor marker, under any pointer
+// feedback. False when there is no picture
 // to draw on.
 bool DrawOverviewWithMarker(const AppState& state, Views& views);
 
@@ -41,22 +42,26 @@ void ShowRowValues(QPlainTextEdit& field, const QString& text);
 // nothing while the map window does not exist.
 void RenderCharMap(const AppState& state, Views& views);
 
+// After cells changed: the map, and the overview's usage marks while Show
+// usage is on.
+void RenderMapEdit(const AppState& state, Views& views);
+
 // The selected cells, from the anchor to the text cursor, cut to the
 // visible map; nothing while there is no selection.
 std::optional<CellRect> MapSelection(const AppState& state);
 
 // Sizes the map window and its canvas for the visible map at the current
 // zoom (the window keeps its place; a map larger than the screen is shown
-// scrolling, in the largest window that fits) and redraws the map; showing
-// it is the caller's business.
+// scrolling, in the largest window that fits) and redraws the map, with the
+// usage marks while they are shown; showing it is the caller's business.
 void FitMapWindow(const AppState& state, Views& views);
 
 // Scrolls a map larger than the window so that the text cursor's cell is
 // in view.
 void KeepTextCursorInView(const AppState& state, Views& views);
 
-// After the current character changed: overview, glyph editor, and the
-// main window's title.
+// After the current character changed: overview, glyph editor, the map
+// while it highlights the current character, and the main window's title.
 void RefreshAfterCursorMove(const AppState& state, Views& views);
 
 // "tilbex v2 0.9 65($41)'A'"; codes below 32 show no character.

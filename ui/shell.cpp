@@ -22,6 +22,7 @@
 #include "project_file.h"
 #include "recent_files.h"
 #include "redraw.h"
+#include "usage_commands.h"
 #include "views.h"
 
 namespace tilbex {
@@ -305,6 +306,26 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             break;
         case CommandId::Paste:
             PasteCommand(state, views);
+            break;
+        case CommandId::ShowUsage:
+            ToggleUsage(state, views);
+            break;
+        case CommandId::CompactCharset:
+            CompactCommand(state, views);
+            break;
+        case CommandId::RevertToBuiltIn:
+            RevertToBuiltInCommand(state, views);
+            break;
+        case CommandId::CompareNothing:
+        case CommandId::CompareIbmPcCga:
+        case CommandId::CompareC64Caps:
+        case CommandId::CompareAtariXl:
+        case CommandId::CompareIbmPc866:
+        case CommandId::CompareZxSpectrum:
+        case CommandId::CompareZx80:
+        case CommandId::CompareMicrosha:
+        case CommandId::CompareJupiterAce:
+            CompareCommand(state, views, command);
             break;
         case CommandId::SaveProject:
             SaveProjectCommand(state, views, false);

@@ -739,6 +739,34 @@ private slots:
         QCOMPARE(Bytes(batch.project.document.glyphs), Bytes(kFont));
     }
 
+    // --compact packs a project's glyphs before anything is written: the
+    // project keeps its picture, and its map's PNG is the same file.
+    void compactPacksAProject() {
+        Project work = WorkProject();
+        SetVisibleSize(work.document.map, 4, 2);
+        const std::array<int, 8> screen{200, 17, 200, 99, 17, 5, 99, 200};
+        for (int i = 0; i < 8; ++i) SetCell(work.document.map, i % 4, i / 4, screen[std::size_t(i)]);
+        std::copy_n(work.document.glyphs.begin() + 8 * 17, 8, work.document.glyphs.begin() + 8 * 5);  // 5 copies 17
+        QVERIFY(WriteFile(Path("scattered.tilbex"), ProjectFile(work)));
+
+        QCOMPARE(Convert({"--compact", "scattered.tilbex", "out/packed.tilbex"}).status, 0);
+        const ProjectReadResult packed = ReadProject(Span(ReadFile(Path("out/packed.tilbex"))));
+        QVERIFY2(packed.ok(), packed.error.c_str());
+        const Document& doc = packed.project.document;
+        // 200, 17 (and its copy 5), 99 at 0, 1, 2; the Spectrum's space at 32.
+        const std::array<int, 8> codes{0, 1, 0, 2, 1, 1, 2, 0};
+        for (int i = 0; i < 8; ++i) QCOMPARE(CellAt(doc.map, i % 4, i / 4), codes[std::size_t(i)]);
+        for (const auto& [from, to] : {std::pair{200, 0}, {17, 1}, {99, 2}, {32, 32}})
+            QCOMPARE(Bytes(doc.glyphs).mid(8 * to, 8), Bytes(work.document.glyphs).mid(8 * from, 8));
+        QCOMPARE(Bytes(doc.glyphs).mid(8 * 3, 8 * 29), QByteArray(8 * 29, '\0'));
+
+        QCOMPARE(Convert({"--map", "scattered.tilbex", "out/before.png"}).status, 0);
+        QCOMPARE(Convert({"--map", "--compact", "scattered.tilbex", "out/after.png"}).status, 0);
+        QCOMPARE(ReadFile(Path("out/after.png")), ReadFile(Path("out/before.png")));
+        QCOMPARE(Convert({"--compact", "scattered.tilbex", "out/packed.fnt"}).status, 0);
+        QCOMPARE(ReadFile(Path("out/packed.fnt")), Bytes(doc.glyphs));
+    }
+
     void projectFaultsAreReported() {
         const Run bad = Convert({"bad.tilbex", "out/f.psf"});
         QCOMPARE(bad.status, 1);
@@ -749,6 +777,10 @@ private slots:
         QCOMPARE(font.status, 1);
         QCOMPARE(QString::fromUtf8(font.err),
                  Line("tilbex project: Only a project holds a character map for --map. font.fnt"));
+        const Run compact = Convert({"--compact", "font.fnt", "out/f.fnt"});
+        QCOMPARE(compact.status, 1);
+        QCOMPARE(QString::fromUtf8(compact.err),
+                 Line("tilbex project: Only a project holds a character map for --compact. font.fnt"));
         QCOMPARE(FilesBelow(Path("out")), QStringList());
     }
 
@@ -806,6 +838,8 @@ private slots:
             "a.bdf and a.bdf.gz would both be written to out/a.fnt");
         row("--map of a built-in set", {"--map", "builtin:zx80", "out/f.png"},
             "--map takes the map of a project, and builtin:zx80 has none");
+        row("--compact of a built-in set", {"--compact", "builtin:zx80", "out/f.fnt"},
+            "--compact takes the map of a project, and builtin:zx80 has none");
         row("--map into a font format", {"--map", "work.tilbex", "out/f.psf"},
             "--map writes png, c, ca65, acme, z80, not psf");
         row("--map with --count", {"--map", "--count", "4", "work.tilbex", "out/f.s"},

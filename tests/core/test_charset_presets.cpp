@@ -158,6 +158,39 @@ private slots:
         QCOMPARE(Glyph(StateAfter(machine), code), rows);
     }
 
+    // Comparing sees the edited glyphs only, never a code past what the set
+    // covers; reverting a range puts the covered ones back.
+    void compareAndRevert_data() {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<int>("covered");  // codes 0 .. covered - 1
+        QTest::newRow("C64 CAPS") << "c64-caps" << 256;
+        QTest::newRow("ZX Spectrum") << "zx-spectrum" << 144;
+        QTest::newRow("ZX80 with its inverse copy") << "zx80" << 128;
+        QTest::newRow("Jupiter Ace with its inverse copy") << "jupiter-ace" << 256;
+    }
+    void compareAndRevert() {
+        QFETCH(QString, machine);
+        QFETCH(int, covered);
+        const CharsetPreset& preset = *FindPresetByName(machine.toStdString());
+        AppState s;
+        for (int i = 0; i < kTableBytes; ++i) s.doc.glyphs[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        LoadPreset(s.doc, preset);
+        QVERIFY(GlyphsDifferingFrom(s.doc.glyphs, preset) == GlyphFlags{});
+        const GlyphTable loaded = s.doc.glyphs;
+        const std::array edited{1, covered / 2, covered - 1};
+        for (const int code : edited) s.doc.glyphs[code * 8 + 3] ^= 0x10;
+        for (int code = covered; code < kGlyphCount; ++code) s.doc.glyphs[code * 8] ^= 0xff;
+        GlyphFlags expected{};
+        for (const int code : edited) expected[code] = true;
+        QVERIFY(GlyphsDifferingFrom(s.doc.glyphs, preset) == expected);
+
+        RevertToPreset(s.doc.glyphs, preset, {covered / 2, kGlyphCount - 1});
+        expected[covered / 2] = expected[covered - 1] = false;
+        QVERIFY(GlyphsDifferingFrom(s.doc.glyphs, preset) == expected);
+        for (int code = 2; code < kGlyphCount; ++code)
+            QCOMPARE(Glyph(s, code) == Rows(loaded.begin() + code * 8, loaded.begin() + code * 8 + 8), code < covered);
+    }
+
     void loadRecordsTheMachine() {
         Document d;
         QVERIFY(!d.machine);

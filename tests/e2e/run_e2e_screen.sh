@@ -18,6 +18,7 @@ tilbex=$1
 readonly skip=77 base_title="tilbex v2 0.9"
 
 source "$(dirname "$0")/../../scripts/xvfb_session"
+source "$(dirname "$0")/drive_editor.sh"
 work=$session_work
 
 fail() {
@@ -36,20 +37,11 @@ shot() {
     [ -n "${TILBEX_E2E_SHOTS:-}" ] && import -window root "$TILBEX_E2E_SHOTS/$1.png"
     return 0
 }
-keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
-
 start_tilbex "$tilbex"
 eventually find_window "^$base_title" || fail "the main window did not appear"
 win=$window
 xdotool windowfocus --sync "$win"
-# The menu bar's height: the charset canvas's sunken border is the first
-# dark row below the light menu bar at x = 240, right of the menu titles.
-menu_height=0
-for y in $(seq 5 60); do
-    colour=$(import -window "$win" -crop "1x1+240+$y" +repage -format '%[fx:int(255*luminance)]' info:)
-    if [ "$colour" -lt 128 ]; then menu_height=$y; break; fi
-done
-[ "$menu_height" -gt 0 ] || fail "no menu bar found"
+find_menu_height
 
 # The current character: a click on its overview cell.
 choose_code() {

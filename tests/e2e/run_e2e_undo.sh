@@ -18,6 +18,7 @@ font=$2
 readonly skip=77 base_title="tilbex v2 0.9"
 
 source "$(dirname "$0")/../../scripts/xvfb_session"
+source "$(dirname "$0")/drive_editor.sh"
 work=$session_work
 second_pid=""
 trap '[ -n "$second_pid" ] && kill "$second_pid" 2>/dev/null; end_session' EXIT
@@ -38,22 +39,6 @@ shot() {
     [ -n "${TILBEX_E2E_SHOTS:-}" ] && import -window root "$TILBEX_E2E_SHOTS/$1.png"
     return 0
 }
-
-# The main window of the tilbex with this process id.
-window_of() { xdotool search --all --onlyvisible --pid "$1" --name "^$base_title" 2>/dev/null | head -n 1; }
-
-# Positions inside the main window: the menu bar is on top, the controls
-# lie below it at their fixed places.
-menu_height=0
-at() { xdotool mousemove --window "$win" "$1" $(($2 + menu_height)); }
-click_cell() {  # column row
-    at $((2 + 16 * $1 + 8)) $((2 + 16 * $2 + 8))
-    xdotool click 1
-    local code=$((16 * $2 + $1))
-    eventually title_is_code "$code" || fail "a click on cell ($1, $2) did not select code $code"
-}
-title_is_code() { [[ "$(xdotool getwindowname "$win")" == "$base_title $1("* ]]; }
-keys() { xdotool key --clearmodifiers --delay 60 "$@"; }
 
 # File, Save, "IBM 256 chars(2048bytes)" from code 0 into the given file,
 # chosen through the keyboard and the Save dialog.
@@ -82,13 +67,7 @@ first_pid=$app_pid
 eventually window_of "$first_pid" >/dev/null || fail "the main window did not appear"
 win=$(window_of "$first_pid")
 xdotool windowfocus --sync "$win"
-# The menu bar's height: the charset canvas's sunken border is the first
-# dark row below the light menu bar at x = 240, right of the menu titles.
-for y in $(seq 5 60); do
-    colour=$(import -window "$win" -crop "1x1+240+$y" +repage -format '%[fx:int(255*luminance)]' info:)
-    if [ "$colour" -lt 128 ]; then menu_height=$y; break; fi
-done
-[ "$menu_height" -gt 0 ] || fail "no menu bar found"
+find_menu_height
 echo "menu bar: $menu_height pixels"
 
 save_font "$work/start.fnt"

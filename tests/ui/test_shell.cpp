@@ -137,6 +137,23 @@ const QStringList kExpectedMenu{
     "Char/Char shift right #11",
     "Char/Char shift up #12",
     "Char/Char shift down #13",
+    "Char/—",
+    "Char/Show usage #260 [ ]",
+    "Char/Compact charset #261",
+    "Char/Compare with/",
+    "Char/Compare with/IBM PC CGA #264 [ ]",
+    "Char/Compare with/IBM PC 866 #267 [ ]",
+    "Char/Compare with/—",
+    "Char/Compare with/ZX Spectrum #268 [ ]",
+    "Char/Compare with/ZX80 #269 [ ]",
+    "Char/Compare with/Jupiter Ace #271 [ ]",
+    "Char/Compare with/—",
+    "Char/Compare with/C64 CAPS #265 [ ]",
+    "Char/Compare with/Atari XL #266 [ ]",
+    "Char/Compare with/Microsha(USSR) #270 [ ]",
+    "Char/Compare with/—",
+    "Char/Compare with/Nothing #263 [x]",
+    "Char/Revert to built-in #262",
 };
 
 QMenu* SubMenu(const QList<QAction*>& actions, const QString& text) {
