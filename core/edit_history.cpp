@@ -1,6 +1,7 @@
 #include "edit_history.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -75,12 +76,20 @@ std::uint8_t ByteOr0(std::span<const std::uint8_t> bytes, std::size_t i) { retur
 // tails as zeros.
 Bytes XorOf(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
     Bytes x(std::max(before.size(), after.size()));
-    for (std::size_t i = 0; i < x.size(); ++i) x[i] = ByteOr0(before, i) ^ ByteOr0(after, i);
+    const std::size_t common = std::min(before.size(), after.size());
+    for (std::size_t i = 0; i < common; ++i) x[i] = before[i] ^ after[i];
+    for (std::size_t i = common; i < x.size(); ++i) x[i] = ByteOr0(before, i) ^ ByteOr0(after, i);
     return x;
 }
 
+// Runs of unchanged bytes, which make up most of a plane, are passed eight
+// bytes at a time.
 std::size_t RunLength(const Bytes& x, std::size_t from) {
     std::size_t to = from + 1;
+    if (x[from] == 0) {
+        constexpr std::uint64_t kZero = 0;
+        while (to + 8 <= x.size() && std::memcmp(x.data() + to, &kZero, 8) == 0) to += 8;
+    }
     while (to < x.size() && x[to] == x[from]) ++to;
     return to - from;
 }
