@@ -15,6 +15,7 @@
 #include "picture_image.h"
 #include "project_file.h"
 #include "project_format.h"
+#include "screen_layouts.h"
 #include "tilbex_version.h"
 
 namespace tilbex {
@@ -32,6 +33,7 @@ public:
     void ShowReason(const QString& path, const QString& reason) override { PrintLine(path, reason); }
     Choice AskOpenPath(const QString&, const QString&, const QString&, int) override { return {}; }
     Choice AskSavePath(const QString&, const QString&, const QString&, int) override { return {}; }
+    std::optional<QSize> AskMapSize(QSize, int) override { return std::nullopt; }
 
 private:
     static void PrintLine(const QString& first, const QString& second) {
@@ -107,8 +109,12 @@ std::vector<std::uint8_t> OutputBytes(const ConvertJob& job, const ConvertSettin
     if (to.project) return WriteProject(OutputProject(state, fromProject));
     const WriteOptions options = OutputOptions(job, settings, state);
     if (!settings.map) return WriteFont(to, state.doc.glyphs, options);
-    const std::vector<std::uint8_t> codes = VisibleCellBytes(state.doc.map);
-    return to.writeMap(MapScreen{codes, state.doc.map.cols, state.doc.map.rows}, state.doc.glyphs, options);
+    const std::vector<std::uint8_t> bytes =
+        settings.colours ? VisibleColourBytes(state.doc) : VisibleCellBytes(state.doc.map);
+    const std::vector<ViewColors> colours = VisibleCellColours(state.doc);
+    MapScreen screen{bytes, state.doc.map.cols, state.doc.map.rows, colours};
+    if (settings.colours) screen.values = ColourBytesName(state.doc);
+    return to.writeMap(screen, state.doc.glyphs, options);
 }
 
 bool WriteStandardOutput(std::span<const std::uint8_t> bytes) {
@@ -209,6 +215,13 @@ bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dia
     const bool read = IsBuiltin(job.input) || (project ? LoadProjectFile(state, messages, job.input)
                                                        : ReadFileInto(state, job.input, settings, messages));
     if (!read) return false;
+    if (settings.colours && VisibleColourBytes(state.doc).empty()) {
+        messages.ShowMessage(QStringLiteral("tilbex project"),
+                             QStringLiteral("The project's machine keeps no colours per cell: it is none of "
+                                            "C64 CAPS, ZX Spectrum, IBM PC CGA and IBM PC 866.\n") +
+                                 job.input);
+        return false;
+    }
     // The colours given on the command line win over a project's own.
     ApplyColorOptions(state.doc.colors, settings);
     if (settings.compact) CompactCharset(state.doc);

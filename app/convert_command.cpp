@@ -32,6 +32,7 @@ const QString kMachine = QStringLiteral("machine");
 const QString kFont = QStringLiteral("font");
 const QString kMap = QStringLiteral("map");
 const QString kMaxError = QStringLiteral("max-error");
+const QString kColours = QStringLiteral("colours");
 const QString kCompact = QStringLiteral("compact");
 const QString kLoadAddress = QStringLiteral("load-address");
 
@@ -108,6 +109,8 @@ void DescribeOptions(QCommandLineParser& parser, bool picture) {
          QStringLiteral("addr")},
         {kPaper, QStringLiteral("The paper colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
         {kInk, QStringLiteral("The ink colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
+        {kColours, QStringLiteral("With --map, write each cell's colour as its machine keeps it (C64 colour RAM, "
+                                  "ZX Spectrum attributes, PC attribute bytes) instead of its code.")},
         {kCompact, QStringLiteral("Keep only the glyphs a project INPUT's map shows, each once, at the lowest codes "
                                   "(the map rewritten to match), as Char > Compact charset does.")},
         {kList, QStringLiteral("List the built-in sets and the formats.")},
@@ -231,6 +234,10 @@ bool CheckOutputOptions(const QCommandLineParser& parser, const ConvertCommand& 
     }
     if (command.settings.map && !to.writeMap) {
         error = QStringLiteral("--map writes %1, not %2").arg(MapFormatNames(), FormatId(to));
+        return false;
+    }
+    if (command.settings.colours && !command.settings.map) {
+        error = QStringLiteral("--colours writes the colours of the map that --map writes");
         return false;
     }
     if (command.settings.map && (parser.isSet(kFirst) || parser.isSet(kCount))) {
@@ -394,7 +401,7 @@ bool TakePictureMachine(const QCommandLineParser& parser, PictureOptions& option
 // The options of font conversion have no meaning for a picture.
 bool RefuseFontOptions(const QCommandLineParser& parser, QString& error) {
     for (const QString& option :
-         {kFrom, kTo, kFolder, kAt, kFirst, kCount, kScale, kName, kPaper, kInk, kLoadAddress, kCompact})
+         {kFrom, kTo, kFolder, kAt, kFirst, kCount, kScale, kName, kPaper, kInk, kLoadAddress, kCompact, kColours})
         if (parser.isSet(option)) {
             error = QStringLiteral("--%1 does not go with --picture").arg(option);
             return false;
@@ -487,6 +494,7 @@ ParsedCommand ParseConvertCommand(const QStringList& arguments) {
     if (command.action != ConvertAction::Convert) return parsed;
     command.settings.name = parser.isSet(kName) ? std::optional(Utf8(parser.value(kName))) : std::nullopt;
     command.settings.map = parser.isSet(kMap);
+    command.settings.colours = parser.isSet(kColours);
     command.settings.compact = parser.isSet(kCompact);
     if (!RefusePictureOptions(parser, error) || !TakeFormats(parser, command.settings, error) || !TakeNumbers(parser, command.settings, error) ||
         !TakeJobs(parser, command, error) || !CheckInputs(command, error))

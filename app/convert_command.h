@@ -31,6 +31,9 @@ struct ConvertSettings {
     // --map: the output holds the character map of a project input, as the
     // Export menu's map items write it, instead of its glyphs.
     bool map = false;
+    // --colours, with --map: each cell's colour as its machine keeps it (C64
+    // colour RAM, Spectrum or PC attributes) instead of its code.
+    bool colours = false;
     // --compact: a project input's glyphs packed as Char > Compact charset
     // packs them, its map rewritten to match, before anything is written.
     bool compact = false;

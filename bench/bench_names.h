@@ -11,6 +11,13 @@ inline std::string ZoomedMapName(int cols, int rows, int zoom) {
 inline std::string RenderZoomedCharMapName(int cols, int rows, int zoom) {
     return "BM_RenderCharMap/" + ZoomedMapName(cols, rows, zoom);
 }
+inline std::string RenderColourCharMapName(int cols, int rows) {
+    return "BM_RenderCharMap/colour_" + MapSizeName(cols, rows);
+}
+// A window's worth of a huge map, 80 x 50 cells of it, drawn afresh.
+inline std::string RenderViewportName(int cols, int rows) {
+    return "BM_RenderCharMapViewport/" + MapSizeName(cols, rows);
+}
 inline std::string RedrawAllName(int cols, int rows) { return "BM_RedrawAll/" + MapSizeName(cols, rows); }
 inline std::string CompactName(int cols, int rows) { return "BM_CompactCharset/" + MapSizeName(cols, rows); }
 inline std::string FillFloorName(const std::string& what) { return "BM_FillFloor/" + what; }
@@ -23,6 +30,8 @@ inline const std::string kUndoRedoClearAllName = "BM_UndoRedoClearAll";
 inline const std::string kCopyDocumentFloorName = "BM_CopyDocumentFloor";
 inline const std::string kHistoryPerPixelStrokeName = "BM_HistoryPerPixelStroke";
 inline const std::string kBytesPerStepCounter = "history_bytes_per_step";
+inline const std::string kHistoryFillHugeMapName = "BM_HistoryFill/1024x1024_colour";
+inline const std::string kBytesPerCellCounter = "history_bytes_per_cell";
 // The eight built-in sets as BDF fonts to PSF, one process per font or one
 // batch for all.
 // They time real time (the work is in other processes), which Google

@@ -214,6 +214,7 @@ public:
     void ShowMessage(const QString&, const QString&) override { ++messages; }
     Choice AskOpenPath(const QString&, const QString&, const QString&, int) override { return {}; }
     Choice AskSavePath(const QString&, const QString&, const QString&, int) override { return {}; }
+    std::optional<QSize> AskMapSize(QSize, int) override { return std::nullopt; }
 };
 
 // Compact charset as the menu runs it, on the full 80 x 50 screen of the

@@ -39,6 +39,10 @@ std::string FormatFigure(const std::string& name, const std::string& counter, co
 std::string FormatRatios(const BenchTimes& times, const BenchCounters& counters) {
     const Ratio ratios[] = {
         {"render_char_map_80x50_vs_fill", RenderCharMapName(80, 50), 1, FillFloorName("char_map_80x50"), 1},
+        {"render_char_map_colour_80x50_vs_fill", RenderColourCharMapName(80, 50), 1, FillFloorName("char_map_80x50"),
+         1},
+        {"render_char_map_1024x1024_viewport_vs_80x50", RenderViewportName(1024, 1024), 1, RenderViewportName(80, 50),
+         1},
         {"render_char_map_80x50_zoom4_vs_fill", RenderZoomedCharMapName(80, 50, 4), 1,
          FillFloorName("char_map_" + ZoomedMapName(80, 50, 4)), 1},
         {"render_overview_vs_fill", kRenderOverviewName, 1, FillFloorName("overview"), 1},
@@ -58,6 +62,8 @@ std::string FormatRatios(const BenchTimes& times, const BenchCounters& counters)
     std::string text;
     for (const Ratio& r : ratios) text += FormatRatio(r, times);
     text += FormatFigure("undo_history_bytes_per_pixel_step", kHistoryPerPixelStrokeName + "/" + kBytesPerStepCounter,
+                         counters);
+    text += FormatFigure("undo_fill_1024x1024_bytes_per_cell", kHistoryFillHugeMapName + "/" + kBytesPerCellCounter,
                          counters);
     return text;
 }

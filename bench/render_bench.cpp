@@ -55,6 +55,42 @@ void RenderCharMap(benchmark::State& bench, int cols, int rows, int zoom) {
     CountPixels(bench, {picture.size()});
 }
 
+// Every cell painted, in colours that change from cell to cell, as a
+// coloured screen is.
+void PaintEveryCell(AppState& state) {
+    for (int y = 0; y < state.doc.map.rows; ++y)
+        for (int x = 0; x < state.doc.map.cols; ++x)
+            SetCellColour(state.doc.map, x, y, {std::uint8_t((x + y) % 16), std::uint8_t(x * 3 % 8), false, false});
+}
+
+void RenderColourCharMap(benchmark::State& bench, int cols, int rows) {
+    AppState state = BenchState(cols, rows);
+    PaintEveryCell(state);
+    QImage picture = Picture(QSize(8 * cols, 8 * rows));
+    for (auto _ : bench) {
+        DrawCharMap(state, picture);
+        KeepPixels(picture);
+    }
+    CountPixels(bench, {picture.size()});
+}
+
+// The part of a map a window shows, 80 x 50 cells from the middle of the
+// map (or from its start when the map is that size), drawn afresh as after
+// a change of colours or a scroll: the cost must not grow with the map.
+void RenderViewport(benchmark::State& bench, int cols, int rows) {
+    AppState state = BenchState(cols, rows);
+    PaintEveryCell(state);
+    const QPoint first((cols - 80) / 2, (rows - 50) / 2);
+    QImage picture = Picture(QSize(8 * 80, 8 * 50));
+    for (auto _ : bench) {
+        MapPictureMemory memory;
+        DrawCharMap(state, picture, &memory, TextCursorFrame::Hidden, std::nullopt, first);
+        KeepPixels(picture);
+        benchmark::DoNotOptimize(memory.codes.data());
+    }
+    CountPixels(bench, {picture.size()});
+}
+
 }  // namespace
 
 void CountPixels(benchmark::State& bench, const std::vector<QSize>& sizes) {
@@ -75,6 +111,10 @@ void RegisterRenderBenchmarks() {
         benchmark::RegisterBenchmark(FillFloorName("char_map_" + MapSizeName(cols, rows)).c_str(), FillFloor,
                                      std::vector{QSize(8 * cols, 8 * rows)});
     }
+    benchmark::RegisterBenchmark(RenderColourCharMapName(80, 50).c_str(), RenderColourCharMap, 80, 50);
+    for (const int side : {80, 1024})
+        benchmark::RegisterBenchmark(RenderViewportName(side, side == 80 ? 50 : side).c_str(), RenderViewport, side,
+                                     side == 80 ? 50 : side);
     // 80 x 50 at every larger zoom, up to the largest picture the map window shows.
     for (const int zoom : {2, 3, 4}) {
         benchmark::RegisterBenchmark(RenderZoomedCharMapName(80, 50, zoom).c_str(), RenderCharMap, 80, 50, zoom);

@@ -8,6 +8,7 @@
 #include "glyph_ops.h"
 #include "glyph_table.h"
 #include "map_text_cursor.h"
+#include "paint_colour.h"
 #include "tilbex_version.h"
 
 namespace tilbex {
@@ -39,6 +40,7 @@ struct AppState {
     std::optional<MapTextCursor> mapSelectionAnchor;
     bool mapInsertMode = false;  // typing shifts the rest of the row right
     int mapZoom = kMinMapZoom;
+    PaintColour paint;
     // Show usage: the overview marks the glyphs no visible cell uses, and the
     // map the cells showing the current character.
     bool showUsage = false;

@@ -2,17 +2,58 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "glyph_table.h"
 
 namespace tilbex {
 
+// The start pattern covers 81 x 51 cells, the largest of the original sizes
+// with a column and a row to spare.
 constexpr int kMapColumns = 81;
 constexpr int kMapRows = 51;
 
+// Any visible size from 1 x 1 to 1024 x 1024.
+constexpr int kMaxMapSide = 1024;
+
+// Cells that no size has shown yet hold a space.
+constexpr CharCode kBlankCellCode = 32;
+
+// A cell's colours as indices into its machine's palette. A cell holds the
+// machine's default until a colour is painted into it.
+struct CellColour {
+    std::uint8_t ink = 0;    // 0..15
+    std::uint8_t paper = 0;  // 0..15
+    bool bright = false;     // ZX Spectrum: both ink and paper in the bright half
+    bool flash = false;      // ZX Spectrum flash, PC blink: stored and exported, drawn steady
+    friend bool operator==(const CellColour&, const CellColour&) = default;
+};
+
+// The screen background of a machine that has one (the C64) while it is
+// the machine's own.
+constexpr int kDefaultBackground = -1;
+
+// Rows are kMaxMapSide cells apart whatever the visible width, so a cell
+// keeps its place in the planes when the grid grows (only rows are ever
+// added) and the undo history's offsets stay valid across size changes.
+constexpr int kMapStride = kMaxMapSide;
+
+// Bits of the flags plane.
+constexpr std::uint8_t kCellPainted = 1;
+constexpr std::uint8_t kCellBright = 2;
+constexpr std::uint8_t kCellFlash = 4;
+
+// The plane index of cell (x, y).
+inline std::size_t CellIndex(int x, int y) { return std::size_t(y) * kMapStride + std::size_t(x); }
+
 struct CharMapGrid {
-    std::array<std::int32_t, kMapColumns * kMapRows> cells{};
+    // One byte per cell in three planes, kMapStride cells per row: the code
+    // (every value ever stored is a character code), ink | paper << 4, and
+    // the flags. The grid holds as many rows as the tallest size used.
+    std::vector<std::uint8_t> codes = std::vector<std::uint8_t>(std::size_t{kMapStride} * kMapRows, kBlankCellCode);
+    std::vector<std::uint8_t> colours = std::vector<std::uint8_t>(std::size_t{kMapStride} * kMapRows, 0);
+    std::vector<std::uint8_t> flags = std::vector<std::uint8_t>(std::size_t{kMapStride} * kMapRows, 0);
     int cols = 1;
     int rows = 1;
     friend bool operator==(const CharMapGrid&, const CharMapGrid&) = default;
@@ -24,26 +65,50 @@ struct MapPreset {
     int rows;
 };
 
-inline constexpr std::array<MapPreset, 4> kMapPresets{{
-    {18, 32, 24},  // ZX Spectrum
-    {19, 40, 24},  // Atari, C64
-    {20, 80, 50},  // PC
-    {21, 64, 30},  // USSR machines
+inline constexpr std::array<MapPreset, 5> kMapPresets{{
+    {18, 32, 24},   // ZX Spectrum
+    {19, 40, 24},   // Atari, C64
+    {20, 80, 50},   // PC
+    {21, 64, 30},   // USSR machines
+    {341, 40, 25},  // the C64's whole screen
 }};
 
 // nullptr for an id that is not a map size command.
 const MapPreset* FindMapPreset(int id);
 
-// Diagonal bands x + y over the whole grid, hidden cells included.
+// Rows the grid holds: at least the start pattern's, and the tallest size used.
+int StoredRows(const CharMapGrid& map);
+
+// Diagonal bands x + y over the start pattern's 81 x 51 cells, hidden cells
+// included.
 void InitMapPattern(CharMapGrid& map);
+
+// Stores the size, each side within 1..1024; the grid grows to hold it and
+// keeps every cell it had.
 void SetVisibleSize(CharMapGrid& map, int cols, int rows);
-void FillMap(CharMapGrid& map, CharCode code);
 
-// Puts code into a visible cell; false (and no change) outside.
-bool PaintCell(CharMapGrid& map, int x, int y, CharCode code);
+// What painting, filling or typing writes into a cell: its code unless
+// only colours are painted, and a colour once one has been chosen (until
+// then the cell's colour stays as it is).
+struct CellPaint {
+    CellPaint(CharCode c) : code(c) {}  // the code alone, as the original map paints
+    CellPaint(CharCode c, std::optional<CellColour> colour, bool codes = true)
+        : code(c), colour(colour), writeCode(codes) {}
+    CharCode code;
+    std::optional<CellColour> colour;
+    bool writeCode = true;
+};
 
-// The visible cells row by row, one byte each (the code modulo 256), as a
-// map file and the map exports hold them.
+void WriteCell(CharMapGrid& map, int x, int y, const CellPaint& paint);
+
+// Every visible cell takes the paint.
+void FillMap(CharMapGrid& map, const CellPaint& paint);
+
+// Paints a visible cell; false (and no change) outside.
+bool PaintCell(CharMapGrid& map, int x, int y, const CellPaint& paint);
+
+// The visible cells row by row, one byte each, as a map file and the map
+// exports hold them.
 std::vector<std::uint8_t> VisibleCellBytes(const CharMapGrid& map);
 
 // Entry c is the code that cells showing code c are to hold instead.
@@ -51,15 +116,21 @@ using CodeMap = std::array<CharCode, kGlyphCount>;
 
 // Rewrites every cell of the grid, visible and hidden, through the map: the
 // one place where cells change codes wholesale, so it follows the grid's
-// layout. A cell's value is taken modulo 256 as the renderer shows it.
+// layout. Colours stay with their cells.
 void RemapCells(CharMapGrid& map, const CodeMap& codes);
 
 // The codes that at least one visible cell shows.
 GlyphFlags UsedCodes(const CharMapGrid& map);
 
-// x and y must lie within the 81 x 51 grid. Inline: renderers and
-// whole-screen operations read every cell.
-inline std::int32_t CellAt(const CharMapGrid& map, int x, int y) { return map.cells[y * kMapColumns + x]; }
+// x must lie within 0..1023 and y within the stored rows. Inline:
+// renderers and whole-screen operations read every cell.
+inline std::int32_t CellAt(const CharMapGrid& map, int x, int y) { return map.codes[CellIndex(x, y)]; }
 void SetCell(CharMapGrid& map, int x, int y, std::int32_t value);
+
+// A cell's painted colour, or none while it holds the machine's default.
+bool CellPainted(const CharMapGrid& map, int x, int y);
+CellColour CellColourAt(const CharMapGrid& map, int x, int y);
+void SetCellColour(CharMapGrid& map, int x, int y, const CellColour& colour);
+
 
 }  // namespace tilbex

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "charset_data.h"
 #include "document.h"
@@ -10,16 +11,40 @@ namespace tilbex {
 
 namespace {
 
-const std::array<CharsetPreset, 8> kPresets{{
-    {"ibm-pc-cga", kEmbedded_ibm_pc_cga, false, {0, 0, 0}, {255, 255, 255}, TextMapping::Cp437},
-    {"c64-caps", kEmbedded_c64_caps, false, {46, 44, 155}, {112, 109, 235}, TextMapping::C64ScreenCodes},
-    {"atari-xl", kEmbedded_atari_xl, true, {1, 78, 157}, {97, 174, 253}, TextMapping::AtariInternal},
-    {"ibm-pc-866", kEmbedded_ibm_pc_866, false, {0, 0, 0}, {255, 255, 255}, TextMapping::Ibm866},
-    {"zx-spectrum", kEmbedded_zx_spectrum, false, {203, 203, 203}, {0, 0, 0}, TextMapping::ZxSpectrum},
-    {"zx80", kEmbedded_zx80, true, {255, 255, 255}, {0, 0, 0}, TextMapping::Zx80},
-    {"microsha", kEmbedded_microsha, true, {0, 0, 0}, {255, 255, 255}, TextMapping::Koi7},
-    {"jupiter-ace", kEmbedded_jupiter_ace, true, {0, 0, 0}, {255, 255, 255}, TextMapping::JupiterAce},
+// clang-format off
+constinit const std::array<CharsetPreset, 8> kPresets{{
+    {"ibm-pc-cga", kEmbedded_ibm_pc_cga, false, {0, 0, 0}, {255, 255, 255}, TextMapping::Cp437, &kCgaPalette},
+    {"c64-caps", kEmbedded_c64_caps, false, {46, 44, 155}, {112, 109, 235}, TextMapping::C64ScreenCodes, &kC64Palette},
+    {"atari-xl", kEmbedded_atari_xl, true, {1, 78, 157}, {97, 174, 253}, TextMapping::AtariInternal, nullptr},
+    {"ibm-pc-866", kEmbedded_ibm_pc_866, false, {0, 0, 0}, {255, 255, 255}, TextMapping::Ibm866, &kCgaPalette},
+    {"zx-spectrum", kEmbedded_zx_spectrum, false, {203, 203, 203}, {0, 0, 0}, TextMapping::ZxSpectrum, &kSpectrumPalette},
+    {"zx80", kEmbedded_zx80, true, {255, 255, 255}, {0, 0, 0}, TextMapping::Zx80, nullptr},
+    {"microsha", kEmbedded_microsha, true, {0, 0, 0}, {255, 255, 255}, TextMapping::Koi7, nullptr},
+    {"jupiter-ace", kEmbedded_jupiter_ace, true, {0, 0, 0}, {255, 255, 255}, TextMapping::JupiterAce, nullptr},
 }};
+// clang-format on
+
+// Painted colours, and a chosen background, as the nearest of another
+// palette's. Cells with equal colours convert alike, so each combination is
+// worked out once.
+void ConvertColours(Document& document, const MachinePalette& from, const MachinePalette& to) {
+    CharMapGrid& map = document.map;
+    std::array<std::optional<CellColour>, 256 * 8> converted;
+    for (std::size_t i = 0; i < map.codes.size(); ++i) {
+        if (!(map.flags[i] & kCellPainted)) continue;
+        const std::size_t key = map.colours[i] | std::size_t(map.flags[i] >> 1) << 8;
+        std::optional<CellColour>& colour = converted[key];
+        const int x = int(i % kMapStride);
+        const int y = int(i / kMapStride);
+        if (!colour) {
+            const CellColour old = CellColourAt(map, x, y);
+            colour = NearestCellColour(to, InkRgb(from, old), PaperRgb(from, old, document.background), old.flash);
+        }
+        SetCellColour(map, x, y, *colour);
+    }
+    if (document.background != kDefaultBackground)
+        document.background = NearestPaletteIndex(to, from.colours[std::size_t(document.background & 15)]);
+}
 
 }  // namespace
 
@@ -69,6 +94,29 @@ void LoadPreset(Document& document, const CharsetPreset& preset) {
     RevertToPreset(document.glyphs, preset, {0, kGlyphCount - 1});
     document.colors = {preset.paper, preset.ink};
     document.machine = &preset;
+    if (!preset.palette) return;
+    if (document.colourMachine && document.colourMachine->palette != preset.palette)
+        ConvertColours(document, *document.colourMachine->palette, *preset.palette);
+    document.colourMachine = &preset;
+}
+
+const MachinePalette* ShownPalette(const Document& document) {
+    const CharsetPreset* machine = document.machine;
+    return machine && machine == document.colourMachine ? machine->palette : nullptr;
+}
+
+ViewColors DefaultCellColours(const Document& document) {
+    const MachinePalette* palette = ShownPalette(document);
+    if (!palette || palette->layout != ColourLayout::C64ColourRam || document.background == kDefaultBackground)
+        return document.colors;
+    return {palette->colours[std::size_t(document.background & 15)], document.colors.ink};
+}
+
+CellColour DefaultCellColour(const MachinePalette& palette, int background) {
+    CellColour colour = palette.preset;
+    if (palette.layout == ColourLayout::C64ColourRam && background != kDefaultBackground)
+        colour.paper = std::uint8_t(background & 15);
+    return colour;
 }
 
 }  // namespace tilbex

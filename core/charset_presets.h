@@ -8,6 +8,7 @@
 
 #include "glyph_ops.h"
 #include "glyph_table.h"
+#include "machine_palettes.h"
 #include "text_codes.h"
 
 namespace tilbex {
@@ -23,6 +24,9 @@ struct CharsetPreset {
     Rgb paper;
     Rgb ink;
     TextMapping mapping;  // how the machine stores typed text in screen memory
+    // The colours of a screen with a colour per cell; nullptr for a machine
+    // whose screen has one colour pair.
+    const MachinePalette* palette;
 };
 
 // The eight sets in the order of the Charset menu.
@@ -33,6 +37,17 @@ const CharsetPreset* FindPresetByName(std::string_view name);
 
 // The codes typed text goes in: those of the machine, code page 437 with none.
 TextMapping MappingOf(const CharsetPreset* machine);
+
+// The palette the document's painted colours are shown in: the machine's,
+// nullptr when it has one colour pair (or there is none).
+const MachinePalette* ShownPalette(const Document& document);
+
+// The paper and ink of the cells that hold the machine's default: the
+// views' colours, with the C64's chosen background as the paper.
+ViewColors DefaultCellColours(const Document& document);
+
+// What a cell holding the machine's default is, as indices of the palette.
+CellColour DefaultCellColour(const MachinePalette& palette, int background);
 
 // The code the document's machine shows a space with: what typing a space,
 // Backspace, cut and Delete leave, and the blank that compacting keeps in
@@ -52,7 +67,9 @@ void RevertToPreset(GlyphTable& glyphs, const CharsetPreset& preset, GlyphRange 
 
 // Replaces the start of the table with a machine's character set and switches
 // the views to its colours and typed text to its machine's codes; bytes past
-// the set keep their contents.
+// the set keep their contents. A machine with a palette takes every painted
+// cell colour and the background to the nearest of its own; a machine with
+// one colour pair leaves them for the next one with colours.
 void LoadPreset(Document& document, const CharsetPreset& preset);
 
 }  // namespace tilbex

@@ -17,6 +17,11 @@ struct Document {
     // The machine whose built-in set was chosen last, or none: typed text
     // goes in as its codes.
     const CharsetPreset* machine = nullptr;
+    // The machine with a palette chosen last, whose palette the painted cell
+    // colours and the background index: a machine with one colour pair
+    // keeps them for the next machine with colours.
+    const CharsetPreset* colourMachine = nullptr;
+    int background = kDefaultBackground;  // an index into colourMachine's palette
     friend bool operator==(const Document&, const Document&) = default;
 };
 

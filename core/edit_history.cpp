@@ -2,35 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-
 namespace tilbex {
 
 namespace {
 
-// Runs closer than this many unchanged bytes are stored as one. A run's
-// header costs four bytes and each unchanged byte two, but a map cell is 32
-// bits of which only the low byte ever changes: bridging the three between
-// cells makes a change of many cells (a fill, compacting) one run instead
-// of one per cell, which keeps both recording and replaying it fast.
-constexpr std::size_t kMergeGap = 3;
-constexpr std::size_t kRunHeaderBytes = 4;
-// The delta buffer holds the largest step only while no run costs more than
-// twice the bytes it spans with the gap after it.
-static_assert(kRunHeaderBytes <= 2 * kMergeGap);
-
-// Offsets and lengths are stored in two bytes, and the parts are copied as
-// raw bytes, so they must be free of padding.
-static_assert(sizeof(GlyphTable) + sizeof(ViewColors) + sizeof(CharMapGrid) + sizeof(CharsetPreset*) < 65536);
+// The parts are copied as raw bytes, so they must be free of padding.
 static_assert(std::has_unique_object_representations_v<ViewColors>);
-static_assert(std::has_unique_object_representations_v<CharMapGrid>);
 
-constexpr std::size_t kParts = 4;
+using Bytes = std::vector<std::uint8_t>;
 
 template <typename T>
 std::span<const std::uint8_t> BytesOf(const T& object) {
@@ -42,81 +26,158 @@ std::span<std::uint8_t> BytesOf(T& object) {
     return {reinterpret_cast<std::uint8_t*>(&object), sizeof(T)};
 }
 
-// The document's parts as byte ranges, in the fixed order that delta
-// offsets count in.
+// The document's fields of fixed size, then the map's planes, whose length
+// follows the rows the grid holds; a delta names its parts by this order.
 template <typename D>
-auto PartsOf(D& document) {
-    return std::array{BytesOf(document.glyphs), BytesOf(document.colors), BytesOf(document.map),
-                      BytesOf(document.machine)};
+auto FixedParts(D& document) {
+    return std::array{BytesOf(document.glyphs),    BytesOf(document.colors),  BytesOf(document.map.cols),
+                      BytesOf(document.map.rows),  BytesOf(document.machine), BytesOf(document.colourMachine),
+                      BytesOf(document.background)};
 }
 
-using Bytes = std::deque<std::uint8_t>;
-// A delta is composed apart, in a buffer that holds the largest step, and
-// joins the queue in one piece: appending to a deque byte by byte costs more
-// than the comparison.
-struct DeltaBytes {
-    std::unique_ptr<std::uint8_t[]> bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kLargestStepBytes);
-    std::size_t size = 0;
-};
-
-void PutU16(std::uint8_t* out, std::size_t value) {
-    out[0] = static_cast<std::uint8_t>(value & 255);
-    out[1] = static_cast<std::uint8_t>(value >> 8);
+template <typename D>
+auto Planes(D& document) {
+    return std::array{&document.map.codes, &document.map.colours, &document.map.flags};
 }
 
-// Appends the runs where before and after differ; offsets count from base.
-void AppendRuns(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after, std::size_t base,
-                DeltaBytes& delta) {
-    const std::size_t size = before.size();
-    std::size_t i = 0;
-    while (true) {
-        // Long unchanged stretches are passed eight bytes at a time.
-        while (i + 8 <= size && std::memcmp(before.data() + i, after.data() + i, 8) == 0) i += 8;
-        while (i < size && before[i] == after[i]) ++i;
-        if (i == size) return;
-        // The run takes in every change that lies within kMergeGap bytes
-        // after its end, the farthest one first.
-        std::size_t end = i + 1;
-        while (end < size) {
-            std::size_t last = std::min(size, end + kMergeGap + 1);
-            while (last > end && before[last - 1] == after[last - 1]) --last;
-            if (last == end) break;
-            end = last;
-        }
-        const std::size_t length = end - i;
-        std::uint8_t* run = delta.bytes.get() + delta.size;
-        delta.size += kRunHeaderBytes + 2 * length;
-        PutU16(run, base + i);
-        PutU16(run + 2, length);
-        std::memcpy(run + kRunHeaderBytes, before.data() + i, length);
-        std::memcpy(run + kRunHeaderBytes + length, after.data() + i, length);
-        i = end;
+constexpr std::size_t kFixedPartCount = std::tuple_size_v<decltype(FixedParts(std::declval<Document&>()))>;
+
+// A delta is a list of part records: the part's number, for a plane its
+// lengths before and after, then tokens over the exclusive-or of the
+// part's bytes (a plane's missing bytes count as zero), each a number whose
+// low two bits say what follows and whose rest is a count.
+enum Token : std::size_t { kEnd = 0, kSkip = 1, kLiteral = 2, kRepeat = 3 };
+
+// Runs of equal bytes shorter than this are cheaper stored as they are.
+constexpr std::size_t kMinRepeat = 4;
+
+void PutNumber(Bytes& out, std::size_t value) {
+    while (value >= 128) {
+        out.push_back(std::uint8_t(value | 128));
+        value >>= 7;
+    }
+    out.push_back(std::uint8_t(value));
+}
+
+std::size_t GetNumber(const std::uint8_t*& in) {
+    std::size_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        const std::uint8_t byte = *in++;
+        value |= std::size_t(byte & 127) << shift;
+        if (byte < 128) return value;
     }
 }
 
-std::size_t GetU16(const std::uint8_t* in) { return std::size_t{in[0]} | (std::size_t{in[1]} << 8); }
+void PutToken(Bytes& out, Token token, std::size_t count) { PutNumber(out, count << 2 | token); }
 
-// Writes the before (undo) or after (redo) bytes of every run of the delta
-// that starts at `at` into the state. The delta is first copied out of the
-// queue in one piece: reading its runs through the queue's iterators costs
-// more than the copy.
-void ApplyDelta(Document& document, Bytes::const_iterator at, std::size_t deltaBytes, bool undo) {
-    const std::vector<std::uint8_t> delta(at, at + std::ptrdiff_t(deltaBytes));
-    const auto live = PartsOf(document);
-    const std::uint8_t* run = delta.data();
-    const std::uint8_t* const end = run + delta.size();
-    while (run < end) {
-        std::size_t offset = GetU16(run);
-        const std::size_t length = GetU16(run + 2);
-        const std::uint8_t* bytes = run + kRunHeaderBytes + (undo ? 0 : length);
-        for (const std::span<std::uint8_t> part : live) {
-            if (offset < part.size()) {
-                std::memcpy(part.data() + offset, bytes, length);
-                break;
-            }
-            offset -= part.size();
+std::uint8_t ByteOr0(std::span<const std::uint8_t> bytes, std::size_t i) { return i < bytes.size() ? bytes[i] : 0; }
+
+// The exclusive-or of before and after, with before's and after's missing
+// tails as zeros.
+Bytes XorOf(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
+    Bytes x(std::max(before.size(), after.size()));
+    const std::size_t common = std::min(before.size(), after.size());
+    for (std::size_t i = 0; i < common; ++i) x[i] = before[i] ^ after[i];
+    for (std::size_t i = common; i < x.size(); ++i) x[i] = ByteOr0(before, i) ^ ByteOr0(after, i);
+    return x;
+}
+
+// Runs of unchanged bytes, which make up most of a plane, are passed eight
+// bytes at a time.
+std::size_t RunLength(const Bytes& x, std::size_t from) {
+    std::size_t to = from + 1;
+    if (x[from] == 0) {
+        constexpr std::uint64_t kZero = 0;
+        while (to + 8 <= x.size() && std::memcmp(x.data() + to, &kZero, 8) == 0) to += 8;
+    }
+    while (to < x.size() && x[to] == x[from]) ++to;
+    return to - from;
+}
+
+// Appends the tokens of x; false when x is all zeros (the part is unchanged).
+bool AppendTokens(const Bytes& x, Bytes& delta) {
+    bool changed = false;
+    std::size_t i = 0;
+    while (i < x.size()) {
+        const std::size_t run = RunLength(x, i);
+        if (x[i] == 0) {
+            if (i + run < x.size()) PutToken(delta, kSkip, run);
+        } else if (run >= kMinRepeat) {
+            PutToken(delta, kRepeat, run);
+            delta.push_back(x[i]);
+        } else {
+            // Literal bytes up to the next zero or long repeat.
+            std::size_t end = i + run;
+            while (end < x.size() && x[end] != 0 && RunLength(x, end) < kMinRepeat) end += RunLength(x, end);
+            PutToken(delta, kLiteral, end - i);
+            delta.insert(delta.end(), x.begin() + std::ptrdiff_t(i), x.begin() + std::ptrdiff_t(end));
+            i = end;
+            changed = true;
+            continue;
         }
-        run += kRunHeaderBytes + 2 * length;
+        changed |= x[i] != 0;
+        i += run;
+    }
+    PutToken(delta, kEnd, 0);
+    return changed;
+}
+
+// Appends the part's record when it changed.
+void AppendPart(std::size_t part, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after, bool plane,
+                Bytes& delta) {
+    if (std::ranges::equal(before, after)) return;
+    const std::size_t start = delta.size();
+    delta.push_back(std::uint8_t(part));
+    if (plane) {
+        PutNumber(delta, before.size());
+        PutNumber(delta, after.size());
+    }
+    if (!AppendTokens(XorOf(before, after), delta) && before.size() == after.size()) delta.resize(start);
+}
+
+// Applies the tokens at in to bytes, leaving in after them.
+void ApplyTokens(const std::uint8_t*& in, std::span<std::uint8_t> bytes) {
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t token = GetNumber(in);
+        const std::size_t count = token >> 2;
+        switch (token & 3) {
+            case kEnd:
+                return;
+            case kSkip:
+                break;
+            case kLiteral:
+                for (std::size_t i = 0; i < count; ++i) bytes[at + i] ^= *in++;
+                break;
+            case kRepeat:
+                for (std::size_t i = 0; i < count; ++i) bytes[at + i] ^= *in;
+                ++in;
+                break;
+        }
+        at += count;
+    }
+}
+
+// Takes the document from one side of a step to the other: the exclusive-or
+// is the same both ways, only a plane's length differs.
+void ApplyDelta(Document& document, std::deque<std::uint8_t>::const_iterator at, std::size_t deltaBytes, bool undo) {
+    const Bytes delta(at, at + std::ptrdiff_t(deltaBytes));
+    const auto fixed = FixedParts(document);
+    const auto planes = Planes(document);
+    const std::uint8_t* in = delta.data();
+    const std::uint8_t* const end = in + delta.size();
+    while (in < end) {
+        const std::size_t part = *in++;
+        if (part < kFixedPartCount) {
+            ApplyTokens(in, fixed[part]);
+            continue;
+        }
+        std::vector<std::uint8_t>& plane = *planes[part - kFixedPartCount];
+        const std::size_t before = GetNumber(in);
+        const std::size_t after = GetNumber(in);
+        plane.resize(std::max(before, after), 0);
+        ApplyTokens(in, plane);
+        plane.resize(undo ? before : after);
     }
 }
 
@@ -134,6 +195,18 @@ void DropOldestStep(EditHistory& history) {
     history.doneBytes -= bytes;
 }
 
+Bytes DeltaOf(const Document& before, const Document& after) {
+    Bytes delta;
+    const auto fixedBefore = FixedParts(before);
+    const auto fixedAfter = FixedParts(after);
+    for (std::size_t i = 0; i < kFixedPartCount; ++i) AppendPart(i, fixedBefore[i], fixedAfter[i], false, delta);
+    const auto planesBefore = Planes(before);
+    const auto planesAfter = Planes(after);
+    for (std::size_t i = 0; i < planesBefore.size(); ++i)
+        AppendPart(kFixedPartCount + i, *planesBefore[i], *planesAfter[i], true, delta);
+    return delta;
+}
+
 }  // namespace
 
 void OpenEdit(EditHistory& history, const Document& document, std::string_view name) {
@@ -147,20 +220,12 @@ bool CloseEdit(EditHistory& history, const Document& document) {
     history.open = false;
     if (history.before == document) return false;
     DropRedoSteps(history);
-    const auto before = PartsOf(std::as_const(history.before));
-    const auto after = PartsOf(document);
-    DeltaBytes delta;
-    std::size_t base = 0;
-    for (std::size_t i = 0; i < kParts; ++i) {
-        AppendRuns(before[i], after[i], base, delta);
-        base += after[i].size();
-    }
-    history.deltas.insert(history.deltas.end(), delta.bytes.get(), delta.bytes.get() + delta.size);
-    const std::size_t bytes = delta.size;
-    history.steps.push_back({history.openName, std::uint32_t(bytes), std::nullopt});
+    const Bytes delta = DeltaOf(history.before, document);
+    history.deltas.insert(history.deltas.end(), delta.begin(), delta.end());
+    history.steps.push_back({history.openName, std::uint32_t(delta.size()), std::nullopt});
     ++history.done;
-    history.doneBytes += bytes;
-    while (history.steps.size() > 1 && HistoryBytes(history) > history.maxBytes) DropOldestStep(history);
+    history.doneBytes += delta.size();
+    while (history.steps.size() > kKeptSteps && HistoryBytes(history) > history.maxBytes) DropOldestStep(history);
     return true;
 }
 

@@ -16,9 +16,11 @@ namespace tilbex {
 // size, and the machine. Cursors, range, drag mode, zoom and the remembered
 // folder are not part of it, so undo leaves them where they are.
 
-// One user action. Its delta holds only the byte runs the action changed,
-// each as (offset, length, bytes before, bytes after), so a one-pixel
-// stroke costs a few bytes however large the table and map are.
+// One user action. Its delta holds, for each part of the document that
+// changed, the exclusive-or of the bytes before and after, with unchanged
+// runs skipped and repeated bytes stored once: undo and redo both apply it,
+// a one-pixel stroke costs a few bytes and a fill of a huge map little more
+// than the cells' previous contents.
 struct EditStep {
     std::string_view name;  // of a static text: "Invert", "Paint pixels"
     std::uint32_t deltaBytes = 0;
@@ -27,11 +29,10 @@ struct EditStep {
     std::optional<MapTextCursor> textCursor;
 };
 
-// The memory the history may take before its oldest steps go. The largest
-// step changes every byte of the document; a thousand of them still fit.
-constexpr std::size_t kLargestStepBytes = 2 * sizeof(Document) + 64;
+// The memory the history may take before its oldest steps go, whatever the
+// map's size; the newest kKeptSteps steps stay even beyond it.
 constexpr std::size_t kHistoryBudget = std::size_t{64} << 20;
-static_assert(kHistoryBudget >= 1000 * kLargestStepBytes);
+constexpr std::size_t kKeptSteps = 100;
 
 // The deltas of all steps lie back to back in one byte queue, oldest first:
 // a small step then costs its few bytes and its record, with no allocation
@@ -52,7 +53,7 @@ void OpenEdit(EditHistory& history, const Document& document, std::string_view n
 
 // Ends the open action: when the document differs from its start, the
 // difference becomes the newest step and the steps that could be redone are
-// dropped; beyond maxBytes the oldest steps go. Returns whether a step was
+// dropped; beyond maxBytes the oldest steps go, down to kKeptSteps. Returns whether a step was
 // recorded (false for an action that changed nothing, or when no action
 // was open).
 bool CloseEdit(EditHistory& history, const Document& document);

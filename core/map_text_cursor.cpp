@@ -38,17 +38,21 @@ MapTextCursor TextCursorOnMap(const CharMapGrid& map, MapTextCursor cursor) {
     return {std::clamp(cursor.x, 0, map.cols - 1), std::clamp(cursor.y, 0, map.rows - 1)};
 }
 
-void TypeCode(CharMapGrid& map, MapTextCursor& cursor, CharCode code) {
-    SetCell(map, cursor.x, cursor.y, code);
+void TypeCode(CharMapGrid& map, MapTextCursor& cursor, const CellPaint& paint) {
+    WriteCell(map, cursor.x, cursor.y, paint);
     if (cursor.x + 1 < map.cols)
         ++cursor.x;
     else if (cursor.y + 1 < map.rows)
         cursor = {0, cursor.y + 1};
 }
 
-void InsertCode(CharMapGrid& map, MapTextCursor& cursor, CharCode code) {
-    for (int x = map.cols - 1; x > cursor.x; --x) SetCell(map, x, cursor.y, CellAt(map, x - 1, cursor.y));
-    TypeCode(map, cursor, code);
+void InsertCode(CharMapGrid& map, MapTextCursor& cursor, const CellPaint& paint) {
+    // The cells move with their colours.
+    const auto row = std::ptrdiff_t(CellIndex(0, cursor.y));
+    for (std::vector<std::uint8_t>* plane : {&map.codes, &map.colours, &map.flags})
+        std::copy_backward(plane->begin() + row + cursor.x, plane->begin() + row + map.cols - 1,
+                           plane->begin() + row + map.cols);
+    TypeCode(map, cursor, paint);
 }
 
 bool EraseBack(CharMapGrid& map, MapTextCursor& cursor, CharCode space) {

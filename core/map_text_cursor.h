@@ -33,14 +33,14 @@ MapTextCursor TextCursorMovedByRows(const CharMapGrid& map, MapTextCursor cursor
 // The nearest visible cell, after the visible size shrank.
 MapTextCursor TextCursorOnMap(const CharMapGrid& map, MapTextCursor cursor);
 
-// Writes code at the text cursor and steps it on in reading order, from a
+// Writes the code (and a chosen colour) at the text cursor and steps it on in reading order, from a
 // row's end to the next row's start; at the last visible cell it stays, so
 // further typing overwrites that cell.
-void TypeCode(CharMapGrid& map, MapTextCursor& cursor, CharCode code);
+void TypeCode(CharMapGrid& map, MapTextCursor& cursor, const CellPaint& paint);
 
 // Insert mode: the cells from the text cursor to the row's end move one
 // column right (the row's last cell falls off), then code is typed.
-void InsertCode(CharMapGrid& map, MapTextCursor& cursor, CharCode code);
+void InsertCode(CharMapGrid& map, MapTextCursor& cursor, const CellPaint& paint);
 
 // Backspace: steps the text cursor back in reading order and writes space
 // there. False, and nothing changes, at the first cell.

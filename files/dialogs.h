@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
+#include <optional>
 
 namespace tilbex {
 
@@ -29,6 +31,10 @@ public:
                                int selectedFilter) = 0;
     virtual Choice AskSavePath(const QString& title, const QString& folder, const QString& filters,
                                int selectedFilter) = 0;
+
+    // Columns and rows of the map, each 1 to limit, starting from current;
+    // nothing when cancelled.
+    virtual std::optional<QSize> AskMapSize(QSize current, int limit) = 0;
 };
 
 }  // namespace tilbex

@@ -11,6 +11,7 @@
 #include "glyph_ops.h"
 #include "gzip_data.h"
 #include "last_directory.h"
+#include "screen_layouts.h"
 
 namespace tilbex {
 
@@ -115,6 +116,18 @@ void WriteExport(Dialogs& dialogs, const ExportTarget& target, const std::vector
     WriteFileReplacing(dialogs, target.path, bytes);
 }
 
+// What a screen export needs that the map lacks.
+void ShowNoScreen(Dialogs& dialogs, ScreenDump dump) {
+    const char* text =
+        "The map has no colours of a machine: choose C64 CAPS, ZX Spectrum, IBM PC CGA or IBM PC 866 first.";
+    if (dump == ScreenDump::PcTextMemory)
+        text = "PC text memory needs the colours of IBM PC CGA or IBM PC 866: choose one first.";
+    if (dump == ScreenDump::SpectrumScreen)
+        text =
+            "A ZX Spectrum screen is 32x24 cells in the ZX Spectrum's colours: choose ZX Spectrum and ZX 32x24 first.";
+    dialogs.ShowMessage(QStringLiteral("Export"), QString::fromLatin1(text));
+}
+
 }  // namespace
 
 void ShowUnmadeFile(Dialogs& dialogs, const FontFormat& format, const QString& path) {
@@ -171,6 +184,10 @@ bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths) {
 }
 
 void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what) {
+    const std::vector<std::uint8_t> bytes = what == Exported::Glyphs ? std::vector<std::uint8_t>()
+                                            : what == Exported::Map  ? VisibleCellBytes(state.doc.map)
+                                                                     : VisibleColourBytes(state.doc);
+    if (what == Exported::MapColours && bytes.empty()) return ShowNoScreen(dialogs, ScreenDump::ColourBytes);
     const ExportTarget target = AskExportTarget(state, dialogs, formats);
     if (target.path.isEmpty()) return;
     const WriteOptions options = OptionsFor(state, target);
@@ -178,9 +195,23 @@ void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* c
         WriteExport(dialogs, target, WriteFont(*target.format, state.doc.glyphs, options));
         return;
     }
-    const std::vector<std::uint8_t> codes = VisibleCellBytes(state.doc.map);
-    const MapScreen screen{codes, state.doc.map.cols, state.doc.map.rows};
+    const std::vector<ViewColors> colours = VisibleCellColours(state.doc);
+    MapScreen screen{bytes, state.doc.map.cols, state.doc.map.rows, colours};
+    if (what == Exported::MapColours) screen.values = ColourBytesName(state.doc);
     WriteExport(dialogs, target, target.format->writeMap(screen, state.doc.glyphs, options));
+}
+
+void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump) {
+    const std::vector<std::uint8_t> bytes = dump == ScreenDump::ColourBytes    ? VisibleColourBytes(state.doc)
+                                            : dump == ScreenDump::PcTextMemory ? PcTextMemory(state.doc)
+                                                                               : SpectrumScreen(state.doc);
+    if (bytes.empty()) return ShowNoScreen(dialogs, dump);
+    const bool scr = dump == ScreenDump::SpectrumScreen;
+    const QString path = AskSaveFileName(
+        state, dialogs,
+        scr ? QStringLiteral("ZX Spectrum screen (*.scr)|*.scr") : QStringLiteral("Screen memory (*.bin)|*.bin"),
+        scr ? QStringLiteral(".scr") : QStringLiteral(".bin"));
+    if (!path.isEmpty()) WriteFileReplacing(dialogs, path, bytes);
 }
 
 }  // namespace tilbex

@@ -53,14 +53,29 @@ bool ImportInput(AppState& state, Dialogs& dialogs, const QString& path, const F
 bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths);
 
 // What an Export item writes: all 256 glyphs (for the formats that write a
-// run, with the range box checked, those of the current range) or the
-// visible cells of the character map.
-enum class Exported { Glyphs, Map };
+// run, with the range box checked, those of the current range), the
+// visible cells of the character map (a picture of them in their colours),
+// or the machine's colour byte of each visible cell (C64 colour RAM,
+// Spectrum or PC attributes; a machine without colours shows a message and
+// asks nothing).
+enum class Exported { Glyphs, Map, MapColours };
 
 // File, Export: asks for a file name in the remembered folder with one
 // filter per format, the first preselected. A typed extension of one of
 // the formats chooses that format; otherwise the filter chosen does and its
 // extension is added. Writes through the same atomic save as Save.
 void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what);
+
+// The screen dumps of whole machines' memory, written as they are.
+enum class ScreenDump {
+    ColourBytes,     // one colour byte per visible cell
+    PcTextMemory,    // code, attribute, ... as at B800:0000
+    SpectrumScreen,  // a .scr file of a 32 x 24 map
+};
+
+// Asks for a file name with the dump's filter and writes it; when the
+// machine or the map size keeps no such screen, a message says what to
+// choose instead and nothing is asked.
+void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump);
 
 }  // namespace tilbex

@@ -61,9 +61,14 @@ struct WriteOptions {
 
 // The visible cells of a character map, row by row.
 struct MapScreen {
-    std::span<const std::uint8_t> codes;  // cols * rows codes
+    std::span<const std::uint8_t> codes;  // cols * rows codes (or colour bytes, as values says)
     int cols = 0;
     int rows = 0;
+    // Images: each cell's paper and ink; empty draws every cell in the
+    // options' colours.
+    std::span<const ViewColors> colours = {};
+    // What source formats' comments call the bytes.
+    std::string_view values = "one character code each";
 };
 
 using ReadFunction = ReadResult (*)(std::span<const std::uint8_t> file, const ReadOptions& options);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "glyph_image.h"
+#include "row_pixels.h"
 
 namespace tilbex {
 
@@ -73,6 +74,29 @@ std::vector<std::uint8_t> WritePng(const GlyphTable& glyphs, const WriteOptions&
     return EncodePng(GlyphSheetImage(glyphs, 16, std::max(1, options.pngScale), options.colors));
 }
 
+namespace {
+
+// Draws again, in their own paper and ink, the cells whose colours are not
+// the sheet's.
+void RecolourCells(QImage& image, const MapScreen& map, const std::vector<std::uint8_t>& cellGlyphs, int scale,
+                   const ViewColors& sheet) {
+    const int cell = 8 * scale;
+    for (int y = 0; y < map.rows; ++y)
+        for (int x = 0; x < map.cols; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(map.cols) + std::size_t(x);
+            if (map.colours[i] == sheet) continue;
+            const QRgb paper = ToQRgb(map.colours[i].paper);
+            const QRgb ink = ToQRgb(map.colours[i].ink);
+            for (int py = 0; py < cell; ++py) {
+                const std::uint8_t row = cellGlyphs[i * kGlyphBytes + std::size_t(py / scale)];
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(cell * y + py)) + cell * x;
+                for (int px = 0; px < cell; ++px) line[px] = (row & (128 >> (px / scale))) ? ink : paper;
+            }
+        }
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> WriteMapPng(const MapScreen& map, const GlyphTable& glyphs, const WriteOptions& options) {
     if (map.cols < 1 || map.rows < 1 || map.codes.size() < std::size_t(map.cols) * std::size_t(map.rows)) return {};
     std::vector<std::uint8_t> cellGlyphs;
@@ -81,7 +105,11 @@ std::vector<std::uint8_t> WriteMapPng(const MapScreen& map, const GlyphTable& gl
         const auto glyph = glyphs.begin() + std::size_t(map.codes[cell]) * kGlyphBytes;
         cellGlyphs.insert(cellGlyphs.end(), glyph, glyph + kGlyphBytes);
     }
-    return EncodePng(GlyphSheetImage(cellGlyphs, map.cols, std::max(1, options.pngScale), options.colors));
+    const int scale = std::max(1, options.pngScale);
+    QImage image = GlyphSheetImage(cellGlyphs, map.cols, scale, options.colors);
+    if (map.colours.size() >= std::size_t(map.cols) * std::size_t(map.rows))
+        RecolourCells(image, map, cellGlyphs, scale, options.colors);
+    return EncodePng(image);
 }
 
 std::string ImageSizeError(QSize size) {

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSize>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -69,15 +70,57 @@ QJsonArray GlyphStrings(const GlyphTable& glyphs) {
     return strings;
 }
 
-// Hidden cells too: a size chosen later shows them again.
-QJsonArray CellStrings(const CharMapGrid& map) {
+// The part of the grid a file holds: the start pattern's 81 columns, or up
+// to the last column any row has used (a code other than the blank, or a
+// colour), and every row the grid holds.
+int UsedColumns(const CharMapGrid& map) {
+    int columns = std::max(kMapColumns, map.cols);
+    for (int y = 0; y < StoredRows(map); ++y)
+        for (int x = kMaxMapSide - 1; x >= columns; --x)
+            if (CellAt(map, x, y) != kBlankCellCode || CellPainted(map, x, y)) {
+                columns = x + 1;
+                break;
+            }
+    return columns;
+}
+
+// Hidden cells too: a size chosen later shows them again. Each row gives
+// each cell's byte.
+template <typename CellByte>
+QJsonArray RowStrings(const CharMapGrid& map, const CellByte& cellByte) {
     QJsonArray strings;
-    std::vector<std::uint8_t> row(kMapColumns);
-    for (int y = 0; y < kMapRows; ++y) {
-        for (int x = 0; x < kMapColumns; ++x) row[std::size_t(x)] = std::uint8_t(CellAt(map, x, y));
+    std::vector<std::uint8_t> row(std::size_t(UsedColumns(map)));
+    for (int y = 0; y < StoredRows(map); ++y) {
+        for (int x = 0; x < int(row.size()); ++x) row[std::size_t(x)] = cellByte(x, y);
         strings.append(HexText(row));
     }
     return strings;
+}
+
+QJsonArray CellStrings(const CharMapGrid& map) {
+    return RowStrings(map, [&map](int x, int y) { return std::uint8_t(CellAt(map, x, y)); });
+}
+
+// Each cell's colour in its machine's own byte, "--" for a cell holding
+// the machine's default.
+QJsonArray ColourStrings(const CharMapGrid& map, const MachinePalette& palette) {
+    QJsonArray strings;
+    const int columns = UsedColumns(map);
+    for (int y = 0; y < StoredRows(map); ++y) {
+        QString row;
+        for (int x = 0; x < columns; ++x) {
+            const std::uint8_t byte = ColourByte(palette, CellColourAt(map, x, y));
+            row += CellPainted(map, x, y) ? HexText(std::span(&byte, 1)) : QStringLiteral("--");
+        }
+        strings.append(row);
+    }
+    return strings;
+}
+
+bool AnyColour(const Document& document) {
+    return document.background != kDefaultBackground ||
+           std::any_of(document.map.flags.begin(), document.map.flags.end(),
+                       [](std::uint8_t f) { return f & kCellPainted; });
 }
 
 // Each check returns what it read, or nothing with error set to what is
@@ -159,39 +202,128 @@ std::optional<int> ReadMapSide(const QJsonObject& map, const char* key, int most
     return number;
 }
 
-// Every row of the grid, hidden cells too.
-bool ReadCells(const QJsonObject& object, CharMapGrid& map, std::string& error) {
+// Every row of the grid, hidden cells too: the start pattern's 81 x 51
+// cells at least, and up to 1024 x 1024, all rows alike.
+std::optional<QSize> ReadCells(const QJsonObject& object, CharMapGrid& map, std::string& error) {
     const QJsonValue cells = object.value(QStringLiteral("cells"));
     const QJsonArray rows = cells.toArray();
-    if (!cells.isArray() || rows.size() != kMapRows) {
-        error = "The map's cells are not a list of " + std::to_string(kMapRows) + " rows.";
+    if (!cells.isArray() || rows.size() < kMapRows || rows.size() > kMaxMapSide) {
+        error = "The map's cells are not a list of " + std::to_string(kMapRows) + " to " +
+                std::to_string(kMaxMapSide) + " rows.";
+        return std::nullopt;
+    }
+    const qsizetype digits = rows[0].toString().size();
+    const int columns = int(digits / 2);
+    if (digits % 2 != 0 || columns < kMapColumns || columns > kMaxMapSide) {
+        error = "Map row 0 is not " + std::to_string(2 * kMapColumns) + " to " + std::to_string(2 * kMaxMapSide) +
+                " hex digits.";
+        return std::nullopt;
+    }
+    SetVisibleSize(map, columns, int(rows.size()));
+    for (int y = 0; y < int(rows.size()); ++y) {
+        const auto codes = HexBytes(rows[y].toString(), std::size_t(columns));
+        if (!codes) {
+            error = "Map row " + std::to_string(y) + " is not " + std::to_string(2 * columns) + " hex digits.";
+            return std::nullopt;
+        }
+        for (int x = 0; x < columns; ++x) SetCell(map, x, y, (*codes)[std::size_t(x)]);
+    }
+    return QSize(columns, int(rows.size()));
+}
+
+// The colour a machine's own byte stands for.
+CellColour ColourOfByte(const MachinePalette& palette, std::uint8_t byte) {
+    switch (palette.layout) {
+        case ColourLayout::C64ColourRam:
+            return {std::uint8_t(byte & 15), palette.preset.paper, false, false};
+        case ColourLayout::SpectrumAttributes:
+            return {std::uint8_t(byte & 7), std::uint8_t(byte >> 3 & 7), bool(byte & 64), bool(byte & 128)};
+        case ColourLayout::PcAttributes:
+            return {std::uint8_t(byte & 15), std::uint8_t(byte >> 4 & 7), false, bool(byte & 128)};
+    }
+    return {};
+}
+
+// The cells' colours, laid out as the cells are: "--" or a byte per cell.
+bool ReadColours(const QJsonObject& object, const MachinePalette& palette, QSize grid, CharMapGrid& map,
+                 std::string& error) {
+    const QJsonArray rows = object.value(QStringLiteral("colors")).toArray();
+    if (!object.value(QStringLiteral("colors")).isArray() || rows.size() != grid.height()) {
+        error = "The map's colours are not a list of " + std::to_string(grid.height()) + " rows, as its cells are.";
         return false;
     }
-    for (int y = 0; y < kMapRows; ++y) {
-        const auto codes = HexBytes(rows[y].toString(), kMapColumns);
-        if (!codes) {
-            error = "Map row " + std::to_string(y) + " is not " + std::to_string(2 * kMapColumns) + " hex digits.";
+    for (int y = 0; y < grid.height(); ++y) {
+        const QString row = rows[y].toString();
+        const auto rowError = [&] {
+            error = "Map colour row " + std::to_string(y) + " is not " + std::to_string(grid.width()) +
+                    " cells of two hex digits or \"--\".";
             return false;
+        };
+        if (row.size() != 2 * grid.width()) return rowError();
+        for (int x = 0; x < grid.width(); ++x) {
+            const QString cell = row.mid(2 * x, 2);
+            if (cell == QStringLiteral("--")) continue;
+            const auto byte = HexBytes(cell, 1);
+            if (!byte) return rowError();
+            SetCellColour(map, x, y, ColourOfByte(palette, (*byte)[0]));
         }
-        for (int x = 0; x < kMapColumns; ++x) SetCell(map, x, y, (*codes)[std::size_t(x)]);
     }
     return true;
 }
 
-std::optional<CharMapGrid> ReadMap(const QJsonObject& root, std::string& error) {
+// The machine whose palette the colours and the background are in; without
+// colours none is needed.
+std::optional<const CharsetPreset*> ReadColourMachine(const QJsonObject& object, const CharsetPreset* machine,
+                                                      std::string& error) {
+    const QJsonValue value = object.value(QStringLiteral("colorMachine"));
+    const CharsetPreset* colourMachine = value.isUndefined() ? machine : FindPresetByName(Utf8(value.toString()));
+    if (!colourMachine || !colourMachine->palette) {
+        error = "The map's colours name no built-in set with colours (colorMachine).";
+        return std::nullopt;
+    }
+    return colourMachine;
+}
+
+// The map with its cells' colours, the machine they belong to and the
+// screen's background into the document.
+bool ReadMap(const QJsonObject& root, Document& document, std::string& error) {
     const QJsonValue value = root.value(QStringLiteral("map"));
     if (!value.isObject()) {
         error = "The map is missing or not an object.";
-        return std::nullopt;
+        return false;
     }
     const QJsonObject object = value.toObject();
-    CharMapGrid map;
-    const std::optional<int> cols = ReadMapSide(object, "columns", kMapColumns, error);
-    const std::optional<int> rows = cols ? ReadMapSide(object, "rows", kMapRows, error) : std::nullopt;
-    if (!rows || !ReadCells(object, map, error)) return std::nullopt;
-    map.cols = *cols;
-    map.rows = *rows;
-    return map;
+    CharMapGrid& map = document.map;
+    const std::optional<int> cols = ReadMapSide(object, "columns", kMaxMapSide, error);
+    const std::optional<int> rows = cols ? ReadMapSide(object, "rows", kMaxMapSide, error) : std::nullopt;
+    const std::optional<QSize> grid = rows ? ReadCells(object, map, error) : std::nullopt;
+    if (!grid) return false;
+    if (*cols > grid->width() || *rows > grid->height()) {
+        error = *cols > grid->width() ? "The map is " + std::to_string(*cols) +
+                                            " columns wide, more than its rows of cells hold (" +
+                                            std::to_string(grid->width()) + ")."
+                                      : "The map is " + std::to_string(*rows) + " rows high, more than its cells hold (" +
+                                            std::to_string(grid->height()) + ").";
+        return false;
+    }
+    SetVisibleSize(map, *cols, *rows);
+    document.colourMachine = document.machine && document.machine->palette ? document.machine : nullptr;
+    const bool colours = object.contains(QStringLiteral("colors"));
+    const QJsonValue background = object.value(QStringLiteral("background"));
+    if (!colours && background.isUndefined()) return true;
+    const auto colourMachine = ReadColourMachine(object, document.machine, error);
+    if (!colourMachine) return false;
+    document.colourMachine = *colourMachine;
+    const MachinePalette& palette = *document.colourMachine->palette;
+    if (colours && !ReadColours(object, palette, *grid, map, error)) return false;
+    if (background.isUndefined()) return true;
+    const std::optional<int> number = WholeNumber(background, 0, 15);
+    if (!number) {
+        error = "The map's background is not a whole number from 0 to 15.";
+        return false;
+    }
+    document.background = *number;
+    return true;
 }
 
 // Absent: 1x.
@@ -222,13 +354,15 @@ ProjectReadResult ReadRoot(const QJsonObject& root) {
     const auto paper = glyphs ? ReadColor(root, "paper", error) : std::nullopt;
     const auto ink = paper ? ReadColor(root, "ink", error) : std::nullopt;
     const auto machine = ink ? ReadMachine(root, error) : std::nullopt;
-    const auto map = machine ? ReadMap(root, error) : std::nullopt;
+    if (machine) document.machine = *machine;
+    const bool map = machine && ReadMap(root, document, error);
     const auto zoom = map ? ReadZoom(root, error) : std::nullopt;
-    if (!zoom) return result;
+    if (!zoom) {
+        result.project = {};
+        return result;
+    }
     document.glyphs = *glyphs;
     document.colors = {*paper, *ink};
-    document.machine = *machine;
-    document.map = *map;
     result.project.zoom = *zoom;
     return result;
 }
@@ -253,6 +387,14 @@ std::vector<std::uint8_t> WriteProject(const Project& project) {
     map.insert(QStringLiteral("columns"), document.map.cols);
     map.insert(QStringLiteral("rows"), document.map.rows);
     map.insert(QStringLiteral("cells"), CellStrings(document.map));
+    // Only a document with colours writes them, so one without gives the
+    // file it always did.
+    if (document.colourMachine && AnyColour(document)) {
+        map.insert(QStringLiteral("colors"), ColourStrings(document.map, *document.colourMachine->palette));
+        if (document.colourMachine != document.machine)
+            map.insert(QStringLiteral("colorMachine"), Text(document.colourMachine->name));
+        if (document.background != kDefaultBackground) map.insert(QStringLiteral("background"), document.background);
+    }
     QJsonObject root;
     root.insert(QStringLiteral("format"), Text(kProjectFormatName));
     root.insert(QStringLiteral("version"), kProjectVersion);

@@ -211,7 +211,7 @@ std::vector<std::uint8_t> WriteMapSource(SourceLanguage language, const MapScree
         }
     }
     const std::string description = "tilbex character map: " + std::to_string(map.cols) + "x" +
-                                    std::to_string(map.rows) + " cells, one character code each, row by row";
+                                    std::to_string(map.rows) + " cells, " + std::string(map.values) + ", row by row";
     return Bytes(SourceText(language, options, description, lines));
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 
-#include "char_map_grid.h"
 #include "charset_presets.h"
 #include "row_pixels.h"
 
@@ -79,6 +78,24 @@ void Remember(const AppState& state, const QImage& picture, PictureMemory* memor
     memory->colors = state.doc.colors;
 }
 
+// The cells a map picture shows: from first on, cols x rows of them (the
+// last column and row possibly cut), width x height pixels.
+struct MapArea {
+    QPoint first;
+    int cols;
+    int rows;
+    int width;
+    int height;
+    std::size_t shownIndex(int x, int y) const { return std::size_t(y) * std::size_t(cols) + std::size_t(x); }
+};
+
+MapArea AreaOf(const CharMapGrid& map, const QImage& pixels, int cellPixels, QPoint firstCell) {
+    const QPoint first(std::clamp(firstCell.x(), 0, map.cols - 1), std::clamp(firstCell.y(), 0, map.rows - 1));
+    const int width = std::min(pixels.width(), (map.cols - first.x()) * cellPixels);
+    const int height = std::min(pixels.height(), (map.rows - first.y()) * cellPixels);
+    return {first, (width + cellPixels - 1) / cellPixels, (height + cellPixels - 1) / cellPixels, width, height};
+}
+
 // What the overlay draws over one cell: which edges of its square, and the
 // band of the insert-mode cursor.
 struct CellMarks {
@@ -111,14 +128,14 @@ CellMarks MarksOf(const MapOverlay& overlay, int x, int y) {
 // Which cells of a map picture need drawing: every cell of an untrusted
 // picture; otherwise those whose pixels change: the glyph of an unchanged
 // code changed, or a new code shows other pixels than the old one did (a
-// code that changed to an equal glyph, as compacting does, needs nothing);
-// those whose overlay marks changed; and those whose tint for Show usage
-// comes or goes.
+// code that changed to an equal glyph, as compacting does, needs nothing),
+// or the colour changed; those whose overlay marks changed; and those
+// whose tint for Show usage comes or goes. x and y count from the area's
+// first cell.
 struct MapRedraw {
     bool all;
     GlyphFlags changedGlyphs;
-    const CharMapGrid* shown;
-    const GlyphTable* shownGlyphs;
+    const MapPictureMemory* shown;
     const GlyphTable* glyphs;
     MapOverlay oldOverlay;
     MapOverlay newOverlay;
@@ -129,87 +146,219 @@ struct MapRedraw {
     int oldTinted = oldHighlight ? int(*oldHighlight) : -1;
     int newTinted = newHighlight ? int(*newHighlight) : -1;
 
-    bool needed(int x, int y, std::int32_t code) const {
+    bool needed(const CharMapGrid& map, const MapArea& area, int x, int y) const {
         if (all) return true;
-        const CharCode now(code);
-        const std::int32_t was = CellAt(*shown, x, y);
+        const std::size_t i = CellIndex(area.first.x() + x, area.first.y() + y);
+        const std::size_t j = area.shownIndex(x, y);
+        const CharCode now = map.codes[i];
+        const CharCode was = shown->codes[j];
         const bool pixelsChanged =
-            code == was ? changedGlyphs[now]
-                        : std::memcmp(glyphs->data() + std::size_t{kGlyphBytes} * now,
-                                      shownGlyphs->data() + std::size_t{kGlyphBytes} * CharCode(was), kGlyphBytes) != 0;
-        return pixelsChanged || (overlayChanged && MarksOf(oldOverlay, x, y) != MarksOf(newOverlay, x, y)) ||
-               ((now == newTinted) != (CharCode(was) == oldTinted));
+            now == was ? changedGlyphs[now]
+                       : std::memcmp(glyphs->data() + std::size_t{kGlyphBytes} * now,
+                                     shown->picture.glyphs.data() + std::size_t{kGlyphBytes} * was, kGlyphBytes) != 0;
+        const int mapX = area.first.x() + x;
+        const int mapY = area.first.y() + y;
+        return pixelsChanged || map.colours[i] != shown->colours[j] || map.flags[i] != shown->flags[j] ||
+               (overlayChanged && MarksOf(oldOverlay, mapX, mapY) != MarksOf(newOverlay, mapX, mapY)) ||
+               ((now == newTinted) != (was == oldTinted));
     }
 };
 
 // Halfway between a colour and the usage tint.
-QRgb Tinted(Rgb c) {
-    return qRgb((c.red + qRed(kUsageTint)) / 2, (c.green + qGreen(kUsageTint)) / 2, (c.blue + qBlue(kUsageTint)) / 2);
+QRgb Tinted(QRgb c) {
+    return qRgb((qRed(c) + qRed(kUsageTint)) / 2, (qGreen(c) + qGreen(kUsageTint)) / 2,
+                (qBlue(c) + qBlue(kUsageTint)) / 2);
 }
 
-int MapWidth(const AppState& state, const Pixels& pixels, int cellPixels) {
-    return std::min(pixels.width(), std::clamp(state.doc.map.cols, 0, kMapColumns) * cellPixels);
+// A cell's paper, and paper ^ ink.
+struct CellPair {
+    QRgb paper;
+    QRgb difference;
+};
+
+// The paper and paper ^ ink of every cell, worked out once per drawing for
+// each combination of its colour byte and its painted and bright flags;
+// a cell holding the default takes the default pair.
+struct PaintedColours {
+    static constexpr std::uint8_t kFlagBits = kCellPainted | kCellBright;
+    std::array<CellPair, 1024> pairs;
+
+    PaintedColours(const MachinePalette& palette, int background, const ViewColors& defaults) {
+        // The palette's inks and papers by number, at normal brightness and bright.
+        std::array<std::array<QRgb, 16>, 2> inks;
+        std::array<std::array<QRgb, 16>, 2> cellPapers;
+        for (int bright = 0; bright < 2; ++bright)
+            for (int i = 0; i < 16; ++i) {
+                const CellColour colour{std::uint8_t(i), std::uint8_t(i), bright == 1, false};
+                inks[std::size_t(bright)][std::size_t(i)] = ToQRgb(InkRgb(palette, colour));
+                cellPapers[std::size_t(bright)][std::size_t(i)] = ToQRgb(PaperRgb(palette, colour, background));
+            }
+        const QRgb defaultPaper = ToQRgb(defaults.paper);
+        const QRgb defaultDifference = defaultPaper ^ ToQRgb(defaults.ink);
+        for (std::size_t key = 0; key < pairs.size(); ++key) {
+            const std::size_t flags = key >> 8;
+            const std::size_t bright = (flags & kCellBright) ? 1 : 0;
+            const QRgb paper = cellPapers[bright][key >> 4 & 15];
+            const bool painted = flags & kCellPainted;
+            pairs[key] =
+                painted ? CellPair{paper, paper ^ inks[bright][key & 15]} : CellPair{defaultPaper, defaultDifference};
+        }
+    }
+
+    static std::size_t Key(std::uint8_t colours, std::uint8_t flags) {
+        return colours | std::size_t(flags & kFlagBits) << 8;
+    }
+};
+static_assert(PaintedColours::kFlagBits < 4);
+
+// For each row byte, a mask per pixel (all ones for ink), each glyph pixel
+// Zoom pixels wide: a painted cell's pixels are then paper ^ ((paper ^ ink)
+// & mask), which the vector units do many at a time.
+template <int Zoom>
+using RowMasks = std::array<std::array<QRgb, 8 * Zoom>, 256>;
+
+template <int Zoom>
+const RowMasks<Zoom>& RowMasksOf() {
+    static const RowMasks<Zoom> masks = [] {
+        RowMasks<Zoom> m{};
+        for (int b = 0; b < 256; ++b)
+            for (int i = 0; i < 8 * Zoom; ++i) m[std::size_t(b)][std::size_t(i)] = (b & (128 >> (i / Zoom))) ? ~0u : 0u;
+        return m;
+    }();
+    return masks;
 }
 
-int MapHeight(const AppState& state, const Pixels& pixels, int cellPixels) {
-    return std::min(pixels.height(), std::clamp(state.doc.map.rows, 0, kMapRows) * cellPixels);
+// The first line of one glyph row of cells from .. to - 1 (whole cells) in
+// their own papers and paper ^ inks.
+template <int Zoom>
+[[gnu::always_inline]] inline void DrawPaintedCells(const CellPair* pairs, const std::uint8_t* codes,
+                                                    const std::uint8_t* glyphRow, int from, int to, QRgb* line) {
+    constexpr int kCell = 8 * Zoom;
+    const RowMasks<Zoom>& masks = RowMasksOf<Zoom>();
+    for (int x = from; x < to; ++x) {
+        const QRgb paper = pairs[x].paper;
+        const QRgb difference = pairs[x].difference;
+        const QRgb* mask = masks[glyphRow[std::size_t(codes[x]) * kGlyphBytes]].data();
+        QRgb* out = line + x * kCell;
+        for (int i = 0; i < kCell; ++i) out[i] = paper ^ (difference & mask[i]);
+    }
+}
+
+// The pairs of a band's cells from their planes' bytes.
+__attribute__((target_clones("avx2", "default"))) void LookUpPairs(const PaintedColours& painted,
+                                                                   const std::uint8_t* colours,
+                                                                   const std::uint8_t* flags, int count,
+                                                                   CellPair* pairs) {
+    for (int x = 0; x < count; ++x) pairs[x] = painted.pairs[PaintedColours::Key(colours[x], flags[x])];
+}
+
+// Built for the wider vector units too, taken where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void DrawPaintedRow(int zoom, const CellPair* pairs,
+                                                                      const std::uint8_t* codes,
+                                                                      const std::uint8_t* glyphRow, int from, int to,
+                                                                      QRgb* line) {
+    switch (zoom) {
+        case 1:
+            return DrawPaintedCells<1>(pairs, codes, glyphRow, from, to, line);
+        case 2:
+            return DrawPaintedCells<2>(pairs, codes, glyphRow, from, to, line);
+        case 3:
+            return DrawPaintedCells<3>(pairs, codes, glyphRow, from, to, line);
+        default:
+            return DrawPaintedCells<4>(pairs, codes, glyphRow, from, to, line);
+    }
 }
 
 // Each glyph row of a band of cells is composed once into the first of its
 // Zoom lines and copied into the others, so a zoomed map costs hardly more
-// than filling its pixels.
+// than filling its pixels. Cells holding the default take the row-pixel
+// table's copies; painted ones, when a palette shows them, their own colours.
 template <int Zoom>
-QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapRedraw& redraw) {
+QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& area, const MapRedraw& redraw,
+                   const PaintedColours* painted) {
     constexpr int kCell = 8 * Zoom;
-    const RowPixels<Zoom> rowPixels(ToQRgb(state.doc.colors.paper), ToQRgb(state.doc.colors.ink));
+    const ViewColors defaults = DefaultCellColours(state.doc);
+    const RowPixels<Zoom> rowPixels(ToQRgb(defaults.paper), ToQRgb(defaults.ink));
     std::optional<RowPixels<Zoom>> tintedPixels;
-    if (redraw.newHighlight) tintedPixels.emplace(Tinted(state.doc.colors.paper), Tinted(state.doc.colors.ink));
+    if (redraw.newHighlight) tintedPixels.emplace(Tinted(ToQRgb(defaults.paper)), Tinted(ToQRgb(defaults.ink)));
     // A code outside 0..255 when nothing is highlighted.
-    const int highlight = redraw.newHighlight ? int(*redraw.newHighlight) : -1;
-    const int width = MapWidth(state, pixels, kCell);
-    const int height = MapHeight(state, pixels, kCell);
+    const int highlight = redraw.newTinted;
+    const CharMapGrid& map = state.doc.map;
     // Runs of neighbouring cells to draw in one band: each ends at a pixel
     // column, the last one possibly inside a cell.
     struct Run {
         int from;  // first cell
         int to;    // pixel column where the run ends
     };
-    std::array<Run, kMapColumns / 2 + 1> runs;
+    std::array<Run, kMaxMapSide / 2 + 1> runs;
+    // A band's papers and paper ^ inks, cell by cell.
+    std::array<CellPair, kMaxMapSide> cellPairs;
     QRect drawn;
-    for (int cellRow = 0; cellRow * kCell < height; ++cellRow) {
-        const std::int32_t* cells = state.doc.map.cells.data() + cellRow * kMapColumns;
+    for (int cellRow = 0; cellRow < area.rows; ++cellRow) {
+        const std::size_t rowStart = CellIndex(area.first.x(), area.first.y() + cellRow);
+        const std::uint8_t* codes = map.codes.data() + rowStart;
+        const std::uint8_t* colours = map.colours.data() + rowStart;
+        const std::uint8_t* flags = map.flags.data() + rowStart;
         int runCount = 0;
-        if (redraw.all) runs[runCount++] = {0, width};
+        if (redraw.all) runs[runCount++] = {0, area.width};
         bool inRun = false;
-        for (int x = 0; !redraw.all && x * kCell < width; ++x) {
-            const bool needed = redraw.needed(x, cellRow, cells[x]);
+        for (int x = 0; !redraw.all && x < area.cols; ++x) {
+            const bool needed = redraw.needed(map, area, x, cellRow);
             if (needed && !inRun) runs[runCount++].from = x;
-            if (needed) runs[runCount - 1].to = std::min(width, x * kCell + kCell);
+            if (needed) runs[runCount - 1].to = std::min(area.width, x * kCell + kCell);
             inRun = needed;
         }
         if (runCount > 0)
             drawn |= QRect(QPoint(runs[0].from * kCell, cellRow * kCell),
-                           QPoint(runs[runCount - 1].to - 1, std::min(height, cellRow * kCell + kCell) - 1));
+                           QPoint(runs[runCount - 1].to - 1, std::min(area.height, cellRow * kCell + kCell) - 1));
+        // A band with a painted cell draws every cell from its own pair of
+        // paper and paper ^ ink; a band of default cells copies the table's rows.
+        const bool colourBand = painted && runCount > 0 &&
+                                std::any_of(flags, flags + area.cols, [](std::uint8_t f) { return f & kCellPainted; });
+        if (colourBand) {
+            LookUpPairs(*painted, colours, flags, area.cols, cellPairs.data());
+            for (int x = 0; highlight >= 0 && x < area.cols; ++x)
+                if (codes[x] == highlight) {
+                    const QRgb paper = Tinted(cellPairs[std::size_t(x)].paper);
+                    const QRgb ink = Tinted(cellPairs[std::size_t(x)].paper ^ cellPairs[std::size_t(x)].difference);
+                    cellPairs[std::size_t(x)] = {paper, paper ^ ink};
+                }
+        }
+        const int bandTop = cellRow * kCell;
         for (int glyphRowIndex = 0; runCount > 0 && glyphRowIndex < 8; ++glyphRowIndex) {
-            const int y = cellRow * kCell + glyphRowIndex * Zoom;
-            if (y >= height) break;
+            const int y = bandTop + glyphRowIndex * Zoom;
+            if (y >= area.height) break;
+            QRgb* line = pixels.line(y);
             // Row glyphRowIndex of every glyph, indexed by code.
             const std::uint8_t* glyphRow = state.doc.glyphs.data() + glyphRowIndex;
-            const auto pixelsOf = [&](std::int32_t cell) {
-                const std::uint8_t code(cell);
-                const std::uint8_t byte = glyphRow[std::size_t(code) * kGlyphBytes];
-                return code == highlight ? (*tintedPixels)[byte] : rowPixels[byte];
+            const auto byteOf = [&](int x) { return glyphRow[std::size_t(codes[x]) * kGlyphBytes]; };
+            const auto pixelsOf = [&](int x) {
+                return codes[x] == highlight ? (*tintedPixels)[byteOf(x)] : rowPixels[byteOf(x)];
             };
-            QRgb* line = pixels.line(y);
-            for (int r = 0; r < runCount; ++r) {
-                const int wholeCells = runs[r].to / kCell;
+            if (colourBand) {
+                for (int r = 0; r < runCount; ++r) {
+                    const int wholeCells = runs[r].to / kCell;
+                    const int rest = runs[r].to % kCell;
+                    DrawPaintedRow(Zoom, cellPairs.data(), codes, glyphRow, runs[r].from, wholeCells, line);
+                    if (rest > 0) {
+                        // The cut cell drawn whole beside the line, then its part copied.
+                        std::array<QRgb, kCell> cell;
+                        DrawPaintedRow(Zoom, cellPairs.data() + wholeCells, codes + wholeCells, glyphRow, 0, 1,
+                                       cell.data());
+                        std::copy_n(cell.begin(), rest, line + wholeCells * kCell);
+                    }
+                }
+            } else {
+                for (int r = 0; r < runCount; ++r) {
+                    const int wholeCells = runs[r].to / kCell;
+                    const int rest = runs[r].to % kCell;
 #pragma GCC unroll 4
-                for (int x = runs[r].from; x < wholeCells; ++x)
-                    std::copy_n(pixelsOf(cells[x]), kCell, line + x * kCell);
-                if (runs[r].to % kCell > 0)
-                    std::copy_n(pixelsOf(cells[wholeCells]), runs[r].to % kCell, line + wholeCells * kCell);
+                    for (int x = runs[r].from; x < wholeCells; ++x)
+                        std::copy_n(pixelsOf(x), kCell, line + x * kCell);
+                    if (rest > 0) std::copy_n(pixelsOf(wholeCells), rest, line + wholeCells * kCell);
+                }
             }
-            for (int dy = 1; dy < Zoom && y + dy < height; ++dy)
+            for (int dy = 1; dy < Zoom && y + dy < area.height; ++dy)
                 for (int r = 0; r < runCount; ++r)
                     std::copy(line + runs[r].from * kCell, line + runs[r].to,
                               pixels.line(y + dy) + runs[r].from * kCell);
@@ -218,26 +367,35 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapRedraw&
     return drawn;
 }
 
+bool AnyPaintedCell(const CharMapGrid& map, const MapArea& area) {
+    for (int y = 0; y < area.rows; ++y) {
+        const auto row = map.flags.begin() + std::ptrdiff_t(CellIndex(area.first.x(), area.first.y() + y));
+        if (std::any_of(row, row + area.cols, [](std::uint8_t f) { return f & kCellPainted; })) return true;
+    }
+    return false;
+}
+
 // Inverting keeps the alpha byte that Format_RGB32 wants at 0xff.
 void InvertPixel(QRgb& pixel) { pixel ^= 0x00ffffffu; }
 
-// The insert-mode band is the bottom quarter of the cell.
-QRect InvertCellMarks(const AppState& state, const Pixels& pixels, MapTextCursor cell, CellMarks marks,
-                      int cellPixels) {
-    const QRect area = QRect(cell.x * cellPixels, cell.y * cellPixels, cellPixels, cellPixels) &
-                       QRect(0, 0, MapWidth(state, pixels, cellPixels), MapHeight(state, pixels, cellPixels));
+// The insert-mode band is the bottom quarter of the cell. cell is a map
+// cell, drawn where the area shows it.
+QRect InvertCellMarks(const Pixels& pixels, const MapArea& area, MapTextCursor cell, CellMarks marks, int cellPixels) {
+    const int left = (cell.x - area.first.x()) * cellPixels;
+    const int top = (cell.y - area.first.y()) * cellPixels;
+    const QRect drawn = QRect(left, top, cellPixels, cellPixels) & QRect(0, 0, area.width, area.height);
     const int last = cellPixels - 1;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const int dy = y - cell.y * cellPixels;
+    for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+        const int dy = y - top;
         const bool wholeLine =
             (marks.top && dy == 0) || (marks.bottom && dy == last) || (marks.band && dy >= cellPixels - cellPixels / 4);
         QRgb* line = pixels.line(y);
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const int dx = x - cell.x * cellPixels;
+        for (int x = drawn.left(); x <= drawn.right(); ++x) {
+            const int dx = x - left;
             if (wholeLine || (marks.left && dx == 0) || (marks.right && dx == last)) InvertPixel(line[x]);
         }
     }
-    return area;
+    return drawn;
 }
 
 // The cells that may carry marks: the cursor's and those along the
@@ -257,6 +415,24 @@ void ForMarkedCells(const MapOverlay& overlay, Visit visit) {
     for (int y = r.y + 1; y < r.y + r.rows - 1; ++y) {
         visitUnlessCursor(r.x, y);
         if (r.cols > 1) visitUnlessCursor(r.x + r.cols - 1, y);
+    }
+}
+
+bool InArea(const MapArea& area, MapTextCursor cell) {
+    return cell.x >= area.first.x() && cell.y >= area.first.y() && cell.x < area.first.x() + area.cols &&
+           cell.y < area.first.y() + area.rows;
+}
+
+// Keeps the shown cells' planes, row by row.
+void RememberCells(const CharMapGrid& map, const MapArea& area, MapPictureMemory& memory) {
+    const std::size_t count = std::size_t(area.cols) * std::size_t(area.rows);
+    for (auto* plane : {&memory.codes, &memory.colours, &memory.flags}) plane->resize(count);
+    for (int y = 0; y < area.rows; ++y) {
+        const std::size_t from = CellIndex(area.first.x(), area.first.y() + y);
+        const std::size_t to = area.shownIndex(0, y);
+        std::copy_n(map.codes.begin() + std::ptrdiff_t(from), area.cols, memory.codes.begin() + std::ptrdiff_t(to));
+        std::copy_n(map.colours.begin() + std::ptrdiff_t(from), area.cols, memory.colours.begin() + std::ptrdiff_t(to));
+        std::copy_n(map.flags.begin() + std::ptrdiff_t(from), area.cols, memory.flags.begin() + std::ptrdiff_t(to));
     }
 }
 
@@ -409,13 +585,18 @@ void DrawGlyphEditor(const AppState& state, QImage& picture) {
 }
 
 QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory, TextCursorFrame frame,
-                  std::optional<CellRect> selection) {
+                  std::optional<CellRect> selection, QPoint firstCell) {
     if (!Drawable(picture)) return {};
     const int zoom = std::clamp(state.mapZoom, kMinMapZoom, kMaxMapZoom);
-    PictureMemory* shown = memory ? &memory->picture : nullptr;
     const CharMapGrid& map = state.doc.map;
-    const bool trusted = Trusted(state, picture, shown) && memory->zoom == zoom && memory->map.cols == map.cols &&
-                         memory->map.rows == map.rows;
+    const MapArea area = AreaOf(map, picture, 8 * zoom, firstCell);
+    const MachinePalette* palette = ShownPalette(state.doc);
+    const ViewColors defaults = DefaultCellColours(state.doc);
+    PictureMemory* shown = memory ? &memory->picture : nullptr;
+    const bool trusted = Trusted(state, picture, shown) && memory->zoom == zoom && memory->cols == map.cols &&
+                         memory->rows == map.rows && memory->firstCell == area.first &&
+                         memory->shownCols == area.cols && memory->palette == palette && memory->defaults == defaults &&
+                         memory->background == state.doc.background;
     const MapTextCursor cursor = state.mapCursor;
     const bool framed = frame != TextCursorFrame::Hidden && cursor.x >= 0 && cursor.x < map.cols && cursor.y >= 0 &&
                         cursor.y < map.rows;
@@ -427,38 +608,50 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
     const std::optional<CharCode> highlight = state.showUsage ? std::optional(state.cursor.code) : std::nullopt;
     const MapRedraw redraw{!trusted,
                            ChangedGlyphs(state, trusted, shown),
-                           trusted ? &memory->map : nullptr,
-                           trusted ? &memory->picture.glyphs : nullptr,
+                           trusted ? memory : nullptr,
                            &state.doc.glyphs,
                            trusted ? memory->overlay : MapOverlay{},
                            overlay,
                            trusted ? memory->highlight : std::nullopt,
                            highlight};
+    // Only a map with painted cells in view needs the palette's colours.
+    std::optional<PaintedColours> painted;
+    if (palette && AnyPaintedCell(map, area)) painted.emplace(*palette, state.doc.background, defaults);
+    const PaintedColours* colours = painted ? &*painted : nullptr;
+    // Only now: taking the pixels for writing changes the picture's key.
     const Pixels pixels(picture);
     QRect drawn;
     switch (zoom) {
         case 1:
-            drawn = DrawMapCells<1>(state, pixels, redraw);
+            drawn = DrawMapCells<1>(state, pixels, area, redraw, colours);
             break;
         case 2:
-            drawn = DrawMapCells<2>(state, pixels, redraw);
+            drawn = DrawMapCells<2>(state, pixels, area, redraw, colours);
             break;
         case 3:
-            drawn = DrawMapCells<3>(state, pixels, redraw);
+            drawn = DrawMapCells<3>(state, pixels, area, redraw, colours);
             break;
         default:
-            drawn = DrawMapCells<4>(state, pixels, redraw);
+            drawn = DrawMapCells<4>(state, pixels, area, redraw, colours);
             break;
     }
     // Marks on unchanged cells are still in the picture.
     ForMarkedCells(overlay, [&](MapTextCursor cell) {
         const CellMarks marks = MarksOf(overlay, cell.x, cell.y);
-        if (marks.any() && redraw.needed(cell.x, cell.y, CellAt(map, cell.x, cell.y)))
-            drawn |= InvertCellMarks(state, pixels, cell, marks, 8 * zoom);
+        if (marks.any() && InArea(area, cell) &&
+            redraw.needed(map, area, cell.x - area.first.x(), cell.y - area.first.y()))
+            drawn |= InvertCellMarks(pixels, area, cell, marks, 8 * zoom);
     });
     Remember(state, picture, shown);
     if (memory) {
-        memory->map = map;
+        RememberCells(map, area, *memory);
+        memory->cols = map.cols;
+        memory->rows = map.rows;
+        memory->firstCell = area.first;
+        memory->shownCols = area.cols;
+        memory->palette = palette;
+        memory->defaults = defaults;
+        memory->background = state.doc.background;
         memory->zoom = zoom;
         memory->overlay = overlay;
         memory->highlight = highlight;

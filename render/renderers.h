@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "app_state.h"
 #include "cell_block.h"
@@ -29,6 +30,10 @@ struct PictureMemory {
     ViewColors colors;
 };
 
+// The same for the map, which also redraws the cells whose code or colour
+// changed, and the cells whose overlay changed. It keeps the
+// cells the picture shows, not the whole map, so that a change of a huge
+// map costs what its window shows.
 // How the text cursor shows: not at all, as a frame, or as a frame with a
 // solid band along its bottom while typing inserts.
 enum class TextCursorFrame { Hidden, Shown, Insert };
@@ -42,11 +47,18 @@ struct MapOverlay {
     friend bool operator==(const MapOverlay&, const MapOverlay&) = default;
 };
 
-// The same for the map, which also redraws the cells whose code changed,
-// and the cells whose overlay changed.
 struct MapPictureMemory {
     PictureMemory picture;
-    CharMapGrid map;
+    int cols = 0;  // the map's visible size then
+    int rows = 0;
+    QPoint firstCell;                   // the cell at the picture's top left
+    int shownCols = 0;                  // cells the picture showed, wide and high
+    std::vector<std::uint8_t> codes;    // shownCols per row, from firstCell on
+    std::vector<std::uint8_t> colours;  // the cells' colour planes as shown
+    std::vector<std::uint8_t> flags;
+    const void* palette = nullptr;
+    ViewColors defaults;
+    int background = 0;
     int zoom = 0;
     MapOverlay overlay;
     std::optional<CharCode> highlight;  // the code Show usage tinted
@@ -88,14 +100,18 @@ void DrawGlyphEditor(const AppState& state, QImage& picture);
 
 // The visible part of the character map, each glyph pixel a zoom x zoom
 // square, into the top-left 8 zoom cols x 8 zoom rows pixels of the picture
-// (clipped when the picture is smaller). A cell shows the glyph of its value
-// modulo 256. With Show usage on, the cells of the current character are
-// tinted toward kUsageTint, paper and ink alike. A shown text cursor is a
-// one-pixel frame around its cell in inverted pixels, which stands out from
-// any paper and ink; a selection is a one-pixel outline around its cells,
-// drawn the same way (a pixel that both draw is inverted once). The result
-// is the part of the picture that was drawn, empty when nothing was.
+// (clipped when the picture is smaller). A cell shows the glyph of its code
+// in its painted colours, or in the machine's paper and ink while it holds
+// the default. With Show usage on, the cells of the current character are
+// tinted toward kUsageTint, paper and ink alike. A shown text cursor is a one-pixel frame around its cell in
+// inverted pixels, which stands out from any paper and ink; a selection is
+// a one-pixel outline around its cells, drawn the same way (a pixel that
+// both draw is inverted once). The result is the part of the picture that
+// was drawn, empty when nothing was. firstCell is the map cell drawn at the
+// picture's top left: a window onto a map larger than the screen draws only
+// what it shows.
 QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory = nullptr,
-                  TextCursorFrame frame = TextCursorFrame::Hidden, std::optional<CellRect> selection = std::nullopt);
+                  TextCursorFrame frame = TextCursorFrame::Hidden, std::optional<CellRect> selection = std::nullopt,
+                  QPoint firstCell = {});
 
 }  // namespace tilbex

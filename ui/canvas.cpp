@@ -20,7 +20,7 @@ QPoint FloorPoint(const QPointF& p) { return QPoint(int(std::floor(p.x())), int(
 }  // namespace
 
 Canvas::Canvas(QSize drawingSize, Border border, Keyboard keyboard, QWidget* parent)
-    : QFrame(parent), picture_(drawingSize, QImage::Format_RGB32) {
+    : QFrame(parent), picture_(drawingSize, QImage::Format_RGB32), drawingSize_(drawingSize) {
     picture_.fill(Qt::white);
     if (border == Border::Sunken) {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -36,17 +36,34 @@ Canvas::Canvas(QSize drawingSize, Border border, Keyboard keyboard, QWidget* par
 
 void Canvas::showPicture() { update(contentsRect()); }
 
-void Canvas::showPicture(const QRect& area) { update(area.translated(contentsRect().topLeft()) & contentsRect()); }
+void Canvas::showPicture(const QRect& area) {
+    update(area.translated(contentsRect().topLeft() + pictureOrigin_) & contentsRect());
+}
 
 void Canvas::setDrawingSize(QSize size) {
-    if (size == picture_.size()) return;
+    if (size == drawingSize_ && pictureArea() == QRect(QPoint(0, 0), size)) return;
     QImage resized(size, QImage::Format_RGB32);
     resized.fill(Qt::white);
     QPainter painter(&resized);
-    painter.drawImage(0, 0, picture_);
+    painter.drawImage(pictureOrigin_, picture_);
     painter.end();
     picture_ = std::move(resized);
+    pictureOrigin_ = QPoint(0, 0);
+    drawingSize_ = size;
     fitToPicture();
+    showPicture();
+}
+
+void Canvas::setScrolledDrawingSize(QSize size) {
+    drawingSize_ = size;
+    fitToPicture();
+}
+
+void Canvas::setPictureArea(const QRect& area) {
+    if (area == pictureArea()) return;
+    picture_ = QImage(area.size(), QImage::Format_RGB32);
+    picture_.fill(Qt::white);
+    pictureOrigin_ = area.topLeft();
     showPicture();
 }
 
@@ -54,7 +71,7 @@ void Canvas::acceptFileDrops() { setAcceptDrops(true); }
 
 void Canvas::fitToPicture() {
     const int border = 2 * frameWidth();
-    setFixedSize(picture_.width() + border, picture_.height() + border);
+    setFixedSize(drawingSize_.width() + border, drawingSize_.height() + border);
 }
 
 QPoint Canvas::drawingPos(const QPointF& widgetPos) const { return FloorPoint(widgetPos) - contentsRect().topLeft(); }
@@ -64,7 +81,7 @@ void Canvas::paintEvent(QPaintEvent* event) {
     // every new picture.
     if (!contentsRect().contains(event->rect())) QFrame::paintEvent(event);
     QPainter painter(this);
-    painter.drawImage(contentsRect().topLeft(), picture_);
+    painter.drawImage(contentsRect().topLeft() + pictureOrigin_, picture_);
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* event) { emit pointerMoved(drawingPos(event->position()), event->buttons()); }
@@ -76,7 +93,7 @@ void Canvas::mousePressEvent(QMouseEvent* event) {
 void Canvas::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint pos = drawingPos(event->position());
     emit buttonReleased(pos, event->button(), event->buttons());
-    if (event->button() == Qt::LeftButton && QRect(QPoint(0, 0), picture_.size()).contains(pos)) emit clicked(pos);
+    if (event->button() == Qt::LeftButton && QRect(QPoint(0, 0), drawingSize_).contains(pos)) emit clicked(pos);
 }
 
 void Canvas::keyPressEvent(QKeyEvent* event) {

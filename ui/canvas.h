@@ -28,7 +28,16 @@ public:
 
     // Keeps the old picture at the top left and fills new area white.
     void setDrawingSize(QSize size);
-    QSize drawingSize() const { return picture_.size(); }
+    // The size alone, for a drawing area seen through a scroll area: the
+    // picture is set by setPictureArea.
+    void setScrolledDrawingSize(QSize size);
+    QSize drawingSize() const { return drawingSize_; }
+
+    // A drawing area larger than any screen is shown through a scroll area:
+    // the picture then covers only the part given (in drawing-area pixels),
+    // a new white picture whenever the part moves or changes size.
+    void setPictureArea(const QRect& area);
+    QRect pictureArea() const { return QRect(pictureOrigin_, picture_.size()); }
 
     // Accepts files dragged from the desktop and reports them as filesDropped.
     void acceptFileDrops();
@@ -62,7 +71,9 @@ private:
     void fitToPicture();
 
     QImage picture_;
-    QSet<int> keysDown_;  // pressed here and not yet released
+    QSize drawingSize_;
+    QPoint pictureOrigin_;  // the drawing-area pixel at the picture's top left
+    QSet<int> keysDown_;    // pressed here and not yet released
 };
 
 }  // namespace tilbex

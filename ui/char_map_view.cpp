@@ -13,8 +13,10 @@
 #include "edit_path.h"
 #include "main_window.h"
 #include "map_clipboard.h"
+#include "map_colours_menu.h"
 #include "map_window.h"
 #include "menu_table.h"
+#include "paint_colour.h"
 #include "redraw.h"
 #include "views.h"
 
@@ -34,7 +36,7 @@ void PaintCellAt(AppState& state, Views& views, QPoint pos) {
     if (pos.x() < 0 || pos.y() < 0) return;
     const int cell = CellPixels(state);
     StrokeEdit(state, views, kPaintStroke, EditReach::MapCells, [pos, cell](AppState& s) {
-        return PaintCell(s.doc.map, pos.x() / cell, pos.y() / cell, s.cursor.code);
+        return PaintCell(s.doc.map, pos.x() / cell, pos.y() / cell, CurrentPaint(s.paint, s.doc, s.cursor.code));
     });
 }
 
@@ -58,7 +60,8 @@ void OnLeftPressed(AppState& state, Views& views, QPoint pos) {
 }
 
 // The cell's code becomes the current character, as a click on its glyph in
-// the overview makes it.
+// the overview makes it; while the machine shows colours, the cell's
+// colour (or its holding the default) becomes the current colour.
 void PickCellCode(AppState& state, Views& views, QPoint pos) {
     EndStroke(state, views);
     if (state.mapSelectionAnchor) {
@@ -69,7 +72,34 @@ void PickCellCode(AppState& state, Views& views, QPoint pos) {
     if (!cell) return;
     const CharCode code = CharCode(CellAt(state.doc.map, cell->x, cell->y));
     SelectCell(state.cursor, code % kGridCells, code / kGridCells);
+    if (ShownPalette(state.doc)) {
+        state.paint.chosen = CellPainted(state.doc.map, cell->x, cell->y)
+                                 ? std::optional(CellColourAt(state.doc.map, cell->x, cell->y))
+                                 : std::nullopt;
+        ShowPaintColour(state, views);
+    }
     RefreshAfterCursorMove(state, views);
+}
+
+// Ctrl+1 to Ctrl+8 choose inks 0 to 7 and Alt+1 to Alt+8 inks 8 to 15, as
+// the C64's keyboard does; on the Spectrum Alt gives the bright inks. False
+// for any other key.
+bool ChooseInkForKey(AppState& state, Views& views, int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier);
+    if (key < Qt::Key_1 || key > Qt::Key_8 || (held != Qt::ControlModifier && held != Qt::AltModifier)) return false;
+    const MachinePalette* palette = ShownPalette(state.doc);
+    if (!palette) return true;
+    const int number = key - Qt::Key_1;
+    const bool high = held == Qt::AltModifier;
+    if (palette->layout == ColourLayout::SpectrumAttributes) {
+        ChooseInk(state.paint, state.doc, number);
+        ChooseBright(state.paint, state.doc, high);
+    } else {
+        ChooseInk(state.paint, state.doc, number + (high ? 8 : 0));
+    }
+    ShowPaintColour(state, views);
+    return true;
 }
 
 std::optional<TextCursorMove> MoveForKey(int key) {
@@ -138,7 +168,11 @@ void TypeText(AppState& state, Views& views, const QString& text) {
     const std::vector<CharCode> codes = CodesOfText(state, text);
     if (codes.empty()) return;
     TypingEdit(state, views, "Typing", [&codes](AppState& s) {
-        for (const CharCode code : codes) (s.mapInsertMode ? InsertCode : TypeCode)(s.doc.map, s.mapCursor, code);
+        // Typing writes its characters even while painting writes colours only.
+        for (const CharCode code : codes) {
+            const CellPaint paint(code, CurrentPaint(s.paint, s.doc, code).colour);
+            (s.mapInsertMode ? InsertCode : TypeCode)(s.doc.map, s.mapCursor, paint);
+        }
         return true;
     });
 }
@@ -178,6 +212,7 @@ void ToggleInsertMode(AppState& state, Views& views) {
 // keys that move or write show the text cursor from then on; Escape ends
 // the selection.
 void OnKeyDown(AppState& state, Views& views, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    if (ChooseInkForKey(state, views, key, modifiers)) return;
     const bool command = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool select = (modifiers & Qt::ShiftModifier) && SelectingMove(key);
     const bool move = !command && (MoveForKey(key) || key == Qt::Key_PageUp || key == Qt::Key_PageDown);
@@ -206,6 +241,7 @@ void OnKeyDown(AppState& state, Views& views, int key, Qt::KeyboardModifiers mod
     } else {
         return;
     }
+    KeepTextCursorInView(state, views);
     RenderCharMap(state, views);
 }
 
@@ -302,6 +338,8 @@ void ConnectCharMap(AppState& state, Views& views) {
                          OnKeyDown(state, views, key, modifiers, text);
                      });
     BindMapClipboardKeys(state, views);
+    QObject::connect(views.mapWindow, &MapWindow::scrolled, views.mapWindow,
+                     [&state, &views] { RenderCharMap(state, views); });
     // The text cursor shows only while typing would reach it.
     QObject::connect(views.mapWindow, &MapWindow::activationChanged, views.mapWindow,
                      [&state, &views] { RenderCharMap(state, views); });

@@ -40,11 +40,12 @@ enum class CommandId : int {
     // Commands beyond the original menu, numbered from 100 in blocks so that
     // each feature's numbers stay apart: 100 the Edit menu, 120 Export,
     // 140 the map window's zoom, 160 the Export items of formats added
-    // later, 180 pictures, 200 projects and the recent files (210 to 219
-    // the list's entries, newest first), 260 knowing the character set
-    // (usage, compacting, comparing with a built-in set). The Export items'
-    // numbers are in the format table (formats/font_format.cpp), which
-    // decides what the items write (ui/export_items.h).
+    // later, 180 pictures, 200 projects and the recent files (210 to 219 the list's
+    // entries, newest first), 260 knowing the character set (usage,
+    // compacting, comparing with a built-in set), 300 the map's colours, 340
+    // its sizes, 360 the exports of screens as their machines keep them. The
+    // Export items' numbers are in the format table (formats/font_format.cpp),
+    // which decides what the items write (ui/export_items.h).
     Undo = 100,
     Redo = 101,
     Cut = 102,
@@ -81,6 +82,48 @@ enum class CommandId : int {
     CompareZx80 = 269,
     CompareMicrosha = 270,
     CompareJupiterAce = 271,
+    InkColour0 = 300,
+    InkColour1 = 301,
+    InkColour2 = 302,
+    InkColour3 = 303,
+    InkColour4 = 304,
+    InkColour5 = 305,
+    InkColour6 = 306,
+    InkColour7 = 307,
+    InkColour8 = 308,
+    InkColour9 = 309,
+    InkColour10 = 310,
+    InkColour11 = 311,
+    InkColour12 = 312,
+    InkColour13 = 313,
+    InkColour14 = 314,
+    InkColour15 = 315,
+    PaperColour0 = 316,
+    PaperColour1 = 317,
+    PaperColour2 = 318,
+    PaperColour3 = 319,
+    PaperColour4 = 320,
+    PaperColour5 = 321,
+    PaperColour6 = 322,
+    PaperColour7 = 323,
+    PaperColour8 = 324,
+    PaperColour9 = 325,
+    PaperColour10 = 326,
+    PaperColour11 = 327,
+    PaperColour12 = 328,
+    PaperColour13 = 329,
+    PaperColour14 = 330,
+    PaperColour15 = 331,
+    BrightColour = 332,
+    FlashColour = 333,
+    PaintColourOnly = 334,
+    MapSizeAsked = 340,
+    MapC64Screen = 341,
+    ExportMapColoursRaw = 360,
+    ExportMapColoursC = 361,
+    ExportMapColoursAssembler = 362,
+    ExportPcTextMemory = 363,
+    ExportSpectrumScreen = 364,
 };
 
 // The fixed numbers of the controls; all belong to the main window except

@@ -1,5 +1,6 @@
 #include "edit_path.h"
 
+#include "map_colours_menu.h"
 #include "redraw.h"
 #include "views.h"
 
@@ -29,6 +30,7 @@ void RedrawAfterHistoryStep(AppState& state, Views& views) {
     RenderOverview(state, views);
     RenderGlyphEditor(state, views);
     FitMapWindow(state, views);
+    ShowMachineColours(state, views);
 }
 
 bool InsideRunningEdit(const AppState& state, const Views& views) {

@@ -16,6 +16,7 @@
 #include "glyph_editor_view.h"
 #include "last_directory.h"
 #include "main_window.h"
+#include "map_colours_menu.h"
 #include "map_window.h"
 #include "menu_table.h"
 #include "project_file.h"
@@ -116,6 +117,8 @@ void BuildMenuAndShortcuts(AppState& state, Views& views) {
     views.dragCopyItem = FindMenuAction(bar, CommandId::DragModeCopy);
     views.undoItem = FindMenuAction(bar, CommandId::Undo);
     views.redoItem = FindMenuAction(bar, CommandId::Redo);
+    FindColourItems(views);
+    ShowMachineColours(state, views);
     ShowHistory(state, views);
     ShowComparison(state, views);
     AddShortcut(state, views, "Ctrl+I", CommandId::Invert);

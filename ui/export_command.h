@@ -12,4 +12,9 @@ struct Views;
 // whose filter is chosen.
 void ExportCommand(AppState& state, Views& views, const ExportItem& item);
 
+// The map's screen as its machine keeps it (ExportMapColoursRaw ..
+// ExportSpectrumScreen): the colour bytes as raw bytes, C or assembler, PC
+// text memory, or a Spectrum screen file.
+void ExportScreenCommand(AppState& state, Views& views, CommandId command);
+
 }  // namespace tilbex

@@ -1,7 +1,14 @@
 #include "map_window.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "canvas.h"
 #include "window_frame.h"
@@ -10,10 +17,61 @@ namespace tilbex {
 
 MapWindow::MapWindow()
     : QWidget(nullptr, FixedFrameFlags()),
-      canvas(new Canvas(QSize(640, 400), Canvas::Border::None, Canvas::Keyboard::Ignore, this)) {
+      canvas(new Canvas(QSize(640, 400), Canvas::Border::None, Canvas::Keyboard::Ignore)),
+      scrollArea(new QScrollArea(this)) {
     setWindowTitle(QStringLiteral("Character map"));
-    canvas->move(0, 0);
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setFocusPolicy(Qt::NoFocus);
+    scrollArea->setWidget(canvas);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollArea);
+    for (QScrollBar* bar : {scrollArea->horizontalScrollBar(), scrollArea->verticalScrollBar()}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        connect(bar, &QScrollBar::valueChanged, this, &MapWindow::scrolled);
+    }
+    scrollArea->viewport()->installEventFilter(this);
     setFixedSize(canvas->size());
+}
+
+bool MapWindow::scrolls() const { return canvas->width() > width() || canvas->height() > height(); }
+
+void MapWindow::fitCanvas(QSize drawingSize, QSize limit) {
+    QSize size = drawingSize;
+    const bool fits = drawingSize.width() <= limit.width() && drawingSize.height() <= limit.height();
+    // A map that fits has no scroll bars at all, so the viewport is the
+    // whole window even while the scroll area has not seen its new size.
+    const Qt::ScrollBarPolicy bars = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    scrollArea->setHorizontalScrollBarPolicy(bars);
+    scrollArea->setVerticalScrollBarPolicy(bars);
+    if (fits) {
+        canvas->setDrawingSize(drawingSize);
+    } else {
+        canvas->setScrolledDrawingSize(drawingSize);
+        // The scroll bars take room beside and below the map.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollArea);
+        size = QSize(std::min(drawingSize.width() + bar, limit.width()),
+                     std::min(drawingSize.height() + bar, limit.height()));
+    }
+    setFixedSize(size);
+    layout()->activate();
+    // A hidden scroll area lays out its viewport and scroll bars only on the
+    // resize event it would get when shown; the canvas is drawn and clicked
+    // through that layout, so it is made now.
+    QResizeEvent resize(scrollArea->size(), scrollArea->size());
+    QCoreApplication::sendEvent(scrollArea, &resize);
+}
+
+QRect MapWindow::visibleArea() const {
+    const QRect all(QPoint(0, 0), canvas->drawingSize());
+    if (!scrolls()) return all;
+    const QRect viewport = scrollArea->viewport()->rect();
+    return QRect(canvas->mapFrom(scrollArea->viewport(), viewport.topLeft()), viewport.size()) & all;
+}
+
+bool MapWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) emit scrolled();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MapWindow::changeEvent(QEvent* event) {

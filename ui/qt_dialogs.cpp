@@ -1,8 +1,11 @@
 #include "qt_dialogs.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <algorithm>
 
 namespace tilbex {
@@ -57,6 +60,33 @@ Dialogs::Choice QtDialogs::AskOpenPath(const QString& title, const QString& fold
 Dialogs::Choice QtDialogs::AskSavePath(const QString& title, const QString& folder, const QString& filters,
                                        int selectedFilter) {
     return AskPath(QFileDialog::AcceptSave, title, folder, filters, selectedFilter);
+}
+
+}  // namespace tilbex
+
+namespace tilbex {
+
+// "Map size": columns and rows in two spin boxes, OK and Cancel.
+std::optional<QSize> QtDialogs::AskMapSize(QSize current, int limit) {
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("Map size"));
+    auto* form = new QFormLayout(&dialog);
+    const auto spinBox = [&](int value) {
+        auto* box = new QSpinBox(&dialog);
+        box->setRange(1, limit);
+        box->setValue(value);
+        return box;
+    };
+    QSpinBox* cols = spinBox(current.width());
+    QSpinBox* rows = spinBox(current.height());
+    form->addRow(QStringLiteral("Columns:"), cols);
+    form->addRow(QStringLiteral("Rows:"), rows);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return QSize(cols->value(), rows->value());
 }
 
 }  // namespace tilbex

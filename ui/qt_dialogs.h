@@ -15,6 +15,7 @@ public:
                        int selectedFilter) override;
     Choice AskSavePath(const QString& title, const QString& folder, const QString& filters,
                        int selectedFilter) override;
+    std::optional<QSize> AskMapSize(QSize current, int limit) override;
 };
 
 // "Font (*.fnt)|*.fnt|Map|*.map;*.scr" → {"Font (*.fnt)", "Map (*.map *.scr)"}:

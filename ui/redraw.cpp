@@ -4,14 +4,18 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "canvas.h"
 #include "code_page.h"
 #include "dialogs.h"
 #include "main_window.h"
+#include "map_colours_menu.h"
 #include "map_window.h"
 #include "renderers.h"
 #include "row_values.h"
@@ -22,6 +26,13 @@ namespace tilbex {
 namespace {
 
 Canvas& CharsetCanvas(const Views& views) { return *views.mainWindow->charsetCanvas; }
+
+// The picture of the map covers the part the window shows, in whole cells.
+QRect PictureAreaFor(const QRect& visible, int cell, QSize drawing) {
+    const QPoint first(visible.left() / cell * cell, visible.top() / cell * cell);
+    const QPoint last((visible.right() / cell + 1) * cell - 1, (visible.bottom() / cell + 1) * cell - 1);
+    return QRect(first, last) & QRect(QPoint(0, 0), drawing);
+}
 
 // "65:A"; codes below 32 have no character to show.
 QString CodeWithCharacter(int code) {
@@ -51,6 +62,7 @@ void RedrawAll(const AppState& state, Views& views) {
     RenderOverview(state, views);
     RenderGlyphEditor(state, views);
     RenderCharMap(state, views);
+    ShowMachineColours(state, views);
 }
 
 bool DrawOverviewWithMarker(const AppState& state, Views& views) {
@@ -114,9 +126,12 @@ void RenderCharMap(const AppState& state, Views& views) {
     }
     const TextCursorFrame shown = state.mapInsertMode ? TextCursorFrame::Insert : TextCursorFrame::Shown;
     const TextCursorFrame frame = views.textCursorShown && window.isActiveWindow() ? shown : TextCursorFrame::Hidden;
+    const int cell = 8 * state.mapZoom;
+    canvas.setPictureArea(PictureAreaFor(window.visibleArea(), cell, canvas.drawingSize()));
     // A stroke at a large zoom changes a few cells of a big picture; the
     // window repaints just those.
-    canvas.showPicture(DrawCharMap(state, canvas.picture(), &views.mapShown, frame, MapSelection(state)));
+    const QPoint firstCell = canvas.pictureArea().topLeft() / cell;
+    canvas.showPicture(DrawCharMap(state, canvas.picture(), &views.mapShown, frame, MapSelection(state), firstCell));
 }
 
 std::optional<CellRect> MapSelection(const AppState& state) {
@@ -135,10 +150,27 @@ void FitMapWindow(const AppState& state, Views& views) {
     const int cell = 8 * state.mapZoom;
     const QSize size(cell * state.doc.map.cols, cell * state.doc.map.rows);
     MapWindow& window = *views.mapWindow;
-    window.setFixedSize(size);  // keeps the window where it is
-    window.canvas->setDrawingSize(size);
+    // The window's frame takes room on the screen too.
+    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    const QRect screen = window.screen()->availableGeometry();
+    window.fitCanvas(size, screen.size() - frame);  // keeps the window where it is
+    // A window as large as the screen would reach past its edges from where
+    // it stood; it moves back onto the screen.
+    if (window.size() != size) {
+        const QRect placed(window.frameGeometry().topLeft(), window.size() + frame);
+        const QPoint inside(std::min(placed.left(), screen.right() + 1 - placed.width()),
+                            std::min(placed.top(), screen.bottom() + 1 - placed.height()));
+        window.move(QPoint(std::max(inside.x(), screen.left()), std::max(inside.y(), screen.top())));
+    }
     // A new size shows other cells, which the usage marks follow.
     RenderMapEdit(state, views);
+}
+
+void KeepTextCursorInView(const AppState& state, Views& views) {
+    if (!state.mapAvailable) return;
+    const int cell = 8 * state.mapZoom;
+    views.mapWindow->scrollArea->ensureVisible(state.mapCursor.x * cell + cell / 2, state.mapCursor.y * cell + cell / 2,
+                                               cell, cell);
 }
 
 void RefreshAfterCursorMove(const AppState& state, Views& views) {

@@ -51,9 +51,14 @@ void RenderMapEdit(const AppState& state, Views& views);
 std::optional<CellRect> MapSelection(const AppState& state);
 
 // Sizes the map window and its canvas for the visible map at the current
-// zoom (the window keeps its place) and redraws the map, with the usage
-// marks while they are shown; showing it is the caller's business.
+// zoom (the window keeps its place; a map larger than the screen is shown
+// scrolling, in the largest window that fits) and redraws the map, with the
+// usage marks while they are shown; showing it is the caller's business.
 void FitMapWindow(const AppState& state, Views& views);
+
+// Scrolls a map larger than the window so that the text cursor's cell is
+// in view.
+void KeepTextCursorInView(const AppState& state, Views& views);
 
 // After the current character changed: overview, glyph editor, the map
 // while it highlights the current character, and the main window's title.

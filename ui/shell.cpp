@@ -8,14 +8,17 @@
 #include "char_map_view.h"
 #include "charset_presets.h"
 #include "clipboard.h"
+#include "dialogs.h"
 #include "edit_path.h"
 #include "export_command.h"
 #include "file_commands.h"
 #include "format_file.h"
 #include "last_directory.h"
 #include "main_window.h"
+#include "map_colours_menu.h"
 #include "map_file.h"
 #include "menu_table.h"
+#include "paint_colour.h"
 #include "picture_import.h"
 #include "project_file.h"
 #include "recent_files.h"
@@ -67,9 +70,50 @@ std::string_view TransformName(GlyphOp op) {
 void ChoosePreset(AppState& state, Views& views, CommandId command) {
     const CharsetPreset& preset = *PresetForCommand(command);
     PerformEdit(state, views, MenuItemName(command), EditReach::GlyphsAndColors, [&preset](AppState& s) {
+        if (s.doc.colourMachine && preset.palette)
+            ConvertPaintColour(s.paint, s.doc.background, *s.doc.colourMachine->palette, *preset.palette);
         LoadPreset(s.doc, preset);
         return true;
     });
+}
+
+// "Size...": columns and rows, 1 to 1024 each.
+void AskMapSize(AppState& state, Views& views) {
+    const auto size = views.dialogs->AskMapSize(QSize(state.doc.map.cols, state.doc.map.rows), kMaxMapSide);
+    if (size) SetMapSize(state, views, size->width(), size->height());
+}
+
+int Numbered(CommandId command, CommandId first) { return int(command) - int(first); }
+
+// On the C64 the paper is the screen's background, a colour of the document;
+// elsewhere each cell has its own, and the choice is the current colour.
+void ChoosePaper(AppState& state, Views& views, int paper) {
+    const MachinePalette* palette = ShownPalette(state.doc);
+    if (!palette || paper >= palette->papers) return;
+    if (PaperIsBackground(*palette))
+        PerformEdit(state, views, "Paper", EditReach::MapCells, [paper](AppState& s) {
+            s.doc.background = paper;
+            return true;
+        });
+    else
+        ChooseCellPaper(state.paint, state.doc, paper);
+    ShowPaintColour(state, views);
+}
+
+void ChooseColourCommand(AppState& state, Views& views, CommandId command) {
+    const QAction* item = FindMenuAction(*views.mainWindow->menuBar(), command);
+    const bool checked = item && item->isChecked();
+    if (command >= CommandId::InkColour0 && command <= CommandId::InkColour15)
+        ChooseInk(state.paint, state.doc, Numbered(command, CommandId::InkColour0));
+    else if (command >= CommandId::PaperColour0 && command <= CommandId::PaperColour15)
+        return ChoosePaper(state, views, Numbered(command, CommandId::PaperColour0));
+    else if (command == CommandId::BrightColour)
+        ChooseBright(state.paint, state.doc, checked);
+    else if (command == CommandId::FlashColour)
+        ChooseFlash(state.paint, state.doc, checked);
+    else
+        state.paint.colourOnly = checked;
+    ShowPaintColour(state, views);
 }
 
 }  // namespace
@@ -176,7 +220,11 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
         case CommandId::MapAtariC64:
         case CommandId::MapPc:
         case CommandId::MapUssr:
+        case CommandId::MapC64Screen:
             ShowMapSize(state, views, command);
+            break;
+        case CommandId::MapSizeAsked:
+            AskMapSize(state, views);
             break;
         case CommandId::MapZoom1x:
         case CommandId::MapZoom2x:
@@ -187,7 +235,7 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
         case CommandId::FillMap:
             views.textCursorShown = false;
             PerformEdit(state, views, MenuItemName(command), EditReach::MapCells, [](AppState& s) {
-                FillMap(s.doc.map, s.cursor.code);
+                FillMap(s.doc.map, CurrentPaint(s.paint, s.doc, s.cursor.code));
                 return true;
             });
             break;
@@ -206,6 +254,50 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             break;
         case CommandId::Redo:
             RedoEdit(state, views);
+            break;
+        case CommandId::ExportMapColoursRaw:
+        case CommandId::ExportMapColoursC:
+        case CommandId::ExportMapColoursAssembler:
+        case CommandId::ExportPcTextMemory:
+        case CommandId::ExportSpectrumScreen:
+            ExportScreenCommand(state, views, command);
+            break;
+        case CommandId::InkColour0:
+        case CommandId::InkColour1:
+        case CommandId::InkColour2:
+        case CommandId::InkColour3:
+        case CommandId::InkColour4:
+        case CommandId::InkColour5:
+        case CommandId::InkColour6:
+        case CommandId::InkColour7:
+        case CommandId::InkColour8:
+        case CommandId::InkColour9:
+        case CommandId::InkColour10:
+        case CommandId::InkColour11:
+        case CommandId::InkColour12:
+        case CommandId::InkColour13:
+        case CommandId::InkColour14:
+        case CommandId::InkColour15:
+        case CommandId::PaperColour0:
+        case CommandId::PaperColour1:
+        case CommandId::PaperColour2:
+        case CommandId::PaperColour3:
+        case CommandId::PaperColour4:
+        case CommandId::PaperColour5:
+        case CommandId::PaperColour6:
+        case CommandId::PaperColour7:
+        case CommandId::PaperColour8:
+        case CommandId::PaperColour9:
+        case CommandId::PaperColour10:
+        case CommandId::PaperColour11:
+        case CommandId::PaperColour12:
+        case CommandId::PaperColour13:
+        case CommandId::PaperColour14:
+        case CommandId::PaperColour15:
+        case CommandId::BrightColour:
+        case CommandId::FlashColour:
+        case CommandId::PaintColourOnly:
+            ChooseColourCommand(state, views, command);
             break;
         case CommandId::Cut:
             CutCommand(state, views);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <array>
 
 #include "renderers.h"
 
@@ -11,6 +12,7 @@ namespace tilbex {
 class Dialogs;
 class MainWindow;
 class MapWindow;
+struct MachinePalette;
 
 // What the renderers and event handlers of the three views reach besides
 // the AppState: the two windows with their controls, the menu items whose
@@ -23,6 +25,17 @@ struct Views {
     QAction* dragCopyItem = nullptr;
     QAction* undoItem = nullptr;
     QAction* redoItem = nullptr;
+    // The map's colour items: the Ink and Paper sub-menus and their 16
+    // items each, and the palette they were last named for.
+    QAction* inkMenu = nullptr;
+    QAction* paperMenu = nullptr;
+    std::array<QAction*, 16> inkItems{};
+    std::array<QAction*, 16> paperItems{};
+    QAction* brightItem = nullptr;
+    QAction* flashItem = nullptr;
+    QAction* colourOnlyItem = nullptr;
+    const MachinePalette* namedPalette = nullptr;
+    bool colourItemsNamed = false;
     QImage overviewImage;          // the overview without marker or pointer feedback
     PictureMemory overviewShown;   // what overviewImage last showed
     MapPictureMemory mapShown;     // what the map canvas last showed
@@ -32,8 +45,8 @@ struct Views {
     // until the pointer or a command changes the map another way.
     bool textCursorShown = false;
     bool openStepShown = false;  // the Undo item names the open stroke (ShowHistory)
-    bool typingRun = false;     // the open stroke is a run of typing (TypingEdit)
-    MapTextCursor typingStart;  // where the text cursor stood when it began
+    bool typingRun = false;      // the open stroke is a run of typing (TypingEdit)
+    MapTextCursor typingStart;   // where the text cursor stood when it began
     Dialogs* dialogs = nullptr;
 };
 

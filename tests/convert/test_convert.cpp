@@ -168,7 +168,7 @@ Project WorkProject() {
     Project project;
     project.document.glyphs = RandomTable(1203);
     project.document.colors = {{0x10, 0x20, 0x30}, {0xf0, 0xe0, 0xd0}};
-    for (int i = 0; i < kMapColumns * kMapRows; ++i) project.document.map.cells[std::size_t(i)] = i % 251;
+    for (int i = 0; i < kMapColumns * kMapRows; ++i) SetCell(project.document.map, i % kMapColumns, i / kMapColumns, i % 251);
     SetVisibleSize(project.document.map, 32, 24);
     project.document.machine = FindPresetByName("zx-spectrum");
     project.zoom = 2;
@@ -683,6 +683,36 @@ private slots:
         QCOMPARE(image.pixelColor(0, 0), QColor(46, 44, 155));  // the C64's paper
     }
 
+    // With --colours the map's cells go out as the machine keeps their
+    // colours: Spectrum attributes as ca65 assembles them, 0x38 (paper 7,
+    // ink 0) where no colour was painted; the map picture shows the colours.
+    void mapColoursAsTheMachineKeepsThem() {
+        Project work = WorkProject();
+        work.document.colourMachine = work.document.machine;
+        SetCellColour(work.document.map, 3, 0, {2, 6, true, false});
+        QVERIFY(WriteFile(Path("colours.tilbex"), ProjectFile(work)));
+        QCOMPARE(Convert({"--map", "--colours", "colours.tilbex", "out/attrs.s"}).status, 0);
+        QProcess ca65;
+        ca65.setWorkingDirectory(Path("out"));
+        ca65.start(QStringLiteral("ca65"), {QStringLiteral("attrs.s"), QStringLiteral("-o"), QStringLiteral("attrs.o")});
+        QVERIFY(ca65.waitForFinished() && ca65.exitCode() == 0);
+        QProcess ld65;
+        ld65.setWorkingDirectory(Path("out"));
+        ld65.start(QStringLiteral("ld65"), {QStringLiteral("-t"), QStringLiteral("none"), QStringLiteral("attrs.o"),
+                                            QStringLiteral("-o"), QStringLiteral("attrs.bin")});
+        QVERIFY(ld65.waitForFinished() && ld65.exitCode() == 0);
+        QByteArray expected(32 * 24, '\x38');
+        expected[3] = '\x72';  // bright, paper 6, ink 2
+        QCOMPARE(ReadFile(Path("out/attrs.bin")).toHex(), expected.toHex());
+        QCOMPARE(Convert({"--map", "colours.tilbex", "out/screen.png"}).status, 0);
+        QCOMPARE(QImage(Path("out/screen.png")).pixelColor(3 * 8 + 7, 7), QColor(255, 255, 0));  // bright yellow paper
+        // A machine without colours has none to write.
+        work.document.machine = FindPresetByName("zx80");
+        work.document.colourMachine = nullptr;
+        QVERIFY(WriteFile(Path("plain.tilbex"), ProjectFile(work)));
+        QCOMPARE(Convert({"--map", "--colours", "plain.tilbex", "out/none.s"}).status, 1);
+    }
+
     // A project's font goes wherever a font goes, its map with --map to the
     // map exports, and any font becomes a project with an empty map.
     void projectsInAndOut() {
@@ -831,6 +861,8 @@ private slots:
             "--map writes png, c, ca65, acme, z80, not psf");
         row("--map with --count", {"--map", "--count", "4", "work.tilbex", "out/f.s"},
             "--first and --count choose glyphs, not the cells --map writes");
+        row("--colours without --map", {"--colours", "work.tilbex", "out/f.s"},
+            "--colours writes the colours of the map that --map writes");
         row("two ways of a picture", {"--picture", "--exact", "--budget", "4", "--map", "out/m.map", "two.png"},
             "give one of --exact, --budget and --onto");
         row("a budget past 256", {"--picture", "--budget", "257", "--map", "out/m.map", "two.png"},

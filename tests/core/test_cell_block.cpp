@@ -12,7 +12,7 @@ namespace {
 // the visible edges shows.
 CharMapGrid HiddenSevens() {
     CharMapGrid map;
-    map.cells.fill(7);
+    std::fill(map.codes.begin(), map.codes.end(), std::uint8_t(7));
     SetVisibleSize(map, 32, 24);
     FillMap(map, 0);
     return map;

@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(PaintCell(s.doc.map, x, y, s.cursor.code), painted);
         CharMapGrid expected = old;
         if (painted) SetCell(expected, x, y, 255);
-        QVERIFY(s.doc.map.cells == expected.cells);
+        QVERIFY(s.doc.map.codes == expected.codes);
     }
 
     void mapPresets() {

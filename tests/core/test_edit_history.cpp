@@ -18,7 +18,7 @@ AppState PatternedState() {
     AppState s;
     for (int i = 0; i < kTableBytes; ++i) s.doc.glyphs[i] = static_cast<std::uint8_t>((i * 37 + i / 8) & 255);
     s.doc.colors = {{1, 2, 3}, {4, 5, 6}};
-    for (std::size_t i = 0; i < s.doc.map.cells.size(); ++i) s.doc.map.cells[i] = std::int32_t(i % 131);
+    for (std::size_t i = 0; i < s.doc.map.codes.size(); ++i) s.doc.map.codes[i] = std::int32_t(i % 131);
     return s;
 }
 
@@ -46,9 +46,9 @@ private slots:
         QTest::newRow("whole table") << Change([](AppState& s) { s.doc.glyphs.fill(0); });
         QTest::newRow("ink only") << Change([](AppState& s) { s.doc.colors.ink = {9, 9, 9}; });
         QTest::newRow("paper and ink") << Change([](AppState& s) { s.doc.colors = {{200, 0, 1}, {0, 200, 2}}; });
-        QTest::newRow("first cell") << Change([](AppState& s) { s.doc.map.cells.front() = 255; });
-        QTest::newRow("last hidden cell") << Change([](AppState& s) { s.doc.map.cells.back() = 77; });
-        QTest::newRow("every cell") << Change([](AppState& s) { s.doc.map.cells.fill(200); });
+        QTest::newRow("first cell") << Change([](AppState& s) { s.doc.map.codes.front() = 255; });
+        QTest::newRow("last hidden cell") << Change([](AppState& s) { s.doc.map.codes.back() = 77; });
+        QTest::newRow("every cell") << Change([](AppState& s) { s.doc.map.codes.assign(s.doc.map.codes.size(), 200); });
         QTest::newRow("scattered bytes, gaps of 1 to 5") << Change([](AppState& s) {
             for (int i = 3, gap = 1; i < kTableBytes; i += gap, gap = gap % 5 + 1) s.doc.glyphs[i] ^= 0x5a;
         });
@@ -56,7 +56,7 @@ private slots:
             s.doc.glyphs[kTableBytes - 1] ^= 1;
             s.doc.colors.paper.red ^= 1;
             s.doc.colors.ink.blue ^= 1;
-            s.doc.map.cells[0] ^= 1;
+            s.doc.map.codes[0] ^= 1;
         });
     }
     void undoAndRedoAreExact() {
@@ -89,7 +89,7 @@ private slots:
         }));
         QCOMPARE(UndoName(s.history), std::string_view());
         QCOMPARE(RedoName(s.history), std::string_view("Invert"));  // the redo survives
-        QVERIFY(!CloseEdit(s.history, s.doc));                                    // nothing open
+        QVERIFY(!CloseEdit(s.history, s.doc));                      // nothing open
     }
 
     void newStepDropsTheRedoSteps() {
@@ -98,7 +98,8 @@ private slots:
         for (int i = 0; i < 3; ++i) QVERIFY(Record(s, "Invert", [i](AppState& st) { st.doc.glyphs[i] ^= 255; }));
         QVERIFY(UndoStep(s.history, s.doc));
         QVERIFY(UndoStep(s.history, s.doc));
-        QVERIFY(Record(s, "Fill map with current char", [](AppState& st) { st.doc.map.cells.fill(3); }));
+        QVERIFY(Record(s, "Fill map with current char",
+                       [](AppState& st) { st.doc.map.codes.assign(st.doc.map.codes.size(), 3); }));
         const Document end = s.doc;
         QCOMPARE(RedoName(s.history), std::string_view());
         QVERIFY(!RedoStep(s.history, s.doc));
@@ -132,7 +133,7 @@ private slots:
                 } else if (kind == 2) {
                     st.doc.colors.ink.green = std::uint8_t(st.doc.colors.ink.green + 1);
                 } else {
-                    st.doc.map.cells[uniform(0, int(st.doc.map.cells.size()) - 1)] = uniform(0, 255);
+                    st.doc.map.codes[uniform(0, int(st.doc.map.codes.size()) - 1)] = uniform(0, 255);
                 }
             });
             if (kind == 0) QVERIFY(HistoryBytes(s.history) - bytesBefore <= sizeof(EditStep) + 8);
@@ -153,25 +154,71 @@ private slots:
         QVERIFY(!RedoStep(s.history, s.doc));
     }
 
-    // Beyond the budget the oldest steps go; the rest still undo exactly.
+    // Beyond the budget the oldest steps go, but the newest 100 always stay;
+    // the rest still undo exactly.
+    void oldestStepsGoBeyondTheBudget_data() {
+        QTest::addColumn<int>("budgetSteps");  // steps the budget holds
+        QTest::addColumn<int>("kept");
+        QTest::newRow("budget of 120 steps") << 120 << 120;
+        QTest::newRow("no budget: the newest 100") << 0 << 100;
+    }
     void oldestStepsGoBeyondTheBudget() {
+        QFETCH(int, budgetSteps);
+        QFETCH(int, kept);
         AppState s = PatternedState();
-        // Each step rewrites the whole table: one run of 2 x 2048 bytes.
-        constexpr std::size_t kStepBytes = sizeof(EditStep) + 4 + 2 * kTableBytes;
-        s.history.maxBytes = 3 * kStepBytes + 10;
+        std::mt19937 random(7);
         std::vector<Document> documents{s.doc};
-        for (int i = 0; i < 5; ++i) {
-            QVERIFY(Record(s, i % 2 ? "Odd" : "Even", [i](AppState& st) { st.doc.glyphs.fill(std::uint8_t(i + 1)); }));
+        for (int i = 0; i < 150; ++i) {
+            QVERIFY(Record(s, i % 2 ? "Odd" : "Even", [&random](AppState& st) {
+                for (auto& byte : st.doc.glyphs) byte = std::uint8_t(random());
+            }));
             documents.push_back(s.doc);
+            if (i == 0) s.history.maxBytes = std::size_t(budgetSteps) * HistoryBytes(s.history);
         }
-        QCOMPARE(s.history.steps.size(), std::size_t(3));
-        for (int i = 4; i >= 2; --i) {
-            QCOMPARE(UndoName(s.history), std::string_view(i % 2 ? "Odd" : "Even"));
+        QCOMPARE(s.history.steps.size(), std::size_t(kept));
+        for (int i = 150; i > 150 - kept; --i) {
+            QCOMPARE(UndoName(s.history), std::string_view(i % 2 ? "Even" : "Odd"));
             QVERIFY(UndoStep(s.history, s.doc));
-            QVERIFY(s.doc == documents[i]);
+            QVERIFY(s.doc == documents[std::size_t(i - 1)]);
         }
         QVERIFY(!UndoStep(s.history, s.doc));
-        QCOMPARE(HistoryBytes(s.history), 3 * kStepBytes);
+    }
+
+    // A fill of a 1024 x 1024 map of varied codes and colours costs little
+    // more than the cells' old codes and colours, one byte each, and undoes
+    // and redoes exactly; rows added to the grid go again on undo.
+    void hugeMapStepsStaySmallAndExact() {
+        AppState s = PatternedState();
+        SetVisibleSize(s.doc.map, 1024, 1024);
+        std::mt19937 random(3);
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                SetCell(s.doc.map, x, y, int(random() & 255));
+                SetCellColour(s.doc.map, x, y,
+                              {std::uint8_t(random() & 15), std::uint8_t(random() & 15), false, false});
+            }
+        const Document before = s.doc;
+        QVERIFY(Record(s, "Fill", [](AppState& st) {
+            FillMap(st.doc.map, CellPaint(7, CellColour{2, 6, false, false}));
+        }));
+        QVERIFY(s.history.steps.back().deltaBytes <= 2.05 * 1024 * 1024);
+        const Document after = s.doc;
+        QVERIFY(UndoStep(s.history, s.doc));
+        QVERIFY(s.doc == before);
+        QVERIFY(RedoStep(s.history, s.doc));
+        QVERIFY(s.doc == after);
+
+        AppState small = PatternedState();
+        const Document start = small.doc;
+        QVERIFY(Record(small, "Grow", [](AppState& st) {
+            SetVisibleSize(st.doc.map, 300, 700);
+            SetCell(st.doc.map, 299, 699, 1);
+        }));
+        QCOMPARE(StoredRows(small.doc.map), 700);
+        QVERIFY(UndoStep(small.history, small.doc));
+        QVERIFY(small.doc == start);
+        QVERIFY(RedoStep(small.history, small.doc));
+        QCOMPARE(CellAt(small.doc.map, 299, 699), 1);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QQueue>
+#include <QSize>
 #include <QString>
 
 #include "dialogs.h"
@@ -31,6 +32,8 @@ public:
     };
 
     QQueue<Choice> choices;
+    QQueue<QSize> mapSizes;  // answers to the map size dialog; empty cancels
+    QList<QSize> mapSizeRequests;
     QList<Message> messages;
     QList<Request> requests;
 
@@ -46,6 +49,12 @@ public:
     Choice AskSavePath(const QString& title, const QString& folder, const QString& filters,
                        int selectedFilter) override {
         return Ask(Kind::Save, title, folder, filters, selectedFilter);
+    }
+
+    std::optional<QSize> AskMapSize(QSize current, int) override {
+        mapSizeRequests.append(current);
+        if (mapSizes.isEmpty()) return std::nullopt;
+        return mapSizes.dequeue();
     }
 
 private:

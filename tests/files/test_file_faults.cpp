@@ -71,7 +71,7 @@ QMap<QString, QByteArray> Snapshot(const QString& folder) {
 AppState RandomState(QRandomGenerator& random) {
     AppState state;
     FillRandom(state.doc.glyphs, random);
-    for (auto& cell : state.doc.map.cells) cell = static_cast<std::int32_t>(random.bounded(256));
+    for (auto& cell : state.doc.map.codes) cell = static_cast<std::uint8_t>(random.bounded(256));
     SetVisibleSize(state.doc.map, 40, 24);
     state.cursor.code = 32;
     SetLastDirectory(state, QStringLiteral("/start/"));
@@ -178,7 +178,7 @@ private slots:
             const bool loaded =
                 format == Format::Font ? LoadFontFile(state, dialogs, path) : LoadMapFile(state, dialogs, path);
             QVERIFY(state.doc.glyphs == before.doc.glyphs);
-            QVERIFY(state.doc.map.cells == before.doc.map.cells);
+            QVERIFY(state.doc.map.codes == before.doc.map.codes);
             QCOMPARE(state.lastDirectory, before.lastDirectory);
             QVERIFY(dialogs.requests.isEmpty());
             if (title.isEmpty()) {

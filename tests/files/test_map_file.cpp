@@ -13,7 +13,7 @@ using namespace tilbex;
 namespace {
 
 void FillRandom(CharMapGrid& map, QRandomGenerator& random) {
-    for (auto& cell : map.cells) cell = static_cast<std::int32_t>(random.bounded(256));
+    for (auto& cell : map.codes) cell = static_cast<std::uint8_t>(random.bounded(256));
 }
 
 // What a load of file must leave: the visible cells row by row take the
@@ -82,7 +82,7 @@ private slots:
         AppState loaded = RandomState(cols, rows);
         const CharMapGrid expected = LoadedGrid(loaded.doc.map, file);
         QVERIFY(LoadMapFile(loaded, dialogs, Path("screen.map")));
-        QVERIFY(loaded.doc.map.cells == expected.cells);
+        QVERIFY(loaded.doc.map.codes == expected.codes);
         QCOMPARE(VisibleCells(loaded.doc.map), VisibleCells(saved.doc.map));
     }
 
@@ -108,7 +108,7 @@ private slots:
         ScriptedDialogs dialogs;
 
         QVERIFY(LoadMapFile(state, dialogs, Path("in.map")));
-        QVERIFY(state.doc.map.cells == expected.cells);
+        QVERIFY(state.doc.map.codes == expected.codes);
         if (size > 0) QCOMPARE(CellAt(state.doc.map, 0, 0), 255);
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(dialogs.requests.isEmpty());
@@ -188,17 +188,17 @@ private slots:
 
                 const bool loaded = LoadMapFile(state, dialogs, Path("random.map"));
                 int firstDifference = 0;
-                while (firstDifference < kMapColumns * kMapRows &&
-                       state.doc.map.cells[firstDifference] == expected.cells[firstDifference])
+                while (firstDifference < int(expected.codes.size()) &&
+                       state.doc.map.codes[firstDifference] == expected.codes[firstDifference])
                     ++firstDifference;
-                QVERIFY2(loaded && firstDifference == kMapColumns * kMapRows && dialogs.messages.isEmpty(),
+                QVERIFY2(loaded && firstDifference == int(expected.codes.size()) && dialogs.messages.isEmpty(),
                          qPrintable(QString("seed %1, %2 columns round %3: %4 bytes, first wrong cell x %5 y %6")
                                         .arg(seed)
                                         .arg(preset.cols)
                                         .arg(round)
                                         .arg(file.size())
-                                        .arg(firstDifference % kMapColumns)
-                                        .arg(firstDifference / kMapColumns)));
+                                        .arg(firstDifference % kMapStride)
+                                        .arg(firstDifference / kMapStride)));
             }
         }
     }

@@ -22,7 +22,8 @@ AppState WorkState(quint32 seed) {
     QRandomGenerator random(seed);
     AppState state;
     FillRandom(state.doc.glyphs, random);
-    for (auto& cell : state.doc.map.cells) cell = std::int32_t(random.bounded(256));
+    for (int y = 0; y < kMapRows; ++y)
+        for (int x = 0; x < kMapColumns; ++x) SetCell(state.doc.map, x, y, std::int32_t(random.bounded(256)));
     SetVisibleSize(state.doc.map, 64, 30);
     LoadPreset(state.doc, *FindPresetByName("atari-xl"));
     state.mapZoom = 3;

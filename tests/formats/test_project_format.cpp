@@ -26,10 +26,13 @@ Project SampleProject(quint32 seed, const CharsetPreset* machine, int cols, int 
     Document& document = project.document;
     document.glyphs = RandomTable(seed);
     document.colors = {{std::uint8_t(random.bounded(256)), 0x0a, 0xff}, {0x12, std::uint8_t(random.bounded(256)), 0}};
-    for (auto& cell : document.map.cells) cell = std::int32_t(random.bounded(256));
+    for (int y = 0; y < kMapRows; ++y)
+        for (int x = 0; x < kMapColumns; ++x) SetCell(document.map, x, y, std::int32_t(random.bounded(256)));
     document.map.cols = cols;
     document.map.rows = rows;
     document.machine = machine;
+    // As choosing its set makes it: the palette of a machine with colours.
+    if (machine && machine->palette) document.colourMachine = machine;
     project.zoom = zoom;
     return project;
 }
@@ -114,6 +117,49 @@ private slots:
         QCOMPARE(Written(read.project), file);
     }
 
+    // A map of any size, its cells' colours in the machine's own bytes
+    // ("--" where a cell holds the default), the machine they belong to
+    // and the C64's background come back; jq reads them as documented.
+    void coloursBackgroundAndSizeComeBack_data() {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<QString>("colourMachine");
+        QTest::addColumn<QString>("byte");
+        QTest::newRow("C64 colour RAM") << "c64-caps" << "c64-caps" << "02";
+        QTest::newRow("Spectrum attribute") << "zx-spectrum" << "zx-spectrum" << "f2";
+        QTest::newRow("PC attribute") << "ibm-pc-cga" << "ibm-pc-cga" << "9e";
+        QTest::newRow("C64 colours kept under ZX80") << "zx80" << "c64-caps" << "02";
+    }
+    void coloursBackgroundAndSizeComeBack() {
+        QFETCH(QString, machine);
+        QFETCH(QString, colourMachine);
+        QFETCH(QString, byte);
+        Project project;
+        Document& document = project.document;
+        LoadPreset(document, *FindPresetByName(colourMachine.toStdString()));
+        LoadPreset(document, *FindPresetByName(machine.toStdString()));
+        SetVisibleSize(document.map, 200, 100);
+        SetCell(document.map, 150, 90, 0x41);
+        const MachinePalette& palette = *document.colourMachine->palette;
+        const CellColour painted = palette.layout == ColourLayout::SpectrumAttributes ? CellColour{2, 6, true, true}
+                                   : palette.layout == ColourLayout::PcAttributes    ? CellColour{14, 1, false, true}
+                                                                                     : CellColour{2, 6, false, false};
+        SetCellColour(document.map, 1, 1, painted);
+        SetCellColour(document.map, 150, 90, painted);
+        if (palette.layout == ColourLayout::C64ColourRam) document.background = 0;
+        const QByteArray file = Written(project);
+        const ProjectReadResult read = ReadProject(Span(file));
+        QVERIFY2(read.ok(), read.error.c_str());
+        QVERIFY(read.project.document == document);
+        QCOMPARE(Written(read.project), file);
+        if (QStandardPaths::findExecutable(QStringLiteral("jq")).isEmpty()) QSKIP("jq is not installed");
+        QCOMPARE(Jq(file, QStringLiteral("[.map.columns, .map.rows, (.map.cells | length), (.map.cells[0] | length)] "
+                                         "| map(tostring) | join(\" \")")),
+                 QStringLiteral("200 100 100 400"));
+        QCOMPARE(Jq(file, QStringLiteral(".map.colors[1][0:4]")), QStringLiteral("--") + byte);
+        QCOMPARE(Jq(file, QStringLiteral(".map.colors[90][300:302]")), byte);
+        QCOMPARE(Jq(file, QStringLiteral(".map.colorMachine // \"\"")), machine == colourMachine ? QString() : colourMachine);
+    }
+
     void jqReadsTheDocumentedFields() {
         if (QStandardPaths::findExecutable(QStringLiteral("jq")).isEmpty()) QSKIP("jq is not installed");
         Project project = SampleProject(3, FindPresetByName("zx-spectrum"), 32, 24, 2);
@@ -178,14 +224,17 @@ private slots:
             << WithField("machine", 64) << "The machine is neither a built-in set's name nor null.";
         QTest::newRow("no map") << WithField("map", QJsonValue::Undefined) << "The map is missing or not an object.";
         QTest::newRow("0 columns") << WithField("map.columns", 0)
-                                   << "The map's columns are not a whole number from 1 to 81.";
-        QTest::newRow("82 columns") << WithField("map.columns", 82)
-                                    << "The map's columns are not a whole number from 1 to 81.";
-        QTest::newRow("52 rows") << WithField("map.rows", 52) << "The map's rows are not a whole number from 1 to 51.";
+                                   << "The map's columns are not a whole number from 1 to 1024.";
+        QTest::newRow("1025 columns") << WithField("map.columns", 1025)
+                                      << "The map's columns are not a whole number from 1 to 1024.";
+        QTest::newRow("82 columns of 81 cells")
+            << WithField("map.columns", 82) << "The map is 82 columns wide, more than its rows of cells hold (81).";
+        QTest::newRow("52 rows of 51") << WithField("map.rows", 52)
+                                       << "The map is 52 rows high, more than its cells hold (51).";
         QTest::newRow("no cells") << WithField("map.cells", QJsonValue::Undefined)
-                                  << "The map's cells are not a list of 51 rows.";
+                                  << "The map's cells are not a list of 51 to 1024 rows.";
         QTest::newRow("50 rows of cells") << WithField("map.cells", SampleArray("cells", 0, QJsonValue::Undefined))
-                                          << "The map's cells are not a list of 51 rows.";
+                                          << "The map's cells are not a list of 51 to 1024 rows.";
         QTest::newRow("short row") << WithField("map.cells", SampleArray("cells", 3, QString(160, QLatin1Char('0'))))
                                    << "Map row 3 is not 162 hex digits.";
         QTest::newRow("row not hex") << WithField("map.cells", SampleArray("cells", 50, QString(162, QLatin1Char('g'))))

@@ -8,6 +8,7 @@
 #include "glyph_ops.h"
 #include "glyph_table.h"
 #include "renderers.h"
+#include "row_pixels.h"
 #include "row_values.h"
 
 using namespace tilbex;
@@ -43,7 +44,9 @@ AppState CgaInC64Colours() {
     return s;
 }
 
-bool Ink(const AppState& s, int code, int row, int bit) { return GlyphRow(s.doc.glyphs, CharCode(code), row) & (128 >> bit); }
+bool Ink(const AppState& s, int code, int row, int bit) {
+    return GlyphRow(s.doc.glyphs, CharCode(code), row) & (128 >> bit);
+}
 
 // Empty when every pixel matches; otherwise where and how the first one differs.
 QString FirstDifference(const QImage& actual, const std::function<QRgb(int, int)>& expected) {
@@ -59,7 +62,8 @@ QString FirstDifference(const QImage& actual, const std::function<QRgb(int, int)
 }
 
 QRgb OverviewPixel(const AppState& s, int x, int y) {
-    return Ink(s, CharCodeAt(x / 16, y / 16), (y % 16) / 2, (x % 16) / 2) ? Px(s.doc.colors.ink) : Px(s.doc.colors.paper);
+    return Ink(s, CharCodeAt(x / 16, y / 16), (y % 16) / 2, (x % 16) / 2) ? Px(s.doc.colors.ink)
+                                                                          : Px(s.doc.colors.paper);
 }
 
 QRgb EditorPixel(const AppState& s, int x, int y) {
@@ -393,11 +397,10 @@ private slots:
     // cannot see (a picture written to from outside, a new picture).
     void drawingWithMemoryMatchesAFullDrawing_data() {
         QTest::addColumn<QString>("change");
-        for (const char* change :
-             {"pixel", "glyph of a visible cell", "map cell", "hidden map cell", "colours", "map size",
-              "picture written outside", "picture replaced", "zoom", "text cursor moved", "text cursor hidden",
-              "text cursor on a changed cell", "insert frame", "selection made", "selection grown",
-              "selection ended", "nothing"})
+        for (const char* change : {"pixel", "glyph of a visible cell", "map cell", "hidden map cell", "colours",
+                                   "map size", "picture written outside", "picture replaced", "zoom",
+                                   "text cursor moved", "text cursor hidden", "text cursor on a changed cell",
+                                   "insert frame", "selection made", "selection grown", "selection ended", "nothing"})
             QTest::newRow(change) << QString(change);
     }
     void drawingWithMemoryMatchesAFullDrawing() {
@@ -467,6 +470,87 @@ private slots:
             map, [&](int x, int y) { return drawn.contains(x, y) ? map.pixel(x, y) : before.pixel(x, y); });
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
         if (change == "nothing") QVERIFY(drawn.isEmpty());
+    }
+
+    // Cells holding the default draw exactly as the map always did, with a
+    // palette machine or without; painted cells in their palette colours,
+    // at any zoom and through the memory.
+    void paintedCellsShowTheirColours_data() {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("ink");
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<bool>("bright");
+        QTest::addColumn<QRgb>("inkRgb");
+        QTest::addColumn<QRgb>("paperRgb");
+        QTest::newRow("C64 red on the background")
+            << "c64-caps" << 1 << 2 << 0 << false << qRgb(0x81, 0x33, 0x38) << qRgb(0x2E, 0x2C, 0x9B);
+        QTest::newRow("Spectrum bright red on yellow at 3x")
+            << "zx-spectrum" << 3 << 2 << 6 << true << qRgb(255, 0, 0) << qRgb(255, 255, 0);
+        QTest::newRow("PC yellow on blue at 2x")
+            << "ibm-pc-cga" << 2 << 14 << 1 << false << qRgb(255, 255, 0x55) << qRgb(0, 0, 0xAA);
+    }
+    void paintedCellsShowTheirColours() {
+        QFETCH(QString, machine);
+        QFETCH(int, zoom);
+        QFETCH(int, ink);
+        QFETCH(int, paper);
+        QFETCH(bool, bright);
+        QFETCH(QRgb, inkRgb);
+        QFETCH(QRgb, paperRgb);
+        AppState s;
+        for (int i = 0; i < kTableBytes; ++i) s.doc.glyphs[i] = std::uint8_t(i * 7);
+        InitMapPattern(s.doc.map);
+        SetVisibleSize(s.doc.map, 40, 24);
+        s.mapZoom = zoom;
+        LoadPreset(s.doc, *FindPresetByName(machine.toStdString()));
+        const QSize size(8 * zoom * 40, 8 * zoom * 24);
+        QImage plain = Filled(size.width(), size.height());
+        DrawCharMap(s, plain);
+        AppState mono = s;
+        mono.doc.colourMachine = nullptr;
+        QImage monoPicture = Filled(size.width(), size.height());
+        DrawCharMap(mono, monoPicture);
+        QCOMPARE(plain, monoPicture);
+        // The default colour painted explicitly looks the same.
+        QImage picture = plain.copy();
+        MapPictureMemory memory;
+        DrawCharMap(s, picture, &memory);
+        SetCellColour(s.doc.map, 5, 5, DefaultCellColour(*s.doc.machine->palette, kDefaultBackground));
+        DrawCharMap(s, picture, &memory);
+        QCOMPARE(picture, plain);
+        SetCellColour(s.doc.map, 3, 2, {std::uint8_t(ink), std::uint8_t(paper), bright, false});
+        const QRect drawn = DrawCharMap(s, picture, &memory);
+        const int cell = 8 * zoom;
+        QCOMPARE(drawn, QRect(3 * cell, 2 * cell, cell, cell));
+        const CharCode code = CharCode(CellAt(s.doc.map, 3, 2));
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                if (!drawn.contains(x, y)) {
+                    QCOMPARE(picture.pixel(x, y), plain.pixel(x, y));
+                    continue;
+                }
+                const bool set = Ink(s, code, (y - 2 * cell) / zoom, (x - 3 * cell) / zoom);
+                QCOMPARE(picture.pixel(x, y), set ? inkRgb : paperRgb);
+            }
+    }
+
+    // A window onto a huge map draws the cells from its first one on.
+    void viewportOfAHugeMap() {
+        AppState s = CgaInC64Colours();
+        for (int i = 0; i < kTableBytes; ++i) s.doc.glyphs[i] = std::uint8_t(i * 13);
+        SetVisibleSize(s.doc.map, 1024, 1024);
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1024; ++x) SetCell(s.doc.map, x, y, (x * 3 + y * 5) & 255);
+        QImage window = Filled(100, 60);
+        DrawCharMap(s, window, nullptr, TextCursorFrame::Hidden, std::nullopt, QPoint(1010, 1020));
+        // 14 columns and 4 rows remain from there.
+        const QString diff = FirstDifference(window, [&](int x, int y) {
+            if (x >= 14 * 8 || y >= 4 * 8) return kUntouched;
+            return Ink(s, (((1010 + x / 8) * 3 + (1020 + y / 8) * 5) & 255), y % 8, x % 8) ? ToQRgb(s.doc.colors.ink)
+                                                                                           : ToQRgb(s.doc.colors.paper);
+        });
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
     void otherFormatsAreLeftAlone() {

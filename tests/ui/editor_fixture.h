@@ -58,7 +58,11 @@ constexpr QRgb kRed = qRgb(255, 0, 0);
 
 inline QRgb ToRgb(Rgb c) { return qRgb(c.red, c.green, c.blue); }
 
-inline QRgb PixelAt(const Canvas& canvas, int x, int y) { return canvas.picture().pixel(x, y); }
+// At a drawing-area position; a scrolled canvas's picture covers only the
+// part in view.
+inline QRgb PixelAt(const Canvas& canvas, int x, int y) {
+    return canvas.picture().pixel(QPoint(x, y) - canvas.pictureArea().topLeft());
+}
 
 // Pointer events at drawing-area positions, delivered to the canvas as Qt
 // delivers them while the button is held: positions outside it included.

@@ -1,4 +1,6 @@
 #include <QClipboard>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include "clipboard.h"
@@ -514,8 +516,19 @@ private slots:
         f_->choose(zoomCommand(zoom));  // shows the map as a size does
         QVERIFY(window.isVisible());
         f_->choose(CommandId(size));
-        QCOMPARE(window.size(), content);
-        QCOMPARE(f_->mapCanvas().picture().size(), content);
+        // The window is the map's size while that fits on the screen, and
+        // otherwise scrolls it in the largest window that does.
+        const QSize limit =
+            window.screen()->availableGeometry().size() - (window.frameGeometry().size() - window.geometry().size());
+        QCOMPARE(f_->mapCanvas().size(), content);
+        if (content.width() <= limit.width() && content.height() <= limit.height()) {
+            QCOMPARE(window.size(), content);
+            QCOMPARE(f_->mapCanvas().picture().size(), content);
+        } else {
+            QCOMPARE(window.size(), content.boundedTo(limit).expandedTo(window.size().boundedTo(limit)));
+            QVERIFY(f_->mapCanvas().picture().width() * f_->mapCanvas().picture().height() <
+                    content.width() * content.height());
+        }
         for (int z = 1; z <= 4; ++z)
             QCOMPARE(FindMenuAction(*f_->mainWindow().menuBar(), zoomCommand(z))->isChecked(), z == zoom);
         // A cell reaches from its first to its last screen pixel.
@@ -535,8 +548,12 @@ private slots:
         QCOMPARE(CellAt(f_->state.doc.map, 0, 0), 0);
         QCOMPARE(CellAt(f_->state.doc.map, lastX, 0), lastX);
         QVERIFY(CellShowsGlyph(*f_, 2, 3, 65, zoom));
+        // A scrolled window shows the far cells once scrolled to them.
+        window.scrollArea->ensureVisible(content.width() - 1, 0);
         QVERIFY(CellShowsGlyph(*f_, lastX, 0, lastX, zoom));
+        window.scrollArea->ensureVisible(content.width() - 1, content.height() - 1);
         QVERIFY(CellShowsGlyph(*f_, lastX, lastY, 65, zoom));
+        window.scrollArea->ensureVisible(0, 0);
         // Typing follows the text cursor, whose frame is one screen pixel wide.
         TypeKeys(window, QStringLiteral("<End>B"));
         QCOMPARE(CellAt(f_->state.doc.map, lastX, 2), 66);

@@ -1,3 +1,4 @@
+#include <QScreen>
 // A seeded storm of random user events through the real windows: presses,
 // moves and releases of all three buttons inside and far outside the three
 // canvases, clicks, keys with and without auto-repeat, typing and cursor keys
@@ -20,6 +21,7 @@
 
 #include "editor_fixture.h"
 #include "export_items.h"
+#include "redraw.h"
 #include "renderers.h"
 #include "shell.h"
 
@@ -308,11 +310,12 @@ QString StalePicture(EditorFixture& f) {
     DrawOverviewImage(f.state, overview);
     if (overview != f.views().overviewImage) return QStringLiteral("the overview differs from a full drawing");
     if (f.views().mapShown.picture.pictureKey == 0) return {};  // not drawn until the first redraw
-    QImage map(f.mapCanvas().drawingSize(), QImage::Format_RGB32);
+    QImage map(f.mapCanvas().picture().size(), QImage::Format_RGB32);
     map.fill(Qt::white);
+    const TextCursorFrame shown = f.state.mapInsertMode ? TextCursorFrame::Insert : TextCursorFrame::Shown;
     DrawCharMap(f.state, map, nullptr,
-                f.views().textCursorShown && f.mapWindow().isActiveWindow() ? TextCursorFrame::Shown
-                                                                             : TextCursorFrame::Hidden);
+                f.views().textCursorShown && f.mapWindow().isActiveWindow() ? shown : TextCursorFrame::Hidden,
+                MapSelection(f.state), f.mapCanvas().pictureArea().topLeft() / (8 * f.state.mapZoom));
     if (map != f.mapCanvas().picture()) return QStringLiteral("the map differs from a full drawing");
     return {};
 }
@@ -343,9 +346,14 @@ QString Invariant(EditorFixture& f) {
     if (text.x < 0 || text.x >= state.doc.map.cols || text.y < 0 || text.y >= state.doc.map.rows)
         return QStringLiteral("text cursor (%1, %2) off the map").arg(text.x).arg(text.y);
     if (state.mapZoom < kMinMapZoom || state.mapZoom > kMaxMapZoom) return QStringLiteral("zoom %1").arg(state.mapZoom);
-    // From the first size or zoom choice on, the window fits the zoomed map.
+    // From the first size or zoom choice on, the window fits the zoomed map,
+    // or scrolls it within the screen when it is larger.
     const QSize zoomed(8 * state.mapZoom * state.doc.map.cols, 8 * state.mapZoom * state.doc.map.rows);
-    if (f.views().mapWindowPlaced && (f.mapCanvas().drawingSize() != zoomed || f.mapWindow().size() != zoomed))
+    const QSize screen = f.mapWindow().screen()->availableGeometry().size();
+    const QSize window = f.mapWindow().size();
+    const bool larger = zoomed.width() > screen.width() || zoomed.height() > screen.height();
+    const bool fitting = window == zoomed || (larger && window == window.boundedTo(screen));
+    if (f.views().mapWindowPlaced && (f.mapCanvas().drawingSize() != zoomed || !fitting))
         return QStringLiteral("map window %1 x %2 at zoom %3")
             .arg(f.mapWindow().width())
             .arg(f.mapWindow().height())
@@ -424,15 +432,15 @@ private slots:
         start.map.cols = end.map.cols;
         start.map.rows = end.map.rows;
         QVERIFY2(f.state.doc == start, qPrintable(QStringLiteral("seed %1: undoing all %2 steps does not give "
-                                                                         "back the start")
-                                                              .arg(seed)
-                                                              .arg(undone)));
+                                                                 "back the start")
+                                                      .arg(seed)
+                                                      .arg(undone)));
         const std::size_t redone = ChooseWhileEnabled(f, CommandId::Redo);
         QCOMPARE(redone, undone);
         QVERIFY2(f.state.doc == end, qPrintable(QStringLiteral("seed %1: redoing all %2 steps does not give "
-                                                                       "the end")
-                                                            .arg(seed)
-                                                            .arg(redone)));
+                                                               "the end")
+                                                    .arg(seed)
+                                                    .arg(redone)));
         qInfo("seed %u: %zu steps undone and redone", seed, undone);
     }
 };

@@ -2,6 +2,7 @@
 // opened from the Open dialog, a drop, the command line and Open recent,
 // each open one undo step that the map window follows.
 
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -24,7 +25,8 @@ QByteArray ToBytes(const std::vector<std::uint8_t>& bytes) {
 Project OtherProject() {
     Project project;
     LoadPreset(project.document, *FindPresetByName("zx-spectrum"));
-    for (auto& cell : project.document.map.cells) cell = 0x41;
+    for (int y = 0; y < kMapRows; ++y)
+        for (int x = 0; x < kMapColumns; ++x) SetCell(project.document.map, x, y, 0x41);
     SetVisibleSize(project.document.map, 64, 30);
     project.zoom = 2;
     return project;
@@ -124,7 +126,10 @@ private slots:
         OpenWithProjectFilter(path);
         QVERIFY(f_->dialogs.messages.isEmpty());
         QVERIFY(f_->state.doc == OtherProject().document);
-        QCOMPARE(f_->mapWindow().size(), QSize(2 * 512, 2 * 240));
+        // At 2x the 64 x 30 map is wider than the test's screen, which the
+        // window then scrolls.
+        QCOMPARE(f_->mapCanvas().size(), QSize(2 * 512, 2 * 240));
+        QVERIFY(f_->mapWindow().screen()->availableGeometry().contains(f_->mapWindow().frameGeometry()));
         QVERIFY(f_->viewsShowTheState());
         QCOMPARE(f_->undoItem().text(), QStringLiteral("Undo Open project\tCtrl+Z"));
 
@@ -134,7 +139,10 @@ private slots:
         QVERIFY(f_->viewsShowTheState());
         f_->redoKey();
         QVERIFY(f_->state.doc == OtherProject().document);
-        QCOMPARE(f_->mapWindow().size(), QSize(2 * 512, 2 * 240));
+        // At 2x the 64 x 30 map is wider than the test's screen, which the
+        // window then scrolls.
+        QCOMPARE(f_->mapCanvas().size(), QSize(2 * 512, 2 * 240));
+        QVERIFY(f_->mapWindow().screen()->availableGeometry().contains(f_->mapWindow().frameGeometry()));
     }
 
     void faultyProjectChangesNothing() {

@@ -58,8 +58,10 @@ struct UndoFixture : EditorFixture {
     bool viewsShowTheState() {
         QImage overview(256, 256, QImage::Format_RGB32);
         DrawOverviewImage(state, overview);
-        QImage map(mapCanvas().drawingSize(), QImage::Format_RGB32);
-        DrawCharMap(state, map);
+        // A scrolled map's picture covers the part in view.
+        QImage map(mapCanvas().picture().size(), QImage::Format_RGB32);
+        DrawCharMap(state, map, nullptr, TextCursorFrame::Hidden, std::nullopt,
+                    mapCanvas().pictureArea().topLeft() / (8 * state.mapZoom));
         return overview == views().overviewImage && map == mapCanvas().picture() &&
                mainWindow().rowValuesField->toPlainText() == RowValuesText(GlyphBytesOf(state.doc.glyphs, state.cursor.code));
     }
