@@ -10,7 +10,7 @@
 #include "char_map_grid.h"
 #include "charset_presets.h"
 #include "document.h"
-#include "machine_colours.h"
+#include "machine_palettes.h"
 
 namespace tilbex {
 
@@ -23,6 +23,26 @@ using Pattern = std::uint64_t;
 constexpr std::uint8_t kOutside = 255;  // a pixel past the picture's edge
 constexpr int kPaletteMax = 16;
 
+// How the machine's screen gives a cell its two colours.
+enum class CellColourRule {
+    OnePair,   // one paper and one ink for the whole screen
+    C64,       // one background for the screen, an ink (0..15) per cell
+    Spectrum,  // ink and paper 0..7 per cell, both at normal or both at bright level
+    Pc,        // foreground 0..15 and background 0..7 per cell
+};
+
+CellColourRule RuleOf(ColourLayout layout) {
+    switch (layout) {
+        case ColourLayout::C64ColourRam:
+            return CellColourRule::C64;
+        case ColourLayout::SpectrumAttributes:
+            return CellColourRule::Spectrum;
+        case ColourLayout::PcAttributes:
+            return CellColourRule::Pc;
+    }
+    return CellColourRule::OnePair;
+}
+
 struct Palette {
     CellColourRule rule = CellColourRule::OnePair;
     std::vector<Rgb> colours;
@@ -32,9 +52,9 @@ struct Palette {
 
 Palette PaletteFor(const CharsetPreset* machine) {
     Palette palette;
-    if (const MachineColours* colours = machine ? FindMachineColours(machine->name) : nullptr) {
-        palette.rule = colours->rule;
-        palette.colours.assign(colours->palette.begin(), colours->palette.end());
+    if (const MachinePalette* colours = machine ? machine->palette : nullptr) {
+        palette.rule = RuleOf(colours->layout);
+        palette.colours.assign(colours->colours.begin(), colours->colours.end());
     } else if (machine) {
         palette.colours = {machine->paper, machine->ink};
     } else {
@@ -701,8 +721,6 @@ int MostCommonNumber(std::span<const std::uint8_t> numbers, int fallback) {
 
 }  // namespace
 
-bool PictureFitsMap(const PictureCells& cells) { return cells.cols <= kMapColumns && cells.rows <= kMapRows; }
-
 void PutPictureInto(Document& document, const PictureCells& cells, const CharsetPreset* set) {
     if (set) {
         LoadPreset(document, *set);
@@ -714,9 +732,23 @@ void PutPictureInto(Document& document, const PictureCells& cells, const Charset
         if (cells.machine) document.machine = cells.machine;
     }
     SetVisibleSize(document.map, cells.cols, cells.rows);
+    const MachinePalette* palette = cells.machine ? cells.machine->palette : nullptr;
+    if (palette) {
+        document.colourMachine = cells.machine;
+        if (palette->layout == ColourLayout::C64ColourRam) document.background = cells.background;
+    }
     for (int y = 0; y < cells.rows; ++y)
-        for (int x = 0; x < cells.cols; ++x)
-            SetCell(document.map, x, y, cells.codes[std::size_t(y) * std::size_t(cells.cols) + std::size_t(x)]);
+        for (int x = 0; x < cells.cols; ++x) {
+            const std::size_t cell = std::size_t(y) * std::size_t(cells.cols) + std::size_t(x);
+            SetCell(document.map, x, y, cells.codes[cell]);
+            // The Spectrum's bright colours are its palette's second half.
+            const bool bright = palette && palette->layout == ColourLayout::SpectrumAttributes &&
+                                (cells.inks[cell] >= 8 || cells.papers[cell] >= 8);
+            if (palette)
+                SetCellColour(document.map, x, y,
+                              {std::uint8_t(bright ? cells.inks[cell] & 7 : cells.inks[cell]),
+                               std::uint8_t(bright ? cells.papers[cell] & 7 : cells.papers[cell]), bright, false});
+        }
 }
 
 }  // namespace tilbex

@@ -81,12 +81,10 @@ PictureCells ConvertPicture(const RgbPicture& picture, const PictureOptions& opt
 
 namespace tilbex {
 
-// Whether the map grid holds the picture's cells.
-bool PictureFitsMap(const PictureCells& cells);
-
 // The converted picture becomes the document: its glyphs (onto a set: the
-// set as choosing it loads it), the map's size and cells, the machine, and
-// the colours its cells show most.
+// set as choosing it loads it), the map's size and cells, the machine, the
+// colours its cells show most, and on a machine with a colour per cell each
+// cell's colours (and the C64's background).
 void PutPictureInto(Document& document, const PictureCells& cells, const CharsetPreset* set);
 
 }  // namespace tilbex

@@ -163,13 +163,7 @@ void PictureImportDialog::ShowPalette() {
 void PictureImportDialog::Convert() {
     ShowPalette();
     const PictureCells cells = ConvertWithProgress(this, picture_, Options());
-    QString refusal = PictureRefusal(cells);
-    if (refusal.isEmpty() && !PictureFitsMap(cells))
-        refusal = QStringLiteral("The picture needs %1 x %2 cells; the map holds at most %3 x %4.")
-                      .arg(cells.cols)
-                      .arg(cells.rows)
-                      .arg(kMapColumns)
-                      .arg(kMapRows);
+    const QString refusal = PictureRefusal(cells);
     if (refusal.isEmpty()) {
         result_ = cells;
         preview_->setPixmap(QPixmap::fromImage(DrawPictureCells(cells, zoom_)));
@@ -193,21 +187,6 @@ void ImportPictureCommand(AppState& state, Views& views) {
     const PictureFile file = ReadPictureFile(choice.path);
     if (file.image.isNull()) {
         dialogs.ShowMessage(kTitle, file.error + QLatin1Char('\n') + choice.path);
-        return;
-    }
-    const QSize cells((file.image.width() + 7) / 8, (file.image.height() + 7) / 8);
-    if (cells.width() > kMapColumns || cells.height() > kMapRows) {
-        dialogs.ShowMessage(kTitle, QStringLiteral("The picture is %1 x %2 pixels, %3 x %4 cells; the map holds at "
-                                                   "most %5 x %6 cells (%7 x %8 pixels).\n%9")
-                                        .arg(file.image.width())
-                                        .arg(file.image.height())
-                                        .arg(cells.width())
-                                        .arg(cells.height())
-                                        .arg(kMapColumns)
-                                        .arg(kMapRows)
-                                        .arg(kMapColumns * 8)
-                                        .arg(kMapRows * 8)
-                                        .arg(choice.path));
         return;
     }
     PictureImportDialog dialog(file.image, state.mapZoom, QApplication::activeWindow());

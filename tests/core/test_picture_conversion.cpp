@@ -4,7 +4,6 @@
 #include <set>
 
 #include "charset_presets.h"
-#include "machine_colours.h"
 #include "picture_conversion.h"
 
 using namespace tilbex;
@@ -28,8 +27,8 @@ struct Picture {
 };
 
 std::vector<Rgb> PaletteOf(const CharsetPreset* machine) {
-    if (const MachineColours* colours = machine ? FindMachineColours(machine->name) : nullptr)
-        return {colours->palette.begin(), colours->palette.end()};
+    if (const MachinePalette* colours = machine ? machine->palette : nullptr)
+        return {colours->colours.begin(), colours->colours.end()};
     if (machine) return {machine->paper, machine->ink};
     return {Rgb{0, 0, 0}, Rgb{255, 255, 255}};
 }
@@ -82,7 +81,7 @@ std::vector<CharCode> DistinctCodes(const CharsetPreset& set) {
 PictureCells RandomScreen(const CharsetPreset& set, int cols, int rows, unsigned seed) {
     std::mt19937 random(seed);
     const std::vector<CharCode> codes = DistinctCodes(set);
-    const MachineColours* colours = FindMachineColours(set.name);
+    const MachinePalette* colours = set.palette;
     PictureCells screen;
     screen.cols = cols;
     screen.rows = rows;
@@ -90,10 +89,10 @@ PictureCells RandomScreen(const CharsetPreset& set, int cols, int rows, unsigned
         screen.codes.push_back(codes[random() % codes.size()]);
         int ink = 1;
         int paper = 0;
-        if (colours && colours->rule == CellColourRule::C64) {
+        if (colours && colours->layout == ColourLayout::C64ColourRam) {
             paper = 6;
             do ink = int(random() % 16); while (ink == paper);
-        } else if (colours && colours->rule == CellColourRule::Spectrum) {
+        } else if (colours && colours->layout == ColourLayout::SpectrumAttributes) {
             const int bright = random() % 2 ? 8 : 0;
             paper = 1 + int(random() % 7);
             do ink = 1 + int(random() % 7); while (ink == paper);

@@ -11,6 +11,7 @@
 
 #include "charset_presets.h"
 #include "editor_fixture.h"
+#include "picture_image.h"
 #include "picture_import.h"
 
 namespace {
@@ -111,27 +112,51 @@ private slots:
         QVERIFY(std::equal(c64.glyphData.begin(), c64.glyphData.end(), f.state.doc.glyphs.begin()));
     }
 
-    // Cancelling the dialog, a picture larger than the map, and a file that
-    // is no picture change nothing.
+    // Cancelling the dialog and a file that is no picture change nothing.
     void refusalsChangeNothing() {
         EditorFixture f;
         const Document before = f.state.doc;
         f.dialogs.AnswerWith(dir_.filePath("hopper.png"));
         WhenDialogOpens([](PictureImportDialog& dialog) { dialog.reject(); });
         f.choose(CommandId::ImportPicture);
-        f.dialogs.AnswerWith(kPhotograph);
-        f.choose(CommandId::ImportPicture);
         const QString notPicture = dir_.filePath("h.map");
         f.dialogs.AnswerWith(notPicture);
         f.choose(CommandId::ImportPicture);
         QVERIFY(f.state.doc == before);
-        QCOMPARE(f.dialogs.messages.size(), 2);
+        QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("Import picture"));
-        QCOMPARE(f.dialogs.messages[0].text,
-                 "The picture is 512 x 600 pixels, 64 x 75 cells; the map holds at most 81 x 51 cells "
-                 "(648 x 408 pixels).\n" + kPhotograph);
-        QVERIFY(f.dialogs.messages[1].text.startsWith("Cannot read the picture: "));
-        QVERIFY(f.dialogs.messages[1].text.endsWith(notPicture));
+        QVERIFY(f.dialogs.messages[0].text.startsWith("Cannot read the picture: "));
+        QVERIFY(f.dialogs.messages[0].text.endsWith(notPicture));
+    }
+
+    // The whole photograph, 64 x 75 cells, in the ZX Spectrum's colours:
+    // each cell's ink, paper and bright as the conversion chose them.
+    void cellColoursOfAColourMachine() {
+        EditorFixture f;
+        f.dialogs.AnswerWith(kPhotograph);
+        WhenDialogOpens([&](PictureImportDialog& dialog) {
+            auto& machines = Control<QComboBox>(dialog, "pictureMachine");
+            machines.setCurrentIndex(machines.findText("ZX Spectrum"));
+            Control<QRadioButton>(dialog, "pictureBudget").click();
+            dialog.accept();
+        });
+        f.choose(CommandId::ImportPicture);
+        QCOMPARE(f.state.doc.map.cols, 64);
+        QCOMPARE(f.state.doc.map.rows, 75);
+        PictureOptions options;
+        options.way = PictureWay::Budget;
+        options.budget = 128;
+        options.machine = FindPresetByName("zx-spectrum");
+        const PictureCells cells = ConvertImage(QImage(kPhotograph), options);
+        for (int y = 0; y < cells.rows; ++y)
+            for (int x = 0; x < cells.cols; ++x) {
+                const std::size_t c = std::size_t(y * cells.cols + x);
+                const CellColour colour = CellColourAt(f.state.doc.map, x, y);
+                QVERIFY(CellPainted(f.state.doc.map, x, y));
+                QCOMPARE(int(colour.ink | (colour.bright ? 8 : 0)), int(cells.inks[c] | (colour.bright ? 8 : 0)));
+                QCOMPARE(int(colour.paper | (colour.bright ? 8 : 0)), int(cells.papers[c] | (colour.bright ? 8 : 0)));
+                QCOMPARE(colour.bright, cells.inks[c] >= 8 || cells.papers[c] >= 8);
+            }
     }
 
     // The exact way refuses a photograph of too many patterns: no OK.
