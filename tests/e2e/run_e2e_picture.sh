@@ -38,7 +38,7 @@ keys() { xdotool key --clearmodifiers --delay 60 "$@"; }
 visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 gone() { ! visible "$1"; }
 
-# The map holds at most 81 x 51 cells: the photograph's middle 512 x 400 pixels.
+# The photograph's middle 512 x 400 pixels, a 64 x 50 map.
 picture="$work/hopper.png"
 convert "$photograph" -crop 512x400+0+60 +repage "$picture"
 "$converter" --picture --budget 128 --font "$work/expected.fnt" --map "$work/expected.map" "$picture" \

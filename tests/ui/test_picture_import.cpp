@@ -49,7 +49,7 @@ private slots:
         QVERIFY(dir_.isValid());
         const QImage photograph(kPhotograph);
         QVERIFY2(!photograph.isNull(), "the photograph is not installed (scripts/setup installs it)");
-        // The map grid holds 81 x 51 cells: the photograph's middle 512 x 400 pixels.
+        // The photograph's middle 512 x 400 pixels, a 64 x 50 map.
         QVERIFY(photograph.copy(0, 60, 512, 400).save(dir_.filePath("hopper.png")));
     }
 
