@@ -427,6 +427,8 @@ private slots:
         dismissPopups();
         // A stroke still held at the end is closed by the first undo.
         const Document end = f.state.doc;
+        // The storm's own undo keys may leave steps to redo beyond the end.
+        const std::size_t beyondEnd = f.state.history.steps.size() - f.state.history.done;
         const std::size_t undone = ChooseWhileEnabled(f, CommandId::Undo);
         // The size commands are no steps: undo leaves the size the storm chose last.
         start.map.cols = end.map.cols;
@@ -435,12 +437,15 @@ private slots:
                                                                  "back the start")
                                                       .arg(seed)
                                                       .arg(undone)));
-        const std::size_t redone = ChooseWhileEnabled(f, CommandId::Redo);
+        QAction& redo = *FindMenuAction(*f.mainWindow().menuBar(), CommandId::Redo);
+        std::size_t redone = 0;
+        for (; redone < undone && redo.isEnabled(); ++redone) redo.trigger();
         QCOMPARE(redone, undone);
         QVERIFY2(f.state.doc == end, qPrintable(QStringLiteral("seed %1: redoing all %2 steps does not give "
                                                                "the end")
                                                     .arg(seed)
                                                     .arg(redone)));
+        QCOMPARE(ChooseWhileEnabled(f, CommandId::Redo), beyondEnd);
         qInfo("seed %u: %zu steps undone and redone", seed, undone);
     }
 };
