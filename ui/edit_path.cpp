@@ -21,18 +21,21 @@ void CloseStep(AppState& state, Views& views) {
     ShowHistory(state, views);
 }
 
-// An edit whose change runs a modal loop (a message box about a file) may
-// see another edit arrive from that loop; it then becomes part of the
-// running one instead of splitting it.
-// A step may have changed the map's size (a project or picture opened), so
-// the map window is fitted to it as well as drawn.
-void RedrawAfterHistoryStep(AppState& state, Views& views) {
+// After an undo or redo: the text cursor stays on the map, and since a step
+// may have changed the map's size (a project or picture opened), the map
+// window is fitted to it as well as drawn.
+void ShowHistoryStep(AppState& state, Views& views) {
+    state.mapCursor = TextCursorOnMap(state.doc.map, state.mapCursor);
+    ShowHistory(state, views);
     RenderOverview(state, views);
     RenderGlyphEditor(state, views);
     FitMapWindow(state, views);
     ShowMachineColours(state, views);
 }
 
+// An edit whose change runs a modal loop (a message box about a file) may
+// see another edit arrive from that loop; it then becomes part of the
+// running one instead of splitting it.
 bool InsideRunningEdit(const AppState& state, const Views& views) {
     return state.history.open && !views.strokeOpen;
 }
@@ -77,8 +80,7 @@ void EndStroke(AppState& state, Views& views) {
 void TypingEdit(AppState& state, Views& views, std::string_view name, const EditChange& change) {
     if (!views.typingRun || state.history.openName != name) {
         BeginStroke(state, views, name);
-        if (!views.strokeOpen) return StrokeEdit(state, views, name, EditReach::MapCells, change);
-        views.typingRun = true;
+        views.typingRun = views.strokeOpen;  // not inside another running edit
         views.typingStart = state.mapCursor;
     }
     StrokeEdit(state, views, name, EditReach::MapCells, change);
@@ -88,17 +90,13 @@ void UndoEdit(AppState& state, Views& views) {
     EndStroke(state, views);
     if (state.history.open || !UndoStep(state.history, state.doc)) return;
     if (const auto cursor = UndoneStepTextCursor(state.history)) state.mapCursor = *cursor;
-    state.mapCursor = TextCursorOnMap(state.doc.map, state.mapCursor);
-    ShowHistory(state, views);
-    RedrawAfterHistoryStep(state, views);
+    ShowHistoryStep(state, views);
 }
 
 void RedoEdit(AppState& state, Views& views) {
     EndStroke(state, views);
     if (state.history.open || !RedoStep(state.history, state.doc)) return;
-    state.mapCursor = TextCursorOnMap(state.doc.map, state.mapCursor);
-    ShowHistory(state, views);
-    RedrawAfterHistoryStep(state, views);
+    ShowHistoryStep(state, views);
 }
 
 }  // namespace tilbex

@@ -34,11 +34,6 @@ if ! start_xvfb 1280x1024x24; then
     exit $skip
 fi
 
-shot() {
-    [ -n "${TILBEX_E2E_SHOTS:-}" ] && import -window root "$TILBEX_E2E_SHOTS/$1.png"
-    return 0
-}
-
 # --- the font and the screen ----------------------------------------------
 # Glyph n of the 40 is a ring with n in its middle rows; it lies at codes
 # first_code(n) and second_code(n). Every other glyph is a pattern of its

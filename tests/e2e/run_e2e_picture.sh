@@ -30,10 +30,6 @@ if ! start_xvfb 1280x1024x24; then
     exit $skip
 fi
 
-shot() {
-    [ -n "${TILBEX_E2E_SHOTS:-}" ] && import -window root "$TILBEX_E2E_SHOTS/$1.png"
-    return 0
-}
 keys() { xdotool key --clearmodifiers --delay 60 "$@"; }
 visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 gone() { ! visible "$1"; }

@@ -33,10 +33,6 @@ if ! start_xvfb 1024x768x24; then
     exit $skip
 fi
 
-shot() {
-    [ -n "${TILBEX_E2E_SHOTS:-}" ] && import -window root "$TILBEX_E2E_SHOTS/$1.png"
-    return 0
-}
 start_tilbex "$tilbex"
 eventually find_window "^$base_title" || fail "the main window did not appear"
 win=$window

@@ -35,11 +35,6 @@ if ! start_xvfb 1024x768x24; then
     exit $skip
 fi
 
-shot() {
-    [ -n "${TILBEX_E2E_SHOTS:-}" ] && import -window root "$TILBEX_E2E_SHOTS/$1.png"
-    return 0
-}
-
 # File, Save, "IBM 256 chars(2048bytes)" from code 0 into the given file,
 # chosen through the keyboard and the Save dialog.
 save_font() {
