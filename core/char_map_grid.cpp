@@ -12,8 +12,28 @@ std::uint8_t FlagsOf(const CellColour& colour) {
     return std::uint8_t(kCellPainted | (colour.bright ? kCellBright : 0) | (colour.flash ? kCellFlash : 0));
 }
 
-void GrowToRows(CharMapGrid& map, int rows) {
-    const std::size_t cells = std::size_t(std::max(rows, StoredRows(map))) * kMapStride;
+// A plane laid out again with rows `stride` cells apart, each row's cells
+// in their places and new cells set to fill.
+std::vector<std::uint8_t> Widened(const std::vector<std::uint8_t>& plane, int oldStride, int stride, int rows,
+                                  std::uint8_t fill) {
+    std::vector<std::uint8_t> wide(std::size_t(stride) * std::size_t(rows), fill);
+    for (std::size_t y = 0; y < plane.size() / std::size_t(oldStride); ++y)
+        std::copy_n(plane.begin() + std::ptrdiff_t(y * std::size_t(oldStride)), oldStride,
+                    wide.begin() + std::ptrdiff_t(y * std::size_t(stride)));
+    return wide;
+}
+
+void GrowTo(CharMapGrid& map, int cols, int rows) {
+    const int stride = std::max(cols, map.stride);
+    const int stored = std::max(rows, StoredRows(map));
+    if (stride != map.stride) {
+        map.codes = Widened(map.codes, map.stride, stride, stored, kBlankCellCode);
+        map.colours = Widened(map.colours, map.stride, stride, stored, 0);
+        map.flags = Widened(map.flags, map.stride, stride, stored, 0);
+        map.stride = stride;
+        return;
+    }
+    const std::size_t cells = std::size_t(stored) * std::size_t(stride);
     map.codes.resize(cells, kBlankCellCode);
     map.colours.resize(cells, 0);
     map.flags.resize(cells, 0);
@@ -27,7 +47,7 @@ const MapPreset* FindMapPreset(int id) {
     return it == kMapPresets.end() ? nullptr : &*it;
 }
 
-int StoredRows(const CharMapGrid& map) { return int(map.codes.size() / kMapStride); }
+int StoredRows(const CharMapGrid& map) { return int(map.codes.size() / std::size_t(map.stride)); }
 
 void InitMapPattern(CharMapGrid& map) {
     for (int y = 0; y < kMapRows; ++y)
@@ -37,11 +57,11 @@ void InitMapPattern(CharMapGrid& map) {
 void SetVisibleSize(CharMapGrid& map, int cols, int rows) {
     map.cols = std::clamp(cols, 1, kMaxMapSide);
     map.rows = std::clamp(rows, 1, kMaxMapSide);
-    GrowToRows(map, map.rows);
+    GrowTo(map, map.cols, map.rows);
 }
 
 void WriteCell(CharMapGrid& map, int x, int y, const CellPaint& paint) {
-    const std::size_t i = CellIndex(x, y);
+    const std::size_t i = CellIndex(map, x, y);
     if (paint.writeCode) map.codes[i] = paint.code;
     if (paint.colour) {
         map.colours[i] = PackColour(*paint.colour);
@@ -62,13 +82,13 @@ bool PaintCell(CharMapGrid& map, int x, int y, const CellPaint& paint) {
 
 // Codes are bytes: a value is stored modulo 256, as the map shows it.
 void SetCell(CharMapGrid& map, int x, int y, std::int32_t value) {
-    map.codes[CellIndex(x, y)] = static_cast<std::uint8_t>(value);
+    map.codes[CellIndex(map, x, y)] = static_cast<std::uint8_t>(value);
 }
 
-bool CellPainted(const CharMapGrid& map, int x, int y) { return map.flags[CellIndex(x, y)] & kCellPainted; }
+bool CellPainted(const CharMapGrid& map, int x, int y) { return map.flags[CellIndex(map, x, y)] & kCellPainted; }
 
 CellColour CellColourAt(const CharMapGrid& map, int x, int y) {
-    const std::size_t i = CellIndex(x, y);
+    const std::size_t i = CellIndex(map, x, y);
     return {std::uint8_t(map.colours[i] & 15), std::uint8_t(map.colours[i] >> 4), bool(map.flags[i] & kCellBright),
             bool(map.flags[i] & kCellFlash)};
 }
@@ -92,8 +112,8 @@ std::vector<std::uint8_t> VisibleCellBytes(const CharMapGrid& map) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(static_cast<std::size_t>(map.cols) * static_cast<std::size_t>(map.rows));
     for (int y = 0; y < map.rows; ++y)
-        bytes.insert(bytes.end(), map.codes.begin() + std::ptrdiff_t(CellIndex(0, y)),
-                     map.codes.begin() + std::ptrdiff_t(CellIndex(map.cols, y)));
+        bytes.insert(bytes.end(), map.codes.begin() + std::ptrdiff_t(CellIndex(map, 0, y)),
+                     map.codes.begin() + std::ptrdiff_t(CellIndex(map, map.cols, y)));
     return bytes;
 }
 

@@ -34,30 +34,30 @@ struct CellColour {
 // the machine's own.
 constexpr int kDefaultBackground = -1;
 
-// Rows are kMaxMapSide cells apart whatever the visible width, so a cell
-// keeps its place in the planes when the grid grows (only rows are ever
-// added) and the undo history's offsets stay valid across size changes.
-constexpr int kMapStride = kMaxMapSide;
-
 // Bits of the flags plane.
 constexpr std::uint8_t kCellPainted = 1;
 constexpr std::uint8_t kCellBright = 2;
 constexpr std::uint8_t kCellFlash = 4;
 
-// The plane index of cell (x, y).
-inline std::size_t CellIndex(int x, int y) { return std::size_t(y) * kMapStride + std::size_t(x); }
-
 struct CharMapGrid {
-    // One byte per cell in three planes, kMapStride cells per row: the code
+    // One byte per cell in three planes, stride cells per row: the code
     // (every value ever stored is a character code), ink | paper << 4, and
-    // the flags. The grid holds as many rows as the tallest size used.
-    std::vector<std::uint8_t> codes = std::vector<std::uint8_t>(std::size_t{kMapStride} * kMapRows, kBlankCellCode);
-    std::vector<std::uint8_t> colours = std::vector<std::uint8_t>(std::size_t{kMapStride} * kMapRows, 0);
-    std::vector<std::uint8_t> flags = std::vector<std::uint8_t>(std::size_t{kMapStride} * kMapRows, 0);
+    // the flags. The grid holds as many columns as the widest size used
+    // and as many rows as the tallest, so a screen of the usual sizes keeps
+    // its planes small for the edits and the undo steps that walk them.
+    std::vector<std::uint8_t> codes = std::vector<std::uint8_t>(std::size_t{kMapColumns} * kMapRows, kBlankCellCode);
+    std::vector<std::uint8_t> colours = std::vector<std::uint8_t>(std::size_t{kMapColumns} * kMapRows, 0);
+    std::vector<std::uint8_t> flags = std::vector<std::uint8_t>(std::size_t{kMapColumns} * kMapRows, 0);
+    int stride = kMapColumns;
     int cols = 1;
     int rows = 1;
     friend bool operator==(const CharMapGrid&, const CharMapGrid&) = default;
 };
+
+// The plane index of cell (x, y).
+inline std::size_t CellIndex(const CharMapGrid& map, int x, int y) {
+    return std::size_t(y) * std::size_t(map.stride) + std::size_t(x);
+}
 
 struct MapPreset {
     int id;  // command number of the Map menu item
@@ -76,15 +76,17 @@ inline constexpr std::array<MapPreset, 5> kMapPresets{{
 // nullptr for an id that is not a map size command.
 const MapPreset* FindMapPreset(int id);
 
-// Rows the grid holds: at least the start pattern's, and the tallest size used.
+// Rows and columns the grid holds: at least the start pattern's, and the
+// tallest and the widest size used.
 int StoredRows(const CharMapGrid& map);
+inline int StoredColumns(const CharMapGrid& map) { return map.stride; }
 
 // Diagonal bands x + y over the start pattern's 81 x 51 cells, hidden cells
 // included.
 void InitMapPattern(CharMapGrid& map);
 
 // Stores the size, each side within 1..1024; the grid grows to hold it and
-// keeps every cell it had.
+// keeps every cell where it was.
 void SetVisibleSize(CharMapGrid& map, int cols, int rows);
 
 // What painting, filling or typing writes into a cell: its code unless
@@ -122,9 +124,9 @@ void RemapCells(CharMapGrid& map, const CodeMap& codes);
 // The codes that at least one visible cell shows.
 GlyphFlags UsedCodes(const CharMapGrid& map);
 
-// x must lie within 0..1023 and y within the stored rows. Inline:
+// x and y must lie within the stored columns and rows. Inline:
 // renderers and whole-screen operations read every cell.
-inline std::int32_t CellAt(const CharMapGrid& map, int x, int y) { return map.codes[CellIndex(x, y)]; }
+inline std::int32_t CellAt(const CharMapGrid& map, int x, int y) { return map.codes[CellIndex(map, x, y)]; }
 void SetCell(CharMapGrid& map, int x, int y, std::int32_t value);
 
 // A cell's painted colour, or none while it holds the machine's default.

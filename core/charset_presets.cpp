@@ -34,8 +34,8 @@ void ConvertColours(Document& document, const MachinePalette& from, const Machin
         if (!(map.flags[i] & kCellPainted)) continue;
         const std::size_t key = map.colours[i] | std::size_t(map.flags[i] >> 1) << 8;
         std::optional<CellColour>& colour = converted[key];
-        const int x = int(i % kMapStride);
-        const int y = int(i / kMapStride);
+        const int x = int(i % std::size_t(map.stride));
+        const int y = int(i / std::size_t(map.stride));
         if (!colour) {
             const CellColour old = CellColourAt(map, x, y);
             colour = NearestCellColour(to, InkRgb(from, old), PaperRgb(from, old, document.background), old.flash);

@@ -27,12 +27,14 @@ std::span<std::uint8_t> BytesOf(T& object) {
 }
 
 // The document's fields of fixed size, then the map's planes, whose length
-// follows the rows the grid holds; a delta names its parts by this order.
+// follows the columns and rows the grid holds (a step that widens the grid
+// holds the planes' whole old and new layouts); a delta names its parts by
+// this order.
 template <typename D>
 auto FixedParts(D& document) {
-    return std::array{BytesOf(document.glyphs),    BytesOf(document.colors),  BytesOf(document.map.cols),
-                      BytesOf(document.map.rows),  BytesOf(document.machine), BytesOf(document.colourMachine),
-                      BytesOf(document.background)};
+    return std::array{BytesOf(document.glyphs),        BytesOf(document.colors),     BytesOf(document.map.stride),
+                      BytesOf(document.map.cols),      BytesOf(document.map.rows),   BytesOf(document.machine),
+                      BytesOf(document.colourMachine), BytesOf(document.background)};
 }
 
 template <typename D>
@@ -48,8 +50,10 @@ constexpr std::size_t kFixedPartCount = std::tuple_size_v<decltype(FixedParts(st
 // low two bits say what follows and whose rest is a count.
 enum Token : std::size_t { kEnd = 0, kSkip = 1, kLiteral = 2, kRepeat = 3 };
 
-// Runs of equal bytes shorter than this are cheaper stored as they are.
-constexpr std::size_t kMinRepeat = 4;
+// Runs of zeros or of a repeated byte shorter than this stay inside a
+// literal: they cost it a few bytes, where breaking it costs two tokens and
+// makes undo work through many short ones.
+constexpr std::size_t kMinRun = 16;
 
 void PutNumber(Bytes& out, std::size_t value) {
     while (value >= 128) {
@@ -72,12 +76,27 @@ void PutToken(Bytes& out, Token token, std::size_t count) { PutNumber(out, count
 
 std::uint8_t ByteOr0(std::span<const std::uint8_t> bytes, std::size_t i) { return i < bytes.size() ? bytes[i] : 0; }
 
+// out = a ^ b over n bytes, eight at a time (the build does not vectorize
+// loops by itself); out may be a.
+void XorBytes(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t wordA;
+        std::uint64_t wordB;
+        std::memcpy(&wordA, a + i, 8);
+        std::memcpy(&wordB, b + i, 8);
+        wordA ^= wordB;
+        std::memcpy(out + i, &wordA, 8);
+    }
+    for (; i < n; ++i) out[i] = a[i] ^ b[i];
+}
+
 // The exclusive-or of before and after, with before's and after's missing
 // tails as zeros.
 Bytes XorOf(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
     Bytes x(std::max(before.size(), after.size()));
     const std::size_t common = std::min(before.size(), after.size());
-    for (std::size_t i = 0; i < common; ++i) x[i] = before[i] ^ after[i];
+    XorBytes(x.data(), before.data(), after.data(), common);
     for (std::size_t i = common; i < x.size(); ++i) x[i] = ByteOr0(before, i) ^ ByteOr0(after, i);
     return x;
 }
@@ -98,25 +117,34 @@ std::size_t RunLength(const Bytes& x, std::size_t from) {
 bool AppendTokens(const Bytes& x, Bytes& delta) {
     bool changed = false;
     std::size_t i = 0;
+    // Zeros that run to the end need no token.
+    const auto breaksLiteral = [&x](std::size_t at, std::size_t run) {
+        return run >= kMinRun || (x[at] == 0 && at + run == x.size());
+    };
     while (i < x.size()) {
         const std::size_t run = RunLength(x, i);
-        if (x[i] == 0) {
-            if (i + run < x.size()) PutToken(delta, kSkip, run);
-        } else if (run >= kMinRepeat) {
-            PutToken(delta, kRepeat, run);
-            delta.push_back(x[i]);
-        } else {
-            // Literal bytes up to the next zero or long repeat.
-            std::size_t end = i + run;
-            while (end < x.size() && x[end] != 0 && RunLength(x, end) < kMinRepeat) end += RunLength(x, end);
-            PutToken(delta, kLiteral, end - i);
-            delta.insert(delta.end(), x.begin() + std::ptrdiff_t(i), x.begin() + std::ptrdiff_t(end));
-            i = end;
-            changed = true;
+        if (breaksLiteral(i, run)) {
+            if (x[i] != 0) {
+                PutToken(delta, kRepeat, run);
+                delta.push_back(x[i]);
+                changed = true;
+            } else if (i + run < x.size()) {
+                PutToken(delta, kSkip, run);
+            }
+            i += run;
             continue;
         }
-        changed |= x[i] != 0;
-        i += run;
+        // Literal bytes up to the next long run.
+        std::size_t end = i + run;
+        while (end < x.size()) {
+            const std::size_t next = RunLength(x, end);
+            if (breaksLiteral(end, next)) break;
+            end += next;
+        }
+        PutToken(delta, kLiteral, end - i);
+        delta.insert(delta.end(), x.begin() + std::ptrdiff_t(i), x.begin() + std::ptrdiff_t(end));
+        changed = true;
+        i = end;
     }
     PutToken(delta, kEnd, 0);
     return changed;
@@ -135,6 +163,18 @@ void AppendPart(std::size_t part, std::span<const std::uint8_t> before, std::spa
     if (!AppendTokens(XorOf(before, after), delta) && before.size() == after.size()) delta.resize(start);
 }
 
+void XorRepeated(std::span<std::uint8_t> bytes, std::uint8_t value) {
+    const std::array<std::uint8_t, 64> repeated = [value] {
+        std::array<std::uint8_t, 64> r;
+        r.fill(value);
+        return r;
+    }();
+    for (std::size_t at = 0; at < bytes.size(); at += repeated.size()) {
+        const std::size_t n = std::min(repeated.size(), bytes.size() - at);
+        XorBytes(bytes.data() + at, bytes.data() + at, repeated.data(), n);
+    }
+}
+
 // Applies the tokens at in to bytes, leaving in after them.
 void ApplyTokens(const std::uint8_t*& in, std::span<std::uint8_t> bytes) {
     std::size_t at = 0;
@@ -147,10 +187,11 @@ void ApplyTokens(const std::uint8_t*& in, std::span<std::uint8_t> bytes) {
             case kSkip:
                 break;
             case kLiteral:
-                for (std::size_t i = 0; i < count; ++i) bytes[at + i] ^= *in++;
+                XorBytes(bytes.data() + at, bytes.data() + at, in, count);
+                in += count;
                 break;
             case kRepeat:
-                for (std::size_t i = 0; i < count; ++i) bytes[at + i] ^= *in;
+                XorRepeated(bytes.subspan(at, count), *in);
                 ++in;
                 break;
         }
@@ -161,7 +202,8 @@ void ApplyTokens(const std::uint8_t*& in, std::span<std::uint8_t> bytes) {
 // Takes the document from one side of a step to the other: the exclusive-or
 // is the same both ways, only a plane's length differs.
 void ApplyDelta(Document& document, std::deque<std::uint8_t>::const_iterator at, std::size_t deltaBytes, bool undo) {
-    const Bytes delta(at, at + std::ptrdiff_t(deltaBytes));
+    Bytes delta(deltaBytes);
+    std::copy_n(at, deltaBytes, delta.begin());
     const auto fixed = FixedParts(document);
     const auto planes = Planes(document);
     const std::uint8_t* in = delta.data();

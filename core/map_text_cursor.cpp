@@ -48,7 +48,7 @@ void TypeCode(CharMapGrid& map, MapTextCursor& cursor, const CellPaint& paint) {
 
 void InsertCode(CharMapGrid& map, MapTextCursor& cursor, const CellPaint& paint) {
     // The cells move with their colours.
-    const auto row = std::ptrdiff_t(CellIndex(0, cursor.y));
+    const auto row = std::ptrdiff_t(CellIndex(map, 0, cursor.y));
     for (std::vector<std::uint8_t>* plane : {&map.codes, &map.colours, &map.flags})
         std::copy_backward(plane->begin() + row + cursor.x, plane->begin() + row + map.cols - 1,
                            plane->begin() + row + map.cols);

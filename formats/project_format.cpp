@@ -76,7 +76,7 @@ QJsonArray GlyphStrings(const GlyphTable& glyphs) {
 int UsedColumns(const CharMapGrid& map) {
     int columns = std::max(kMapColumns, map.cols);
     for (int y = 0; y < StoredRows(map); ++y)
-        for (int x = kMaxMapSide - 1; x >= columns; --x)
+        for (int x = StoredColumns(map) - 1; x >= columns; --x)
             if (CellAt(map, x, y) != kBlankCellCode || CellPainted(map, x, y)) {
                 columns = x + 1;
                 break;

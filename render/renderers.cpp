@@ -147,17 +147,29 @@ struct MapRedraw {
     int newTinted = newHighlight ? int(*newHighlight) : -1;
 
     bool needed(const CharMapGrid& map, const MapArea& area, int x, int y) const {
-        if (all) return true;
-        const std::size_t i = CellIndex(area.first.x() + x, area.first.y() + y);
-        const std::size_t j = area.shownIndex(x, y);
+        return all || cellNeeded(map, CellIndex(map, area.first.x() + x, area.first.y() + y), area.shownIndex(x, y),
+                                 area.first.x() + x, area.first.y() + y);
+    }
+
+    // needed() for each cell of the area's row y, in one pass over the
+    // row's bytes.
+    void neededInRow(const CharMapGrid& map, const MapArea& area, int y, bool* out) const {
+        const std::size_t i = CellIndex(map, area.first.x(), area.first.y() + y);
+        const std::size_t j = area.shownIndex(0, y);
+        for (int x = 0; x < area.cols; ++x)
+            out[x] = all || cellNeeded(map, i + std::size_t(x), j + std::size_t(x), area.first.x() + x,
+                                       area.first.y() + y);
+    }
+
+    // Cell i of the map's planes, shown as cell j of the picture.
+    [[gnu::always_inline]] bool cellNeeded(const CharMapGrid& map, std::size_t i, std::size_t j, int mapX,
+                                           int mapY) const {
         const CharCode now = map.codes[i];
         const CharCode was = shown->codes[j];
         const bool pixelsChanged =
             now == was ? changedGlyphs[now]
                        : std::memcmp(glyphs->data() + std::size_t{kGlyphBytes} * now,
                                      shown->picture.glyphs.data() + std::size_t{kGlyphBytes} * was, kGlyphBytes) != 0;
-        const int mapX = area.first.x() + x;
-        const int mapY = area.first.y() + y;
         return pixelsChanged || map.colours[i] != shown->colours[j] || map.flags[i] != shown->flags[j] ||
                (overlayChanged && MarksOf(oldOverlay, mapX, mapY) != MarksOf(newOverlay, mapX, mapY)) ||
                ((now == newTinted) != (was == oldTinted));
@@ -293,17 +305,19 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
     std::array<Run, kMaxMapSide / 2 + 1> runs;
     // A band's papers and paper ^ inks, cell by cell.
     std::array<CellPair, kMaxMapSide> cellPairs;
+    std::array<bool, kMaxMapSide> neededCells;
     QRect drawn;
     for (int cellRow = 0; cellRow < area.rows; ++cellRow) {
-        const std::size_t rowStart = CellIndex(area.first.x(), area.first.y() + cellRow);
+        const std::size_t rowStart = CellIndex(map, area.first.x(), area.first.y() + cellRow);
         const std::uint8_t* codes = map.codes.data() + rowStart;
         const std::uint8_t* colours = map.colours.data() + rowStart;
         const std::uint8_t* flags = map.flags.data() + rowStart;
         int runCount = 0;
         if (redraw.all) runs[runCount++] = {0, area.width};
         bool inRun = false;
+        if (!redraw.all) redraw.neededInRow(map, area, cellRow, neededCells.data());
         for (int x = 0; !redraw.all && x < area.cols; ++x) {
-            const bool needed = redraw.needed(map, area, x, cellRow);
+            const bool needed = neededCells[std::size_t(x)];
             if (needed && !inRun) runs[runCount++].from = x;
             if (needed) runs[runCount - 1].to = std::min(area.width, x * kCell + kCell);
             inRun = needed;
@@ -369,7 +383,7 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
 
 bool AnyPaintedCell(const CharMapGrid& map, const MapArea& area) {
     for (int y = 0; y < area.rows; ++y) {
-        const auto row = map.flags.begin() + std::ptrdiff_t(CellIndex(area.first.x(), area.first.y() + y));
+        const auto row = map.flags.begin() + std::ptrdiff_t(CellIndex(map, area.first.x(), area.first.y() + y));
         if (std::any_of(row, row + area.cols, [](std::uint8_t f) { return f & kCellPainted; })) return true;
     }
     return false;
@@ -428,7 +442,7 @@ void RememberCells(const CharMapGrid& map, const MapArea& area, MapPictureMemory
     const std::size_t count = std::size_t(area.cols) * std::size_t(area.rows);
     for (auto* plane : {&memory.codes, &memory.colours, &memory.flags}) plane->resize(count);
     for (int y = 0; y < area.rows; ++y) {
-        const std::size_t from = CellIndex(area.first.x(), area.first.y() + y);
+        const std::size_t from = CellIndex(map, area.first.x(), area.first.y() + y);
         const std::size_t to = area.shownIndex(0, y);
         std::copy_n(map.codes.begin() + std::ptrdiff_t(from), area.cols, memory.codes.begin() + std::ptrdiff_t(to));
         std::copy_n(map.colours.begin() + std::ptrdiff_t(from), area.cols, memory.colours.begin() + std::ptrdiff_t(to));

@@ -30,6 +30,26 @@ private slots:
             for (int x = 0; x < kMapColumns; ++x) QCOMPARE(CellAt(s.doc.map, x, y), (x < 32 && y < 24) ? 65 : x + y);
     }
 
+    // Growing wider lays the rows out again: every cell, colour and hidden
+    // row keeps its place, the new cells are blank, and a narrower size later
+    // still finds them.
+    void growingKeepsCells() {
+        CharMapGrid map;
+        InitMapPattern(map);
+        SetVisibleSize(map, 32, 24);
+        SetCellColour(map, 80, 50, {2, 6, true, false});
+        SetVisibleSize(map, 300, 60);
+        SetCell(map, 299, 59, 7);
+        SetVisibleSize(map, 40, 25);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const int expected = x < kMapColumns && y < kMapRows ? x + y : x == 299 && y == 59 ? 7 : kBlankCellCode;
+                if (CellAt(map, x, y) != expected) QFAIL(qPrintable(QString("cell %1, %2").arg(x).arg(y)));
+                QCOMPARE(CellPainted(map, x, y), x == 80 && y == 50);
+            }
+        QVERIFY((CellColourAt(map, 80, 50) == CellColour{2, 6, true, false}));
+    }
+
     void paintCellBounds_data() {
         QTest::addColumn<int>("x");
         QTest::addColumn<int>("y");

@@ -215,6 +215,7 @@ private slots:
             SetCell(st.doc.map, 299, 699, 1);
         }));
         QCOMPARE(StoredRows(small.doc.map), 700);
+        QCOMPARE(StoredColumns(small.doc.map), 300);
         QVERIFY(UndoStep(small.history, small.doc));
         QVERIFY(small.doc == start);
         QVERIFY(RedoStep(small.history, small.doc));

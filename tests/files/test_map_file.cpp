@@ -197,8 +197,8 @@ private slots:
                                         .arg(preset.cols)
                                         .arg(round)
                                         .arg(file.size())
-                                        .arg(firstDifference % kMapStride)
-                                        .arg(firstDifference / kMapStride)));
+                                        .arg(firstDifference % state.doc.map.stride)
+                                        .arg(firstDifference / state.doc.map.stride)));
             }
         }
     }
