@@ -3,13 +3,14 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 
 #include "charset_presets.h"
 #include "main_window.h"
 #include "menu_table.h"
 #include "paint_colour.h"
-#include "row_pixels.h"
+#include "swatch.h"
 #include "views.h"
 
 namespace tilbex {
@@ -20,7 +21,8 @@ CommandId Numbered(CommandId first, int i) { return CommandId(int(first) + i); }
 
 QIcon Swatch(Rgb colour) {
     QPixmap pixmap(16, 16);
-    pixmap.fill(QColor(ToQRgb(colour)));
+    QPainter painter(&pixmap);
+    DrawSwatch(painter, pixmap.rect(), colour);
     return QIcon(pixmap);
 }
 

@@ -22,6 +22,7 @@
 #include "menu_table.h"
 #include "picture_file.h"
 #include "picture_image.h"
+#include "swatch.h"
 #include "views.h"
 
 namespace tilbex {
@@ -49,12 +50,8 @@ QPixmap PaletteStrip(const std::vector<Rgb>& palette) {
     constexpr int kSwatch = 16;
     QPixmap strip(kSwatch * int(palette.size()), kSwatch);
     QPainter painter(&strip);
-    painter.setPen(Qt::darkGray);
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-        const QRect swatch(int(i) * kSwatch, 0, kSwatch - 1, kSwatch - 1);
-        painter.fillRect(swatch, QColor(palette[i].red, palette[i].green, palette[i].blue));
-        painter.drawRect(swatch);  // white shows on the dialog's grey too
-    }
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        DrawSwatch(painter, QRect(int(i) * kSwatch, 0, kSwatch, kSwatch), palette[i]);
     return strip;
 }
 
