@@ -19,11 +19,21 @@ CellRect CellRectBetween(const CharMapGrid& map, MapTextCursor corner, MapTextCu
 }
 
 CellBlock CopyCells(const CharMapGrid& map, CellRect rect) {
-    CellBlock block{rect.cols, rect.rows, {}};
-    block.codes.reserve(std::size_t(rect.cols) * std::size_t(rect.rows));
+    CellBlock block{rect.cols, rect.rows, {}, {}};
+    const std::size_t cells = std::size_t(rect.cols) * std::size_t(rect.rows);
+    block.codes.reserve(cells);
+    block.colours.reserve(cells);
     for (int y = rect.y; y < rect.y + rect.rows; ++y)
-        for (int x = rect.x; x < rect.x + rect.cols; ++x) block.codes.push_back(CellAt(map, x, y));
+        for (int x = rect.x; x < rect.x + rect.cols; ++x) {
+            block.codes.push_back(CellAt(map, x, y));
+            block.colours.push_back(CellPainted(map, x, y) ? std::optional(CellColourAt(map, x, y)) : std::nullopt);
+        }
     return block;
+}
+
+void ConvertBlockColours(CellBlock& block, const MachinePalette& from, const MachinePalette& to, int background) {
+    for (std::optional<CellColour>& colour : block.colours)
+        if (colour) colour = ConvertedCellColour(from, to, *colour, background);
 }
 
 void FillCells(CharMapGrid& map, CellRect rect, CharCode code) {
@@ -35,8 +45,17 @@ bool PlaceCells(CharMapGrid& map, MapTextCursor at, const CellBlock& block) {
     bool wrote = false;
     for (int row = 0; row < block.rows; ++row)
         for (int col = 0; col < block.cols; ++col) {
-            if (!OnVisibleMap(map, at.x + col, at.y + row)) continue;
-            SetCell(map, at.x + col, at.y + row, block.codes[std::size_t(row) * std::size_t(block.cols) + col]);
+            const int x = at.x + col;
+            const int y = at.y + row;
+            if (!OnVisibleMap(map, x, y)) continue;
+            const std::size_t i = std::size_t(row) * std::size_t(block.cols) + std::size_t(col);
+            SetCell(map, x, y, block.codes[i]);
+            if (!block.colours.empty()) {
+                if (block.colours[i])
+                    SetCellColour(map, x, y, *block.colours[i]);
+                else
+                    ResetCellColour(map, x, y);
+            }
             wrote = true;
         }
     return wrote;

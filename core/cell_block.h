@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "char_map_grid.h"
+#include "machine_palettes.h"
 #include "map_text_cursor.h"
 #include "text_codes.h"
 
@@ -28,16 +30,27 @@ struct CellBlock {
     int cols = 0;
     int rows = 0;
     std::vector<std::int32_t> codes;
+    // Each cell's painted colour, none for one holding the machine's
+    // default; empty for a block of codes alone.
+    std::vector<std::optional<CellColour>> colours;
     friend bool operator==(const CellBlock&, const CellBlock&) = default;
 };
 
+// The cells' codes and colours.
 CellBlock CopyCells(const CharMapGrid& map, CellRect rect);
+
+// The block's painted colours as the nearest of another palette's, as
+// switching machines takes them; background is the C64 screen's they were
+// copied from.
+void ConvertBlockColours(CellBlock& block, const MachinePalette& from, const MachinePalette& to, int background);
 
 // Every cell of rect (which lies on the visible map) becomes code.
 void FillCells(CharMapGrid& map, CellRect rect, CharCode code);
 
-// The block with its top-left cell at at; what lies beyond the right or
-// bottom edge of the visible map is cut off. False when no cell is written.
+// The block with its top-left cell at at, each cell with its colour (a
+// default one becoming default again) unless the block holds codes alone;
+// what lies beyond the right or bottom edge of the visible map is cut off.
+// False when no cell is written.
 bool PlaceCells(CharMapGrid& map, MapTextCursor at, const CellBlock& block);
 
 // Text typed from at, line by line: each new line (LF, CR LF or CR) starts

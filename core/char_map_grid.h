@@ -133,6 +133,7 @@ void SetCell(CharMapGrid& map, int x, int y, std::int32_t value);
 bool CellPainted(const CharMapGrid& map, int x, int y);
 CellColour CellColourAt(const CharMapGrid& map, int x, int y);
 void SetCellColour(CharMapGrid& map, int x, int y, const CellColour& colour);
-
+// The cell holds the machine's default again, as one never painted.
+void ResetCellColour(CharMapGrid& map, int x, int y);
 
 }  // namespace tilbex

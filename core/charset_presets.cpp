@@ -36,10 +36,7 @@ void ConvertColours(Document& document, const MachinePalette& from, const Machin
         std::optional<CellColour>& colour = converted[key];
         const int x = int(i % std::size_t(map.stride));
         const int y = int(i / std::size_t(map.stride));
-        if (!colour) {
-            const CellColour old = CellColourAt(map, x, y);
-            colour = NearestCellColour(to, InkRgb(from, old), PaperRgb(from, old, document.background), old.flash);
-        }
+        if (!colour) colour = ConvertedCellColour(from, to, CellColourAt(map, x, y), document.background);
         SetCellColour(map, x, y, *colour);
     }
     if (document.background != kDefaultBackground)

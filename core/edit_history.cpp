@@ -32,8 +32,8 @@ std::span<std::uint8_t> BytesOf(T& object) {
 // this order.
 template <typename D>
 auto FixedParts(D& document) {
-    return std::array{BytesOf(document.glyphs),        BytesOf(document.colors),     BytesOf(document.map.stride),
-                      BytesOf(document.map.cols),      BytesOf(document.map.rows),   BytesOf(document.machine),
+    return std::array{BytesOf(document.glyphs),        BytesOf(document.colors),    BytesOf(document.map.stride),
+                      BytesOf(document.map.cols),      BytesOf(document.map.rows),  BytesOf(document.machine),
                       BytesOf(document.colourMachine), BytesOf(document.background)};
 }
 

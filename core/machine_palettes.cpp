@@ -126,6 +126,11 @@ CellColour NearestCellColour(const MachinePalette& palette, Rgb ink, Rgb paper, 
     return best;
 }
 
+CellColour ConvertedCellColour(const MachinePalette& from, const MachinePalette& to, const CellColour& colour,
+                               int background) {
+    return NearestCellColour(to, InkRgb(from, colour), PaperRgb(from, colour, background), colour.flash);
+}
+
 std::uint8_t ColourByte(const MachinePalette& palette, const CellColour& colour) {
     switch (palette.layout) {
         case ColourLayout::C64ColourRam:

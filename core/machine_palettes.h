@@ -44,6 +44,11 @@ Rgb PaperRgb(const MachinePalette& palette, const CellColour& colour, int backgr
 // RGB), with the flash kept.
 CellColour NearestCellColour(const MachinePalette& palette, Rgb ink, Rgb paper, bool flash);
 
+// A painted colour of one palette as the nearest of another's, as switching
+// machines takes it; background is the C64 screen's behind the colour.
+CellColour ConvertedCellColour(const MachinePalette& from, const MachinePalette& to, const CellColour& colour,
+                               int background);
+
 // The nearest entry of the first count entries.
 int NearestPaletteIndex(const MachinePalette& palette, Rgb rgb, int count = 16);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cell_block.h"
 #include "document.h"
 
 namespace tilbex {
@@ -42,5 +43,9 @@ std::size_t SpectrumBitmapOffset(int y, int x);
 
 // The paper and ink of each visible cell as drawn, row by row.
 std::vector<ViewColors> VisibleCellColours(const Document& document);
+
+// The paper and ink of each of the block's cells as the document's map
+// draws them, row by row.
+std::vector<ViewColors> BlockCellColours(const Document& document, const CellBlock& block);
 
 }  // namespace tilbex

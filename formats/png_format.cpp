@@ -97,7 +97,7 @@ void RecolourCells(QImage& image, const MapScreen& map, const std::vector<std::u
 
 }  // namespace
 
-std::vector<std::uint8_t> WriteMapPng(const MapScreen& map, const GlyphTable& glyphs, const WriteOptions& options) {
+QImage MapImage(const MapScreen& map, const GlyphTable& glyphs, const ViewColors& sheet, int scale) {
     if (map.cols < 1 || map.rows < 1 || map.codes.size() < std::size_t(map.cols) * std::size_t(map.rows)) return {};
     std::vector<std::uint8_t> cellGlyphs;
     cellGlyphs.reserve(std::size_t(map.cols) * std::size_t(map.rows) * kGlyphBytes);
@@ -105,11 +105,15 @@ std::vector<std::uint8_t> WriteMapPng(const MapScreen& map, const GlyphTable& gl
         const auto glyph = glyphs.begin() + std::size_t(map.codes[cell]) * kGlyphBytes;
         cellGlyphs.insert(cellGlyphs.end(), glyph, glyph + kGlyphBytes);
     }
-    const int scale = std::max(1, options.pngScale);
-    QImage image = GlyphSheetImage(cellGlyphs, map.cols, scale, options.colors);
+    scale = std::max(1, scale);
+    QImage image = GlyphSheetImage(cellGlyphs, map.cols, scale, sheet);
     if (map.colours.size() >= std::size_t(map.cols) * std::size_t(map.rows))
-        RecolourCells(image, map, cellGlyphs, scale, options.colors);
-    return EncodePng(image);
+        RecolourCells(image, map, cellGlyphs, scale, sheet);
+    return image;
+}
+
+std::vector<std::uint8_t> WriteMapPng(const MapScreen& map, const GlyphTable& glyphs, const WriteOptions& options) {
+    return EncodePng(MapImage(map, glyphs, options.colors, options.pngScale));
 }
 
 std::string ImageSizeError(QSize size) {

@@ -20,8 +20,12 @@ ReadResult ReadPng(std::span<const std::uint8_t> file, const ReadOptions& option
 // glyph pixel.
 std::vector<std::uint8_t> WritePng(const GlyphTable& glyphs, const WriteOptions& options);
 
-// The map as its window draws it: cols x rows cells of 8 x 8 pixels, each
-// showing the glyph of its code.
+// The map as its window draws it: cols x rows cells of scale x 8 pixels a
+// side, each showing the glyph of its code in its paper and ink (all in
+// sheet's without the map's colours). A null image for a map without cells.
+QImage MapImage(const MapScreen& map, const GlyphTable& glyphs, const ViewColors& sheet, int scale);
+
+// The map image as a PNG file, at the options' scale and colours.
 std::vector<std::uint8_t> WriteMapPng(const MapScreen& map, const GlyphTable& glyphs, const WriteOptions& options);
 
 bool LooksLikePng(std::span<const std::uint8_t> file);

@@ -157,8 +157,8 @@ struct MapRedraw {
         const std::size_t i = CellIndex(map, area.first.x(), area.first.y() + y);
         const std::size_t j = area.shownIndex(0, y);
         for (int x = 0; x < area.cols; ++x)
-            out[x] = all || cellNeeded(map, i + std::size_t(x), j + std::size_t(x), area.first.x() + x,
-                                       area.first.y() + y);
+            out[x] =
+                all || cellNeeded(map, i + std::size_t(x), j + std::size_t(x), area.first.x() + x, area.first.y() + y);
     }
 
     // Cell i of the map's planes, shown as cell j of the picture.
@@ -367,8 +367,7 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
                     const int wholeCells = runs[r].to / kCell;
                     const int rest = runs[r].to % kCell;
 #pragma GCC unroll 4
-                    for (int x = runs[r].from; x < wholeCells; ++x)
-                        std::copy_n(pixelsOf(x), kCell, line + x * kCell);
+                    for (int x = runs[r].from; x < wholeCells; ++x) std::copy_n(pixelsOf(x), kCell, line + x * kCell);
                     if (rest > 0) std::copy_n(pixelsOf(wholeCells), rest, line + wholeCells * kCell);
                 }
             }

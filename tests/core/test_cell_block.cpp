@@ -2,11 +2,14 @@
 
 #include "cell_block.h"
 #include "char_map_grid.h"
+#include "machine_palettes.h"
 #include "map_text_cursor.h"
 
 using namespace tilbex;
 
 namespace {
+
+using Colours = std::vector<std::optional<CellColour>>;
 
 // A 32 x 24 map of zeros over a hidden grid of 7s, so that a write beyond
 // the visible edges shows.
@@ -54,7 +57,7 @@ private slots:
         QFETCH(QStringList, written);
         QFETCH(bool, wrote);
         CharMapGrid map = HiddenSevens();
-        const CellBlock block{3, 2, {1, 2, 3, 4, 5, 6}};
+        const CellBlock block{3, 2, {1, 2, 3, 4, 5, 6}, {}};
         QCOMPARE(PlaceCells(map, {at.x(), at.y()}, block), wrote);
         QCOMPARE(Written(map), written);
     }
@@ -100,7 +103,7 @@ private slots:
         const CellRect rect = CellRectBetween(map, {12, 5}, {10, 3});  // corners in any order
         QCOMPARE(rect, (CellRect{10, 3, 3, 3}));
         const CellBlock block = CopyCells(map, rect);
-        QCOMPARE(block, (CellBlock{3, 3, {13, 14, 15, 14, 15, 16, 15, 16, 17}}));
+        QCOMPARE(block, (CellBlock{3, 3, {13, 14, 15, 14, 15, 16, 15, 16, 17}, Colours(9, std::nullopt)}));
         FillCells(map, rect, 32);
         QCOMPARE(CellAt(map, 10, 3), 32);
         QCOMPARE(CellAt(map, 12, 5), 32);
@@ -110,8 +113,47 @@ private slots:
         QCOMPARE(CellRectBetween(map, {50, 30}, {38, 22}), (CellRect{38, 22, 2, 2}));
     }
 
+    // Painted and default cells go back as they were, over cells painted
+    // otherwise; a block of codes alone leaves the cells' colours.
+    void placedCellsKeepTheirColours() {
+        CharMapGrid map;
+        SetVisibleSize(map, 40, 24);
+        const CellColour red{2, 0, false, false};
+        const CellColour brightFlash{5, 1, true, true};
+        const CellColour green{4, 4, false, false};
+        SetCell(map, 0, 0, 1);
+        SetCell(map, 1, 0, 2);
+        SetCellColour(map, 1, 0, red);
+        SetCellColour(map, 0, 1, brightFlash);
+        const CellBlock block = CopyCells(map, {0, 0, 2, 2});
+        QCOMPARE(block.colours, (Colours{std::nullopt, red, brightFlash, std::nullopt}));
+        FillMap(map, CellPaint(9, green));
+        QVERIFY(PlaceCells(map, {10, 5}, block));
+        QCOMPARE(CopyCells(map, {10, 5, 2, 2}), block);
+        // A default cell again is one never painted, in every plane.
+        CharMapGrid unpainted;
+        SetVisibleSize(unpainted, 40, 24);
+        QCOMPARE(map.colours[CellIndex(map, 10, 5)], unpainted.colours[CellIndex(unpainted, 10, 5)]);
+        QCOMPARE(map.flags[CellIndex(map, 10, 5)], unpainted.flags[CellIndex(unpainted, 10, 5)]);
+        const CellBlock codesAlone{2, 2, block.codes, {}};
+        QVERIFY(PlaceCells(map, {20, 5}, codesAlone));
+        QCOMPARE(CopyCells(map, {20, 5, 2, 2}), (CellBlock{2, 2, {1, 2, 32, 32}, Colours(4, green)}));
+    }
+
+    // Painted colours of the C64 as the Spectrum's nearest, the brightness
+    // chosen for ink and paper together; default cells stay default.
+    void blockColoursConvertToTheNearest() {
+        CellBlock block{
+            3, 1, {0, 0, 0}, {CellColour{2, 0, false, false}, CellColour{1, 0, false, false}, std::nullopt}};
+        ConvertBlockColours(block, kC64Palette, kSpectrumPalette, kDefaultBackground);
+        QCOMPARE(block.colours, (Colours{CellColour{2, 1, false, false}, CellColour{7, 1, true, false}, std::nullopt}));
+        block.colours = {CellColour{2, 0, false, false}, CellColour{1, 0, false, false}, std::nullopt};
+        ConvertBlockColours(block, kC64Palette, kSpectrumPalette, 0);  // on a black screen
+        QCOMPARE(block.colours, (Colours{CellColour{2, 0, false, false}, CellColour{7, 0, true, false}, std::nullopt}));
+    }
+
     void cellsReadAsTextRowByRow() {
-        const CellBlock block{3, 2, {65, 94, 65, 0, 32, 1}};
+        const CellBlock block{3, 2, {65, 94, 65, 0, 32, 1}, {}};
         QCOMPARE(CellsAsText(block, TextMapping::C64ScreenCodes), std::u32string(U"♠π♠\n@ A"));
     }
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The map window as a text screen in the real editor under a virtual X
 # display, driven with xdotool and read with xclip as other programs do:
-#  1. on a C64 screen, 10 x 3 cells holding a spade and a pi are selected
-#     with Shift and the arrows and copied with Ctrl+C; xclip reads their
-#     rows as UTF-8 text with the spade and the pi, and an 80 x 24 PNG;
-#  2. Ctrl+V at another cell writes the same cells (checked in the saved map);
+#  1. on a C64 screen, 10 x 3 cells holding a spade painted red and a pi
+#     are selected with Shift and the arrows and copied with Ctrl+C; xclip
+#     reads their rows as UTF-8 text with the spade and the pi, an 80 x 24
+#     PNG with the spade in red, and the tilbex cells with their colours;
+#  2. Ctrl+V at another cell writes the same cells (checked in the saved map)
+#     and the map draws the pasted spade in red;
 #  3. UTF-8 block graphics that xclip puts on the clipboard paste as the
 #     codes of those glyphs;
 #  4. Tab, Delete and Insert reach the map as a keyboard sends them.
@@ -62,11 +64,13 @@ map_click() {  # column row
     xdotool windowfocus --sync "$map"
     xdotool mousemove --window "$map" $((8 * $1 + 3)) $((8 * $2 + 3)) click 1
 }
-# A spade (screen code 65) at (2, 2) and a pi (94) at (5, 3), painted.
+# A spade (screen code 65) at (2, 2) and a pi (94) at (5, 3), painted; the
+# spade's second click paints it in ink 2, red (Ctrl+3 in the map window).
 choose_code 65
 map_click 2 2
 choose_code 94
 map_click 5 3
+keys ctrl+3
 choose_code 65
 map_click 2 2
 keys shift+Right shift+Right shift+Right shift+Right shift+Right shift+Right shift+Right shift+Right shift+Right \
@@ -92,6 +96,20 @@ mapfile -t lines <<<"$text"
 xclip -selection clipboard -o -t image/png >"$work/cells.png"
 [ "$(identify -format '%m %wx%h' "$work/cells.png")" = "PNG 80x24" ] || fail "the clipboard image is not an 80 x 24 PNG"
 echo "and as a PNG: $(identify -format '%m %wx%h' "$work/cells.png")"
+# The colour of a pixel of a picture, as RRGGBB.
+pixel_of() {  # file x y
+    convert "$1" -crop "1x1+$2+$3" +repage -depth 8 -format '%[hex:p{0,0}]' info: | cut -c1-6
+}
+# Row 1 of the spade is ..###...: red ink on the C64's blue background.
+[ "$(pixel_of "$work/cells.png" 4 1)" = 813338 ] || fail "the spade's ink in the PNG is $(pixel_of "$work/cells.png" 4 1)"
+[ "$(pixel_of "$work/cells.png" 1 1)" = 2E2C9B ] || fail "the spade's paper in the PNG is $(pixel_of "$work/cells.png" 1 1)"
+# Row 1 of the E beside it is .##.....: the machine's light blue.
+[ "$(pixel_of "$work/cells.png" 9 1)" = 706DEB ] || fail "the unpainted E's ink in the PNG is $(pixel_of "$work/cells.png" 9 1)"
+echo "the PNG draws the spade in red and the unpainted E beside it in light blue"
+cells=$(xclip -selection clipboard -o -t application/x-tilbex-cells)
+grep -qF '"colourMachine":"c64-caps"' <<<"$cells" || fail "the tilbex cells name no colour machine: $cells"
+grep -qF '"colours":[{"ink":2,' <<<"$cells" || fail "the tilbex cells do not start with a red cell: $cells"
+echo "the tilbex cells carry the colours: ${cells:0:120}..."
 
 # File, Save, "Character_map" into the given file, through the Save dialog.
 save_map() {
@@ -122,6 +140,10 @@ map_click 20 10
 keys ctrl+v
 sleep 0.3
 shot screen-2-pasted
+import -window "$map" "$work/map.png"
+# Row 1 of the cell, inside the text cursor's frame.
+[ "$(pixel_of "$work/map.png" $((8 * 20 + 4)) $((8 * 10 + 1)))" = 813338 ] || fail "the pasted spade is not red"
+echo "the map draws the pasted spade in red"
 save_map "$work/pasted.map"
 for row in 0 1 2; do
     copied=$(cells_of "$work/pasted.map" 2 $((2 + row)) 10)

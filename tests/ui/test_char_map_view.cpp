@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 
+#include "charset_presets.h"
 #include "clipboard.h"
 #include "editor_fixture.h"
 #include "file_fixtures.h"
@@ -132,7 +133,10 @@ int UntouchedCode(int x, int y, QPoint pressed) { return QPoint(x, y) == pressed
 
 }  // namespace
 
+using Colours = std::vector<std::optional<CellColour>>;
+
 Q_DECLARE_METATYPE(CellCodes)
+Q_DECLARE_METATYPE(Colours)
 
 class CharMapViewTest : public QObject {
     Q_OBJECT
@@ -705,10 +709,12 @@ private slots:
         f_->choose(CommandId::MapAtariC64);
         Click(f_->mapCanvas(), CellPos(30, 20));
         TypeKeys(f_->mapWindow(), QStringLiteral("<S-Right><S-Down><C-X>"));
-        QCOMPARE(CopyCells(f_->state.doc.map, {30, 20, 2, 2}), (CellBlock{2, 2, {0, 0, 0, 0}}));
+        QCOMPARE(CopyCells(f_->state.doc.map, {30, 20, 2, 2}).codes, (std::vector<std::int32_t>{0, 0, 0, 0}));
         QCOMPARE(CellAt(f_->state.doc.map, 32, 20), 52);
-        QCOMPARE(CellsFromMimeData(*QGuiApplication::clipboard()->mimeData()),
-                 std::optional(CellBlock{2, 2, {0, 51, 51, 52}}));
+        const auto cut = CellsFromMimeData(*QGuiApplication::clipboard()->mimeData(), f_->state.doc);
+        QVERIFY(cut);
+        QCOMPARE(QSize(cut->cols, cut->rows), QSize(2, 2));
+        QCOMPARE(cut->codes, (std::vector<std::int32_t>{0, 51, 51, 52}));
         QVERIFY(f_->state.mapSelectionAnchor);  // still selected after cut
         QCOMPARE(UndoName(f_->state.history), std::string_view("Cut cells"));
         f_->choose(CommandId::Undo);
@@ -724,29 +730,162 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("▝▘▀▗\n▙█A"));
         TypeKeys(f_->mapWindow(), QStringLiteral("<C-V>"));
         const CharMapGrid& map = f_->state.doc.map;
-        QCOMPARE(CopyCells(map, {29, 3, 3, 2}), (CellBlock{3, 2, {129, 130, 131, 142, 143, 65}}));
+        QCOMPARE(CopyCells(map, {29, 3, 3, 2}).codes, (std::vector<std::int32_t>{129, 130, 131, 142, 143, 65}));
         QCOMPARE(CellAt(map, 32, 3), 35);  // hidden beyond the 32 columns
         QCOMPARE(CellAt(map, 28, 4), 32);
         QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), QPoint(29, 3));
         QVERIFY(CellShowsGlyph(*f_, 30, 3, 130, 1));
     }
 
-    // Cells that no map can hold are no cells; the text beside them is pasted.
+    // Cells that no map can hold, or colours no palette can show, are no
+    // cells; the text beside them is pasted.
     void malformedCellsFallBackToText() {
         f_->choose(CommandId::MapAtariC64);
         Click(f_->mapCanvas(), CellPos(0, 0));
-        for (const char* json :
-             {"{\"columns\":2,\"rows\":1,\"codes\":[1]}", "{\"columns\":1,\"rows\":1,\"codes\":[256]}",
-              "{\"columns\":90,\"rows\":1,\"codes\":[]}", "not json"}) {
+        const QByteArray one = R"({"columns":1,"rows":1,"codes":[1],)";
+        QByteArrayList jsons{R"({"columns":2,"rows":1,"codes":[1]})",
+                             R"({"columns":1,"rows":1,"codes":[256]})",
+                             R"({"columns":90,"rows":1,"codes":[]})",
+                             R"({"columns":0,"rows":1,"codes":[]})",
+                             R"({"columns":1.5,"rows":1,"codes":[1]})",
+                             "not json",
+                             "[1]",
+                             one + R"("colourMachine":"c64-caps","colours":[]})",
+                             one + R"("colourMachine":"c64-caps","colours":{"ink":1,"paper":0}})",
+                             one + R"("colourMachine":"c64-caps","colours":[7]})",
+                             one + R"("colourMachine":"c64-caps","colours":[{"ink":16,"paper":0}]})",
+                             one + R"("colourMachine":"c64-caps","colours":[{"ink":1}]})",
+                             one + R"("colourMachine":"c64-caps","colours":[{"ink":1,"paper":0,"bright":1}]})",
+                             one + R"("colourMachine":"c64-caps","background":16,"colours":[null]})",
+                             one + R"("colourMachine":"atari-xl","colours":[null]})",
+                             one + R"("colourMachine":"nonesuch","colours":[null]})",
+                             one + R"("colours":[null]})"};
+        QJsonArray wide;
+        for (int i = 0; i <= kMaxMapSide; ++i) wide.append(0);
+        jsons << QJsonDocument(QJsonObject{{"columns", kMaxMapSide + 1}, {"rows", 1}, {"codes", wide}}).toJson();
+        for (const QByteArray& json : jsons) {
             auto* data = new QMimeData;
             data->setData(kCellsMimeType, json);
             data->setText(QStringLiteral("Z"));
-            QVERIFY(!CellsFromMimeData(*data));
+            QVERIFY2(!CellsFromMimeData(*data, f_->state.doc), json.constData());
             QGuiApplication::clipboard()->setMimeData(data);
             SetCell(f_->state.doc.map, 0, 0, 0);
             TypeKeys(f_->mapWindow(), QStringLiteral("<C-V>"));
             QCOMPARE(CellAt(f_->state.doc.map, 0, 0), int('Z'));
         }
+    }
+
+    // Cut on a C64 screen (blue, or with a black background) leaves spaces
+    // and the colours; the clipboard's picture shows the cells as the map
+    // draws them. Pasted in another editor, the cells come back as they
+    // were on a C64, as the nearest colours on a Spectrum, and as codes
+    // alone where no machine with colours was chosen; one step undoes it.
+    void cutCellsPasteWithTheirColours_data() {
+        QTest::addColumn<int>("charset");
+        QTest::addColumn<int>("background");
+        QTest::addColumn<Colours>("pasted");
+        const CellColour red{2, 6, false, false};
+        const CellColour white{1, 6, false, false};
+        const CellColour green{4, 4, false, false};
+        QTest::newRow("C64") << int(CommandId::CharsetC64Caps) << kDefaultBackground
+                             << Colours{std::nullopt, red, white};
+        QTest::newRow("Spectrum") << int(CommandId::CharsetZxSpectrum) << kDefaultBackground
+                                  << Colours{std::nullopt, CellColour{2, 1, false, false},
+                                             CellColour{7, 1, true, false}};
+        QTest::newRow("Spectrum from black")
+            << int(CommandId::CharsetZxSpectrum) << 0
+            << Colours{std::nullopt, CellColour{2, 0, false, false}, CellColour{7, 0, true, false}};
+        QTest::newRow("one colour pair") << int(CommandId::CharsetAtariXl) << kDefaultBackground
+                                         << Colours{green, green, green};
+    }
+    void cutCellsPasteWithTheirColours() {
+        QFETCH(int, charset);
+        QFETCH(int, background);
+        QFETCH(Colours, pasted);
+        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CommandId::MapAtariC64);
+        Click(f_->mapCanvas(), CellPos(2, 2));
+        CharMapGrid& source = f_->state.doc.map;
+        f_->state.doc.background = background;
+        for (int x = 2; x < 5; ++x) SetCell(source, x, 2, x - 1);
+        SetCellColour(source, 3, 2, {2, 6, false, false});
+        SetCellColour(source, 4, 2, {1, 6, false, false});
+        const CellBlock painted = CopyCells(source, {2, 2, 3, 1});
+        TypeKeys(f_->mapWindow(), QStringLiteral("<S-Right><S-Right><C-X>"));
+        const CellBlock cut = CopyCells(source, {2, 2, 3, 1});
+        QCOMPARE(cut.codes, (std::vector<std::int32_t>{32, 32, 32}));
+        QCOMPARE(cut.colours, painted.colours);
+        const QImage picture = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
+        QCOMPARE(picture.size(), QSize(24, 8));
+        const Rgb paper = background == kDefaultBackground ? f_->state.doc.colors.paper : kC64Palette.colours[0];
+        const std::array<Rgb, 3> inks{f_->state.doc.colors.ink, kC64Palette.colours[2], kC64Palette.colours[1]};
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const bool set = f_->state.doc.glyphs[8 * (1 + x / 8) + y] & (128 >> (x % 8));
+                QCOMPARE(picture.pixel(x, y), ToRgb(set ? inks[std::size_t(x / 8)] : paper));
+            }
+
+        f_ = std::make_unique<EditorFixture>();
+        f_->choose(CommandId(charset));
+        f_->choose(CommandId::MapAtariC64);
+        CharMapGrid& target = f_->state.doc.map;
+        for (int x = 10; x < 13; ++x) SetCellColour(target, x, 5, {4, 4, false, false});
+        Click(f_->mapCanvas(), CellPos(10, 5));
+        const Document before = f_->state.doc;
+        const std::size_t done = f_->state.history.done;
+        TypeKeys(f_->mapWindow(), QStringLiteral("<C-V>"));
+        const CellBlock placed = CopyCells(target, {10, 5, 3, 1});
+        QCOMPARE(placed.codes, painted.codes);
+        QCOMPARE(placed.colours, pasted);
+        QCOMPARE(f_->state.history.done, done + 1);
+        QCOMPARE(UndoName(f_->state.history), std::string_view("Paste cells"));
+        f_->choose(CommandId::Undo);
+        QVERIFY(f_->state.doc == before);
+    }
+
+    // Cells copied without colours, as older versions did, paste their
+    // codes and leave the colours of the cells they land on.
+    void cellsWithoutColoursKeepTheMapsColours() {
+        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CommandId::MapAtariC64);
+        CharMapGrid& map = f_->state.doc.map;
+        SetCellColour(map, 0, 0, {2, 6, false, false});
+        auto* data = new QMimeData;
+        data->setData(kCellsMimeType, R"({"columns":2,"rows":1,"codes":[1,2]})");
+        QGuiApplication::clipboard()->setMimeData(data);
+        Click(f_->mapCanvas(), CellPos(0, 0));
+        TypeKeys(f_->mapWindow(), QStringLiteral("<C-V>"));
+        const CellBlock placed = CopyCells(map, {0, 0, 2, 1});
+        QCOMPARE(placed.codes, (std::vector<std::int32_t>{1, 2}));
+        QCOMPARE(placed.colours, (Colours{CellColour{2, 6, false, false}, std::nullopt}));
+    }
+
+    // A 200 x 100 block of a 1024 x 1024 map, its colours too, goes through
+    // the clipboard whole and pastes far from where it was.
+    void largeBlocksRoundTrip() {
+        f_->choose(CommandId::CharsetC64Caps);
+        f_->dialogs.mapSizes.enqueue(QSize(kMaxMapSide, kMaxMapSide));
+        f_->choose(CommandId::MapSizeAsked);
+        CharMapGrid& map = f_->state.doc.map;
+        QCOMPARE(QSize(map.cols, map.rows), QSize(kMaxMapSide, kMaxMapSide));
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                SetCell(map, 10 + x, 20 + y, (7 * x + y) & 255);
+                if ((x + y) % 3 == 0)
+                    SetCellColour(map, 10 + x, 20 + y, {std::uint8_t((x + 2 * y) % 16), 0, false, false});
+            }
+        const CellBlock copied = CopyCells(map, {10, 20, 200, 100});
+        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        f_->state.mapCursor = {209, 119};
+        f_->state.mapSelectionAnchor = MapTextCursor{10, 20};
+        TypeKeys(f_->mapWindow(), QStringLiteral("<C-C>"));
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(CellsFromMimeData(*data, f_->state.doc), std::optional(copied));
+        QCOMPARE(qvariant_cast<QImage>(data->imageData()).size(), QSize(1600, 800));
+        f_->state.mapSelectionAnchor.reset();
+        f_->state.mapCursor = {800, 900};
+        TypeKeys(f_->mapWindow(), QStringLiteral("<C-V>"));
+        QCOMPARE(CopyCells(map, {800, 900, 200, 100}), copied);
     }
 
     // Ctrl+A spans the visible map with the cursor at its first cell.
@@ -756,7 +895,7 @@ private slots:
         TypeKeys(f_->mapWindow(), QStringLiteral("<C-A><C-C>"));
         const QString mismatch = MapOverlayMismatch(*f_, QRect(0, 0, 32, 24), QRect(0, 0, 1, 1));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-        const auto cells = CellsFromMimeData(*QGuiApplication::clipboard()->mimeData());
+        const auto cells = CellsFromMimeData(*QGuiApplication::clipboard()->mimeData(), f_->state.doc);
         QVERIFY(cells);
         QCOMPARE(QSize(cells->cols, cells->rows), QSize(32, 24));
         QCOMPARE(TextLines(*QGuiApplication::clipboard()->mimeData()).size(), 24);
