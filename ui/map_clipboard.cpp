@@ -143,6 +143,10 @@ QMimeData* CellsMimeData(const CellBlock& block, const Document& document) {
     std::vector<std::uint8_t> codes;
     codes.reserve(block.codes.size());
     for (const std::int32_t code : block.codes) codes.push_back(std::uint8_t(code & 255));
+    // A block too large for any program to read back as a picture (tilbex
+    // reads up to 4096 x 4096 pixels) goes as cells and text only, without
+    // building hundreds of megabytes of image.
+    if (!ImageSizeError(QSize(8 * block.cols, 8 * block.rows)).empty()) return data;
     const std::vector<ViewColors> colours = BlockCellColours(document, block);
     data->setImageData(MapImage({codes, block.cols, block.rows, colours}, document.glyphs, document.colors, 1));
     return data;

@@ -886,6 +886,14 @@ private slots:
         f_->state.mapCursor = {800, 900};
         TypeKeys(f_->mapWindow(), QStringLiteral("<C-V>"));
         QCOMPARE(CopyCells(map, {800, 900, 200, 100}), copied);
+
+        // The whole map is more picture than a program reads: cells and
+        // text only.
+        TypeKeys(f_->mapWindow(), QStringLiteral("<C-A><C-C>"));
+        const QMimeData* whole = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(!whole->hasImage());
+        QCOMPARE(CellsFromMimeData(*whole, f_->state.doc), std::optional(CopyCells(map, {0, 0, 1024, 1024})));
+        QVERIFY(whole->hasText());
     }
 
     // Ctrl+A spans the visible map with the cursor at its first cell.
