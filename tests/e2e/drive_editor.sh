@@ -27,3 +27,53 @@ find_menu_height() {
     done
     fail "no menu bar found"
 }
+
+# Opens a menu of the menu bar (File at x = 12, Char at x = 97) and walks
+# it with the keys; the menus skip hidden and greyed-out items.
+menu() {
+    local x=$1
+    shift
+    xdotool windowfocus --sync "$win"
+    xdotool mousemove --window "$win" "$x" 8 click 1
+    sleep 0.3
+    keys "$@"
+}
+downs() { for _ in $(seq "$1"); do echo Down; done; }  # as words: $(downs 3)
+visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+gone() { ! visible "$1"; }
+# Answers the file dialog with a path, after the keys that choose its filter.
+answer_dialog() {
+    local title=$1 path=$2
+    shift 2
+    eventually visible "$title" || fail "the dialog '$title' did not open"
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "$title" | head -n 1)"
+    [ $# -gt 0 ] && keys "$@"
+    keys ctrl+a
+    xdotool type --delay 20 "$path"
+    keys Return
+    eventually gone "$title" || fail "the dialog '$title' stayed open"
+}
+saved() {  # the file was written by the dialog just answered
+    eventually test -s "$1" || fail "nothing was written to $1"
+}
+save_map() {  # File, Save, "Character_map"
+    menu 12 Down Down Right Down Down Down Return
+    answer_dialog "Please choose file to save" "$1"
+    saved "$1"
+}
+# File, Export, the item that many places below the first, into the file.
+export_item() {  # places path
+    menu 12 Down Down Down Right $(downs "$1") Return
+    answer_dialog "Please choose file to save" "$2"
+    saved "$2"
+}
+export_map_png() { export_item 7 "$1"; }  # "Character map as PNG"
+# File, Quit; the editor ends with status 0.
+quit_editor() {
+    menu 12 Up Return
+    # Ended means gone or a zombie waiting for this shell to collect it.
+    exited() { local state; state=$(ps -o stat= -p "$app_pid") || return 0; [[ "$state" == Z* ]]; }
+    eventually exited || fail "File, Quit did not end the editor"
+    wait "$app_pid" || fail "the editor ended with status $?"
+    app_pid=""
+}

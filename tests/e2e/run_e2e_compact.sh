@@ -89,47 +89,14 @@ for c in $(seq 0 255); do echo "${expected[c]}"; done | bytes_file "$work/expect
 for code in "${cells[@]}"; do echo "${placed[${glyph[code]}]}"; done | bytes_file "$work/expected.map"
 
 # --- driving the editor ---------------------------------------------------
-# Opens a menu of the menu bar (File at x = 12, Char at x = 97) and walks it.
-menu() {
-    local x=$1
-    shift
-    xdotool windowfocus --sync "$win"
-    xdotool mousemove --window "$win" "$x" 8 click 1
-    sleep 0.3
-    keys "$@"
-}
-visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-gone() { ! visible "$1"; }
-# Answers the file dialog with a path, after the keys that choose its filter.
-answer_dialog() {
-    local title=$1 path=$2
-    shift 2
-    eventually visible "$title" || fail "the dialog '$title' did not open"
-    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "$title" | head -n 1)"
-    [ $# -gt 0 ] && keys "$@"
-    keys ctrl+a
-    xdotool type --delay 20 "$path"
-    keys Return
-    eventually gone "$title" || fail "the dialog '$title' stayed open"
-}
-saved() {  # the file was written by the dialog just answered
-    eventually test -s "$1" || fail "nothing was written to $1"
-}
 save_font() {  # File, Save, "IBM 256 chars(2048bytes)" from code 0
     click_cell 0 0
     menu 12 Down Down Right Down Down Return
     answer_dialog "Please choose file to save" "$1"
     saved "$1"
 }
-save_map() {  # File, Save, "Character_map"
-    menu 12 Down Down Right Down Down Down Return
-    answer_dialog "Please choose file to save" "$1"
-    saved "$1"
-}
-export_map_png() {  # File, Export, "Character map as PNG"
-    menu 12 Down Down Down Right Down Down Down Down Down Down Down Return
-    answer_dialog "Please choose file to save" "$1"
-    saved "$1"
+export_screen_png() {
+    export_map_png "$1"
     [ "$(identify -format '%m %wx%h' "$1")" = "PNG 320x192" ] || fail "$1 is no 320 x 192 PNG of the map"
 }
 
@@ -152,7 +119,7 @@ xdotool windowmove "$(xdotool search --onlyvisible --name "^Character map\$" | h
 shot compact-1-scattered
 save_map "$work/start.map"
 cmp "$work/start.map" "$work/scattered.map" || fail "the map did not open as written"
-export_map_png "$work/before.png"
+export_screen_png "$work/before.png"
 
 # Char, "Compact charset": the last item but one that can be chosen while
 # nothing is compared ("Revert to built-in" is greyed out then).
@@ -163,7 +130,7 @@ xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^Compact char
 keys Return
 eventually gone "^Compact charset\$" || fail "the message stayed open"
 shot compact-3-compacted
-export_map_png "$work/after.png"
+export_screen_png "$work/after.png"
 cmp "$work/before.png" "$work/after.png" || fail "the map's PNG export changed with compacting"
 echo "the map's PNG export is the same file before and after compacting"
 save_font "$work/compacted.fnt"
