@@ -76,17 +76,22 @@ void PutToken(Bytes& out, Token token, std::size_t count) { PutNumber(out, count
 
 std::uint8_t ByteOr0(std::span<const std::uint8_t> bytes, std::size_t i) { return i < bytes.size() ? bytes[i] : 0; }
 
-// out = a ^ b over n bytes, eight at a time (the build does not vectorize
-// loops by itself); out may be a.
-void XorBytes(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+// Thirty-two bytes as one value of the vector units.
+using Chunk = std::uint8_t __attribute__((vector_size(32)));
+
+// out = a ^ b over n bytes, a chunk at a time (the build does not vectorize
+// loops by itself), with the wider vector units where the processor has
+// them; out may be a.
+__attribute__((target_clones("avx2", "default"))) void XorBytes(std::uint8_t* out, const std::uint8_t* a,
+                                                                const std::uint8_t* b, std::size_t n) {
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t wordA;
-        std::uint64_t wordB;
-        std::memcpy(&wordA, a + i, 8);
-        std::memcpy(&wordB, b + i, 8);
-        wordA ^= wordB;
-        std::memcpy(out + i, &wordA, 8);
+    for (; i + sizeof(Chunk) <= n; i += sizeof(Chunk)) {
+        Chunk chunkA;
+        Chunk chunkB;
+        std::memcpy(&chunkA, a + i, sizeof(Chunk));
+        std::memcpy(&chunkB, b + i, sizeof(Chunk));
+        chunkA ^= chunkB;
+        std::memcpy(out + i, &chunkA, sizeof(Chunk));
     }
     for (; i < n; ++i) out[i] = a[i] ^ b[i];
 }
