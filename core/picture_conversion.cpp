@@ -180,8 +180,8 @@ bool MapPixels(const RgbPicture& picture, const Palette& palette, MappedCells& m
     for (int y = 0; y < picture.height; ++y) {
         if (y % 256 == 0 && !progress.Report(0.2 * y / picture.height)) return false;
         const std::uint8_t* line = picture.pixels + std::size_t(y) * std::size_t(picture.bytesPerLine);
-        std::uint8_t* cellRow = mapped.pixels.data() + (std::size_t(y / 8) * std::size_t(mapped.cols)) * 64 +
-                                std::size_t(y % 8) * 8;
+        std::uint8_t* cellRow =
+            mapped.pixels.data() + (std::size_t(y / 8) * std::size_t(mapped.cols)) * 64 + std::size_t(y % 8) * 8;
         for (int x = 0; x < picture.width; ++x) {
             const std::uint8_t index = palette.canonical[nearest(line[3 * x], line[3 * x + 1], line[3 * x + 2])];
             cellRow[std::size_t(x / 8) * 64 + std::size_t(x % 8)] = index;
@@ -196,7 +196,8 @@ bool MapPixels(const RgbPicture& picture, const Palette& palette, MappedCells& m
 int MostCommon(std::span<const std::int64_t> counts, int except = -1, int below = kPaletteMax) {
     int best = -1;
     for (int i = 0; i < below && i < int(counts.size()); ++i)
-        if (i != except && counts[std::size_t(i)] > 0 && (best < 0 || counts[std::size_t(i)] > counts[std::size_t(best)]))
+        if (i != except && counts[std::size_t(i)] > 0 &&
+            (best < 0 || counts[std::size_t(i)] > counts[std::size_t(best)]))
             best = i;
     return best;
 }
@@ -354,8 +355,8 @@ PatternList DistinctPatterns(std::span<const CellTarget> cells) {
 // A group of patterns shown by the per-pixel majority of its cells.
 struct PatternGroup {
     Pattern pattern = 0;
-    int weight = 0;                 // cells
-    std::array<int, 64> ones{};     // per pixel, the cells showing it as ink
+    int weight = 0;              // cells
+    std::array<int, 64> ones{};  // per pixel, the cells showing it as ink
 
     void Add(Pattern cells, int count) {
         weight += count;
@@ -426,7 +427,9 @@ bool GatherGroups(const PatternList& list, std::vector<PatternGroup>& groups, Pr
 class GreedyMerge {
 public:
     explicit GreedyMerge(std::vector<PatternGroup> groups)
-        : groups_(std::move(groups)), alive_(groups_.size(), true), nearest_(groups_.size()),
+        : groups_(std::move(groups)),
+          alive_(groups_.size(), true),
+          nearest_(groups_.size()),
           nearestCost_(groups_.size()) {}
 
     bool Run(int budget, ProgressReport& progress) {
@@ -579,8 +582,8 @@ Pattern GlyphPattern(const GlyphTable& table, int code) {
 // Codes, colours and wrong pixels of the cells as chosen; glyphs that no
 // cell uses are left out and the others numbered in the order of their
 // first cell.
-void StoreCells(std::span<const CellTarget> cells, std::span<const CellChoice> choices,
-                std::span<const Pattern> glyphs, bool renumber, PictureCells& result) {
+void StoreCells(std::span<const CellTarget> cells, std::span<const CellChoice> choices, std::span<const Pattern> glyphs,
+                bool renumber, PictureCells& result) {
     std::vector<int> code(glyphs.size(), -1);
     int used = 0;
     result.codes.resize(cells.size());
@@ -651,8 +654,8 @@ bool ConvertPatterns(std::span<const CellTarget> cells, const PictureOptions& op
                      ProgressReport& progress) {
     const PatternList list = DistinctPatterns(cells);
     result.patterns = int(list.patterns.size());
-    const int budget = options.way == PictureWay::Budget ? std::clamp(options.budget, 1, kMaxPictureBudget)
-                                                         : kMaxPictureBudget;
+    const int budget =
+        options.way == PictureWay::Budget ? std::clamp(options.budget, 1, kMaxPictureBudget) : kMaxPictureBudget;
     if (result.patterns <= budget) {
         StoreCells(cells, list.ofCell, list.patterns, true, result);
         return true;
@@ -676,8 +679,7 @@ bool ConvertPatterns(std::span<const CellTarget> cells, const PictureOptions& op
 
 std::vector<Rgb> CellPalette(const CharsetPreset* machine) { return PaletteFor(machine).colours; }
 
-PictureCells ConvertPicture(const RgbPicture& picture, const PictureOptions& options,
-                            const PictureProgress& progress) {
+PictureCells ConvertPicture(const RgbPicture& picture, const PictureOptions& options, const PictureProgress& progress) {
     PictureCells result;
     if (picture.width < 1 || picture.height < 1 || picture.width > kMaxPictureSide ||
         picture.height > kMaxPictureSide) {
@@ -744,10 +746,14 @@ void PutPictureInto(Document& document, const PictureCells& cells, const Charset
             // The Spectrum's bright colours are its palette's second half.
             const bool bright = palette && palette->layout == ColourLayout::SpectrumAttributes &&
                                 (cells.inks[cell] >= 8 || cells.papers[cell] >= 8);
+            // Without a machine's colours the picture is the document's two
+            // colours, so no colour painted before may stay in its cells.
             if (palette)
                 SetCellColour(document.map, x, y,
                               {std::uint8_t(bright ? cells.inks[cell] & 7 : cells.inks[cell]),
                                std::uint8_t(bright ? cells.papers[cell] & 7 : cells.papers[cell]), bright, false});
+            else
+                ResetCellColour(document.map, x, y);
         }
 }
 

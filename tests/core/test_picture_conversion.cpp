@@ -3,7 +3,9 @@
 #include <random>
 #include <set>
 
+#include "char_map_grid.h"
 #include "charset_presets.h"
+#include "document.h"
 #include "picture_conversion.h"
 
 using namespace tilbex;
@@ -91,16 +93,19 @@ PictureCells RandomScreen(const CharsetPreset& set, int cols, int rows, unsigned
         int paper = 0;
         if (colours && colours->layout == ColourLayout::C64ColourRam) {
             paper = 6;
-            do ink = int(random() % 16); while (ink == paper);
+            do ink = int(random() % 16);
+            while (ink == paper);
         } else if (colours && colours->layout == ColourLayout::SpectrumAttributes) {
             const int bright = random() % 2 ? 8 : 0;
             paper = 1 + int(random() % 7);
-            do ink = 1 + int(random() % 7); while (ink == paper);
+            do ink = 1 + int(random() % 7);
+            while (ink == paper);
             ink |= bright;
             paper |= bright;
         } else if (colours) {
             paper = int(random() % 8);
-            do ink = int(random() % 16); while (ink == paper);
+            do ink = int(random() % 16);
+            while (ink == paper);
         }
         screen.inks.push_back(std::uint8_t(ink));
         screen.papers.push_back(std::uint8_t(paper));
@@ -145,8 +150,8 @@ std::int64_t PlainGreedyWrongPixels(const std::vector<std::uint64_t>& cellPatter
         for (const auto& members : groups) shown.push_back(majority(members));
         for (std::size_t i = 0; i < groups.size(); ++i)
             for (std::size_t j = i + 1; j < groups.size(); ++j) {
-                const std::int64_t cost = std::int64_t(std::min(groups[i].size(), groups[j].size())) *
-                                          std::popcount(shown[i] ^ shown[j]);
+                const std::int64_t cost =
+                    std::int64_t(std::min(groups[i].size(), groups[j].size())) * std::popcount(shown[i] ^ shown[j]);
                 if (best < 0 || cost < best) best = cost, a = i, b = j;
             }
         groups[a].insert(groups[a].end(), groups[b].begin(), groups[b].end());
@@ -213,8 +218,8 @@ private slots:
         QCOMPARE(cells.rows, 2);
         QCOMPARE(cells.wrongPixels, 0);
         QVERIFY(cells.codes == std::vector<CharCode>({0, 1, 2, 3}));
-        QCOMPARE(cells.glyphs[1 * 8], 0xC0);     // two pixels of the right column
-        QCOMPARE(cells.glyphs[2 * 8 + 1], 0);   // one row of the bottom row
+        QCOMPARE(cells.glyphs[1 * 8], 0xC0);   // two pixels of the right column
+        QCOMPARE(cells.glyphs[2 * 8 + 1], 0);  // one row of the bottom row
         QCOMPARE(cells.glyphs[2 * 8], 0xFF);
         QCOMPARE(cells.glyphs[3 * 8], 0xC0);
         // With a budget of one, the full glyph draws the edge cells' pixels right.
@@ -237,7 +242,8 @@ private slots:
             for (auto [count, rgb] : runs) pixels << QList<int>(count, rgb);
             return pixels;
         };
-        QTest::newRow("mono: grey 128 is nearer white") << "" << cell({{32, 0x808080}, {32, 0x7F7F7F}}) << 1 << 0 << -1 << 0;
+        QTest::newRow("mono: grey 128 is nearer white")
+            << "" << cell({{32, 0x808080}, {32, 0x7F7F7F}}) << 1 << 0 << -1 << 0;
         QTest::newRow("CGA: a tie between black and blue goes to black")
             << "ibm-pc-cga" << cell({{40, 0x000055}, {24, 0xFFFF55}}) << 14 << 0 << -1 << 0;
         QTest::newRow("PC: a bright background becomes the ink")
@@ -264,7 +270,8 @@ private slots:
         QFETCH(int, wrong);
         Picture picture(8, 8);
         for (int i = 0; i < 64; ++i)
-            picture.Set(i % 8, i / 8, {std::uint8_t(pixels[i] >> 16), std::uint8_t(pixels[i] >> 8), std::uint8_t(pixels[i])});
+            picture.Set(i % 8, i / 8,
+                        {std::uint8_t(pixels[i] >> 16), std::uint8_t(pixels[i] >> 8), std::uint8_t(pixels[i])});
         const CharsetPreset* preset = machine.isEmpty() ? nullptr : FindPresetByName(machine.toStdString());
         const PictureCells cells = Convert(picture, PictureWay::Exact, preset);
         QCOMPARE(int(cells.inks[0]), ink);
@@ -309,6 +316,20 @@ private slots:
                 differing += (drawn.pixels[p] > 127) != (picture.pixels[p] > 127);
             QCOMPARE(merged.wrongPixels, differing);
         }
+    }
+
+    // A picture taken without a machine's colours leaves no colour that was
+    // painted before in its cells: each draws in the document's two colours.
+    void pictureWithoutColoursClearsPaintedCells() {
+        Document document;
+        LoadPreset(document, *FindPresetByName("zx-spectrum"));
+        SetCellColour(document.map, 1, 0, {2, 6, true, false});
+        Picture picture(16, 8);
+        for (int y = 0; y < 8; ++y) picture.Set(y, y, {255, 255, 255});
+        PutPictureInto(document, Convert(picture, PictureWay::Exact, nullptr), nullptr);
+        QCOMPARE(document.map.cols, 2);
+        QVERIFY(!CellPainted(document.map, 0, 0));
+        QVERIFY(!CellPainted(document.map, 1, 0));
     }
 
     void refusals() {
