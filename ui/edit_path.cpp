@@ -36,9 +36,7 @@ void ShowHistoryStep(AppState& state, Views& views) {
 // An edit whose change runs a modal loop (a message box about a file) may
 // see another edit arrive from that loop; it then becomes part of the
 // running one instead of splitting it.
-bool InsideRunningEdit(const AppState& state, const Views& views) {
-    return state.history.open && !views.strokeOpen;
-}
+bool InsideRunningEdit(const AppState& state, const Views& views) { return state.history.open && !views.strokeOpen; }
 
 }  // namespace
 
@@ -90,12 +88,14 @@ void UndoEdit(AppState& state, Views& views) {
     EndStroke(state, views);
     if (state.history.open || !UndoStep(state.history, state.doc)) return;
     if (const auto cursor = UndoneStepTextCursor(state.history)) state.mapCursor = *cursor;
+    if (RedoName(state.history) == kOpenProjectStep) state.projectPath.clear();
     ShowHistoryStep(state, views);
 }
 
 void RedoEdit(AppState& state, Views& views) {
     EndStroke(state, views);
     if (state.history.open || !RedoStep(state.history, state.doc)) return;
+    if (UndoName(state.history) == kOpenProjectStep) state.projectPath.clear();
     ShowHistoryStep(state, views);
 }
 

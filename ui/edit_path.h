@@ -39,8 +39,14 @@ void EndStroke(AppState& state, Views& views);
 // the text cursor back where the run began.
 void TypingEdit(AppState& state, Views& views, std::string_view name, const EditChange& change);
 
+// The step that puts an opened project's document in place of the old one.
+inline constexpr std::string_view kOpenProjectStep = "Open project";
+
 // Undo and redo of the newest step: the document goes back or forward and
-// every view is redrawn. Nothing happens when there is no such step.
+// every view is redrawn. Nothing happens when there is no such step. Once
+// an "Open project" step is undone or redone, the document is no longer the
+// one in the project file Save project wrote to, so the next save asks for a
+// name instead of writing over that file.
 void UndoEdit(AppState& state, Views& views);
 void RedoEdit(AppState& state, Views& views);
 

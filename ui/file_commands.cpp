@@ -64,7 +64,7 @@ void OpenFontFile(AppState& state, Views& views, const QString& path, const QStr
 
 void OpenProject(AppState& state, Views& views, const QString& path) {
     bool opened = false;
-    PerformEdit(state, views, "Open project", EditReach::GlyphsAndColors, [&](AppState& s) {
+    PerformEdit(state, views, kOpenProjectStep, EditReach::GlyphsAndColors, [&](AppState& s) {
         opened = LoadProjectFile(s, *views.dialogs, path);
         return opened;
     });

@@ -137,6 +137,15 @@ private slots:
         QVERIFY(f_->state.doc == before);
         QCOMPARE(f_->mapWindow().size(), QSize(2 * 320, 2 * 192));
         QVERIFY(f_->viewsShowTheState());
+        // The document undone to is not the opened file's: Ctrl+S asks for
+        // a name rather than writing it over that file.
+        const QByteArray opened = ReadBytes(path);
+        f_->dialogs.AnswerWith(Path("elsewhere"));
+        f_->activateMain();
+        f_->key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f_->dialogs.requests.size(), 2);
+        QCOMPARE(ReadBytes(path), opened);
+        QVERIFY(!ReadBytes(Path("elsewhere.tilbex")).isEmpty());
         f_->redoKey();
         QVERIFY(f_->state.doc == OtherProject().document);
         // At 2x the 64 x 30 map is wider than the test's screen, which the
