@@ -135,7 +135,9 @@ void OpenCommand(AppState& state, Views& views) {
         views.textCursorShown = false;
         PerformEdit(state, views, "Open map", EditReach::MapCells,
                     [&](AppState& s) { return LoadMapFile(s, dialogs, choice.path); });
-    } else if (choice.filter == projectFilter) {
+    } else if (choice.filter == projectFilter || (choice.filter == 0 && IsProjectFile(choice.path))) {
+        // A project chosen under the font filter opens as the project it
+        // is, not as 2048 bytes of its text taken for glyphs.
         OpenProject(state, views, choice.path);
     } else if (choice.filter >= 2 && choice.filter < projectFilter) {
         OpenFontFile(state, views, choice.path, QString::fromUtf8(formats[std::size_t(choice.filter - 2)]->id));

@@ -176,6 +176,12 @@ private slots:
         SendDrop(f_->charsetCanvas(), {QUrl::fromLocalFile(path)});
         QTRY_VERIFY(f_->state.doc == OtherProject().document);
         QCOMPARE(f_->undoItem().text(), QStringLiteral("Undo Open project\tCtrl+Z"));
+        // Chosen under Open's font filter, it opens as a project too.
+        f_->undoKey();
+        f_->dialogs.AnswerWith(path, 0);
+        f_->choose(CommandId::Open);
+        QVERIFY(f_->state.doc == OtherProject().document);
+        QVERIFY(f_->dialogs.messages.isEmpty());
         f_.reset();
         EditorFixture started({path});
         QVERIFY(started.state.doc == OtherProject().document);
