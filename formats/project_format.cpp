@@ -208,8 +208,8 @@ std::optional<QSize> ReadCells(const QJsonObject& object, CharMapGrid& map, std:
     const QJsonValue cells = object.value(QStringLiteral("cells"));
     const QJsonArray rows = cells.toArray();
     if (!cells.isArray() || rows.size() < kMapRows || rows.size() > kMaxMapSide) {
-        error = "The map's cells are not a list of " + std::to_string(kMapRows) + " to " +
-                std::to_string(kMaxMapSide) + " rows.";
+        error = "The map's cells are not a list of " + std::to_string(kMapRows) + " to " + std::to_string(kMaxMapSide) +
+                " rows.";
         return std::nullopt;
     }
     const qsizetype digits = rows[0].toString().size();
@@ -265,7 +265,14 @@ bool ReadColours(const QJsonObject& object, const MachinePalette& palette, QSize
             if (cell == QStringLiteral("--")) continue;
             const auto byte = HexBytes(cell, 1);
             if (!byte) return rowError();
-            SetCellColour(map, x, y, ColourOfByte(palette, (*byte)[0]));
+            const CellColour colour = ColourOfByte(palette, (*byte)[0]);
+            // A byte the machine's layout has no colour for (a C64 colour above 15).
+            if (ColourByte(palette, colour) != (*byte)[0]) {
+                error = "Map colour row " + std::to_string(y) + " holds " + Utf8(cell) + " at cell " +
+                        std::to_string(x) + ", which is no colour of the machine.";
+                return false;
+            }
+            SetCellColour(map, x, y, colour);
         }
     }
     return true;
@@ -299,11 +306,11 @@ bool ReadMap(const QJsonObject& root, Document& document, std::string& error) {
     const std::optional<QSize> grid = rows ? ReadCells(object, map, error) : std::nullopt;
     if (!grid) return false;
     if (*cols > grid->width() || *rows > grid->height()) {
-        error = *cols > grid->width() ? "The map is " + std::to_string(*cols) +
-                                            " columns wide, more than its rows of cells hold (" +
-                                            std::to_string(grid->width()) + ")."
-                                      : "The map is " + std::to_string(*rows) + " rows high, more than its cells hold (" +
-                                            std::to_string(grid->height()) + ").";
+        error = *cols > grid->width()
+                    ? "The map is " + std::to_string(*cols) + " columns wide, more than its rows of cells hold (" +
+                          std::to_string(grid->width()) + ")."
+                    : "The map is " + std::to_string(*rows) + " rows high, more than its cells hold (" +
+                          std::to_string(grid->height()) + ").";
         return false;
     }
     SetVisibleSize(map, *cols, *rows);

@@ -74,6 +74,13 @@ QJsonArray SampleArray(const char* key, int index, const QJsonValue& value) {
     return array;
 }
 
+// The sample's 51 rows of colours, every cell the default but for row y.
+QJsonArray ColourRows(int y, const QString& row) {
+    QJsonArray rows;
+    for (int i = 0; i < kMapRows; ++i) rows.append(i == y ? row : QString(2 * kMapColumns, QLatin1Char('-')));
+    return rows;
+}
+
 QString Jq(const QByteArray& file, const QString& filter) {
     QProcess jq;
     jq.start(QStringLiteral("jq"), {QStringLiteral("-r"), filter});
@@ -124,10 +131,18 @@ private slots:
         QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("colourMachine");
         QTest::addColumn<QString>("byte");
-        QTest::newRow("C64 colour RAM") << "c64-caps" << "c64-caps" << "02";
-        QTest::newRow("Spectrum attribute") << "zx-spectrum" << "zx-spectrum" << "f2";
-        QTest::newRow("PC attribute") << "ibm-pc-cga" << "ibm-pc-cga" << "9e";
-        QTest::newRow("C64 colours kept under ZX80") << "zx80" << "c64-caps" << "02";
+        QTest::newRow("C64 colour RAM") << "c64-caps"
+                                        << "c64-caps"
+                                        << "02";
+        QTest::newRow("Spectrum attribute") << "zx-spectrum"
+                                            << "zx-spectrum"
+                                            << "f2";
+        QTest::newRow("PC attribute") << "ibm-pc-cga"
+                                      << "ibm-pc-cga"
+                                      << "9e";
+        QTest::newRow("C64 colours kept under ZX80") << "zx80"
+                                                     << "c64-caps"
+                                                     << "02";
     }
     void coloursBackgroundAndSizeComeBack() {
         QFETCH(QString, machine);
@@ -141,8 +156,8 @@ private slots:
         SetCell(document.map, 150, 90, 0x41);
         const MachinePalette& palette = *document.colourMachine->palette;
         const CellColour painted = palette.layout == ColourLayout::SpectrumAttributes ? CellColour{2, 6, true, true}
-                                   : palette.layout == ColourLayout::PcAttributes    ? CellColour{14, 1, false, true}
-                                                                                     : CellColour{2, 6, false, false};
+                                   : palette.layout == ColourLayout::PcAttributes     ? CellColour{14, 1, false, true}
+                                                                                      : CellColour{2, 6, false, false};
         SetCellColour(document.map, 1, 1, painted);
         SetCellColour(document.map, 150, 90, painted);
         if (palette.layout == ColourLayout::C64ColourRam) document.background = 0;
@@ -157,7 +172,8 @@ private slots:
                  QStringLiteral("200 100 100 400"));
         QCOMPARE(Jq(file, QStringLiteral(".map.colors[1][0:4]")), QStringLiteral("--") + byte);
         QCOMPARE(Jq(file, QStringLiteral(".map.colors[90][300:302]")), byte);
-        QCOMPARE(Jq(file, QStringLiteral(".map.colorMachine // \"\"")), machine == colourMachine ? QString() : colourMachine);
+        QCOMPARE(Jq(file, QStringLiteral(".map.colorMachine // \"\"")),
+                 machine == colourMachine ? QString() : colourMachine);
     }
 
     void jqReadsTheDocumentedFields() {
@@ -239,6 +255,12 @@ private slots:
                                    << "Map row 3 is not 162 hex digits.";
         QTest::newRow("row not hex") << WithField("map.cells", SampleArray("cells", 50, QString(162, QLatin1Char('g'))))
                                      << "Map row 50 is not 162 hex digits.";
+        QTest::newRow("short colour row")
+            << WithField("map.colors", ColourRows(0, QString(2 * kMapColumns - 2, QLatin1Char('-'))))
+            << "Map colour row 0 is not 81 cells of two hex digits or \"--\".";
+        QTest::newRow("C64 colour above 15")
+            << WithField("map.colors", ColourRows(2, "0e1f" + QString(2 * kMapColumns - 4, QLatin1Char('-'))))
+            << "Map colour row 2 holds 1f at cell 1, which is no colour of the machine.";
         QTest::newRow("zoom 5") << WithField("zoom", 5) << "The zoom is not a whole number from 1 to 4.";
         QTest::newRow("zoom null") << WithField("zoom", QJsonValue::Null)
                                    << "The zoom is not a whole number from 1 to 4.";
