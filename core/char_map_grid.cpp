@@ -66,6 +66,9 @@ void WriteCell(CharMapGrid& map, int x, int y, const CellPaint& paint) {
     if (paint.colour) {
         map.colours[i] = PackColour(*paint.colour);
         map.flags[i] = FlagsOf(*paint.colour);
+    } else if (paint.toDefault) {
+        map.colours[i] = 0;
+        map.flags[i] = 0;
     }
 }
 

@@ -90,15 +90,17 @@ void InitMapPattern(CharMapGrid& map);
 void SetVisibleSize(CharMapGrid& map, int cols, int rows);
 
 // What painting, filling or typing writes into a cell: its code unless
-// only colours are painted, and a colour once one has been chosen (until
-// then the cell's colour stays as it is).
+// only colours are painted, and a colour once one has been chosen, or the
+// machine's default once a default cell was picked (until then the cell's
+// colour stays as it is).
 struct CellPaint {
     CellPaint(CharCode c) : code(c) {}  // the code alone, as the original map paints
-    CellPaint(CharCode c, std::optional<CellColour> colour, bool codes = true)
-        : code(c), colour(colour), writeCode(codes) {}
+    CellPaint(CharCode c, std::optional<CellColour> colour, bool codes = true, bool backToDefault = false)
+        : code(c), colour(colour), writeCode(codes), toDefault(backToDefault) {}
     CharCode code;
     std::optional<CellColour> colour;
     bool writeCode = true;
+    bool toDefault = false;  // without a colour: the cell holds the machine's default again
 };
 
 void WriteCell(CharMapGrid& map, int x, int y, const CellPaint& paint);

@@ -11,6 +11,7 @@ bool ChangePaintColour(PaintColour& paint, const Document& document, const Chang
     CellColour colour = PaintColourOrDefault(paint, document, *palette);
     if (!change(*palette, colour)) return false;
     paint.chosen = colour;
+    paint.defaultPicked = false;
     return true;
 }
 
@@ -18,7 +19,7 @@ bool ChangePaintColour(PaintColour& paint, const Document& document, const Chang
 
 CellPaint CurrentPaint(const PaintColour& paint, const Document& document, CharCode code) {
     if (!ShownPalette(document)) return CellPaint(code);
-    return CellPaint(code, paint.chosen, !paint.colourOnly);
+    return CellPaint(code, paint.chosen, !paint.colourOnly, paint.defaultPicked);
 }
 
 CellColour PaintColourOrDefault(const PaintColour& paint, const Document& document, const MachinePalette& palette) {

@@ -11,6 +11,9 @@ namespace tilbex {
 // been chosen; until then cells keep theirs.
 struct PaintColour {
     std::optional<CellColour> chosen;
+    // A cell holding the machine's default was picked: painting puts the
+    // default back into cells, until a colour is chosen.
+    bool defaultPicked = false;
     bool colourOnly = false;  // painting changes the cells' colours, not their codes
 };
 

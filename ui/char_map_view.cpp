@@ -73,9 +73,9 @@ void PickCellCode(AppState& state, Views& views, QPoint pos) {
     const CharCode code = CharCode(CellAt(state.doc.map, cell->x, cell->y));
     SelectCell(state.cursor, code % kGridCells, code / kGridCells);
     if (ShownPalette(state.doc)) {
-        state.paint.chosen = CellPainted(state.doc.map, cell->x, cell->y)
-                                 ? std::optional(CellColourAt(state.doc.map, cell->x, cell->y))
-                                 : std::nullopt;
+        const bool painted = CellPainted(state.doc.map, cell->x, cell->y);
+        state.paint.chosen = painted ? std::optional(CellColourAt(state.doc.map, cell->x, cell->y)) : std::nullopt;
+        state.paint.defaultPicked = !painted;
         ShowPaintColour(state, views);
     }
     RefreshAfterCursorMove(state, views);

@@ -156,9 +156,20 @@ private slots:
         QCOMPARE(int(f_->state.cursor.code), 6);
         QCOMPARE(*f_->state.paint.chosen, (CellColour{2, 6, true, false}));
         QVERIFY(Item(*f_, CommandId::InkColour2).isChecked());
-        // A default cell picks the default back.
+        // A default cell picks the default back, which painting then puts
+        // into a painted cell, its code too.
         QTest::mouseClick(&f_->mapCanvas(), Qt::MiddleButton, {}, CellPos(5, 2));
         QVERIFY(!f_->state.paint.chosen);
+        const CharCode picked = CharCode(CellAt(f_->state.doc.map, 5, 2));
+        Item(*f_, CommandId::PaintColourOnly).trigger();  // unchecks it
+        QTest::mouseClick(&f_->mapCanvas(), Qt::LeftButton, {}, CellPos(4, 2));
+        QCOMPARE(CellAt(f_->state.doc.map, 4, 2), int(picked));
+        QVERIFY(!CellPainted(f_->state.doc.map, 4, 2));
+        QCOMPARE(f_->mapCanvas().picture().pixel(4 * 8, 2 * 8 + 7), ToRgb(f_->state.doc.colors.paper));
+        // Choosing a colour ends it.
+        f_->choose(CommandId::InkColour3);
+        QTest::mouseClick(&f_->mapCanvas(), Qt::LeftButton, {}, CellPos(6, 2));
+        QVERIFY(CellPainted(f_->state.doc.map, 6, 2));
     }
 
     // The C64's paper is its screen's background, one undo step for the
