@@ -1,5 +1,17 @@
 # Shared by the end-to-end scripts that drive the editor's main window with
-# xdotool: they set $base_title, $win (the window) and fail(). Sourced.
+# xdotool: they set $base_title, $work (the session's folder) and $win (the
+# window). Sourced after scripts/xvfb_session.
+
+# Ends the test with the reason, a last screenshot and the pictures taken
+# into $TILBEX_E2E_SHOTS when it names a folder, and every log of the work
+# folder (the editor's, the tools').
+fail() {
+    echo "FAIL: $*" >&2
+    shot failed
+    [ -n "${TILBEX_E2E_SHOTS:-}" ] && cp "$work"/*.png "$TILBEX_E2E_SHOTS/" 2>/dev/null || true
+    for log in "$work"/*.log; do sed "s|^|$(basename "$log"): |" "$log" >&2; done
+    exit 1
+}
 
 # The main window of the tilbex with this process id.
 window_of() { xdotool search --all --onlyvisible --pid "$1" --name "^$base_title" 2>/dev/null | head -n 1; }

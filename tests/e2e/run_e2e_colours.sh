@@ -29,14 +29,6 @@ source "$(dirname "$0")/../../scripts/xvfb_session"
 source "$(dirname "$0")/drive_editor.sh"
 work=$session_work
 
-fail() {
-    echo "FAIL: $*" >&2
-    shot failed
-    [ -n "${TILBEX_E2E_SHOTS:-}" ] && cp "$work"/*.png "$TILBEX_E2E_SHOTS/" 2>/dev/null
-    for log in "$work"/*.log; do sed "s|^|$(basename "$log"): |" "$log" >&2; done
-    exit 1
-}
-
 for tool in ca65 ld65 python3; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done

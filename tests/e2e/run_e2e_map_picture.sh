@@ -20,14 +20,6 @@ source "$(dirname "$0")/../../scripts/xvfb_session"
 source "$(dirname "$0")/drive_editor.sh"
 work=$session_work
 
-fail() {
-    echo "FAIL: $*" >&2
-    shot failed
-    [ -n "${TILBEX_E2E_SHOTS:-}" ] && cp "$work"/*.png "$TILBEX_E2E_SHOTS/" 2>/dev/null
-    for log in "$work"/*.log; do sed "s|^|$(basename "$log"): |" "$log" >&2; done
-    exit 1
-}
-
 command -v python3 >/dev/null || fail "python3 is not installed"
 if ! start_xvfb 1280x1024x24; then
     echo "SKIP: Xvfb did not start"

@@ -23,12 +23,6 @@ source "$(dirname "$0")/../../scripts/xvfb_session"
 source "$(dirname "$0")/drive_editor.sh"
 work=$session_work
 
-fail() {
-    echo "FAIL: $*" >&2
-    sed 's/^/tilbex: /' "$work/app.log" >&2
-    exit 1
-}
-
 command -v xclip >/dev/null || fail "xclip is not installed"
 if ! start_xvfb 1024x768x24; then
     echo "SKIP: Xvfb did not start"

@@ -23,12 +23,6 @@ work=$session_work
 second_pid=""
 trap '[ -n "$second_pid" ] && kill "$second_pid" 2>/dev/null; end_session' EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do sed "s|^|$(basename "$log"): |" "$log" >&2; done
-    exit 1
-}
-
 command -v xclip >/dev/null || fail "xclip is not installed"
 if ! start_xvfb 1024x768x24; then
     echo "SKIP: Xvfb did not start"
