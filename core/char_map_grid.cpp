@@ -100,11 +100,7 @@ void SetCellColour(CharMapGrid& map, int x, int y, const CellColour& colour) {
     WriteCell(map, x, y, CellPaint(0, colour, false));
 }
 
-void ResetCellColour(CharMapGrid& map, int x, int y) {
-    const std::size_t i = CellIndex(map, x, y);
-    map.colours[i] = 0;
-    map.flags[i] = 0;
-}
+void ResetCellColour(CharMapGrid& map, int x, int y) { WriteCell(map, x, y, CellPaint(0, std::nullopt, false, true)); }
 
 void RemapCells(CharMapGrid& map, const CodeMap& codes) {
     for (std::uint8_t& code : map.codes) code = codes[code];

@@ -12,23 +12,6 @@ CellColour ColourOf(const Document& document, const MachinePalette& palette, int
                                            : DefaultCellColour(palette, document.background);
 }
 
-// The paper and ink the map draws a cell in: its painted colour while the
-// palette is shown, else the default pair.
-class CellDrawing {
-public:
-    explicit CellDrawing(const Document& document)
-        : palette_(ShownPalette(document)), defaults_(DefaultCellColours(document)), background_(document.background) {}
-    ViewColors operator()(const std::optional<CellColour>& painted) const {
-        if (!palette_ || !painted) return defaults_;
-        return {PaperRgb(*palette_, *painted, background_), InkRgb(*palette_, *painted)};
-    }
-
-private:
-    const MachinePalette* palette_;
-    ViewColors defaults_;
-    int background_;
-};
-
 template <typename PerCell>
 void ForVisibleCells(const CharMapGrid& map, const PerCell& perCell) {
     for (int y = 0; y < map.rows; ++y)
@@ -93,19 +76,17 @@ std::vector<std::uint8_t> SpectrumScreen(const Document& document) {
 }
 
 std::vector<ViewColors> VisibleCellColours(const Document& document) {
-    const CellDrawing drawing(document);
-    std::vector<ViewColors> colours;
-    ForVisibleCells(document.map, [&](int x, int y) {
-        colours.push_back(
-            drawing(CellPainted(document.map, x, y) ? std::optional(CellColourAt(document.map, x, y)) : std::nullopt));
-    });
-    return colours;
+    return BlockCellColours(document, CopyCells(document.map, {0, 0, document.map.cols, document.map.rows}));
 }
 
+// A painted colour is drawn while the palette is shown; everything else in
+// the default pair.
 std::vector<ViewColors> BlockCellColours(const Document& document, const CellBlock& block) {
-    const CellDrawing drawing(document);
-    std::vector<ViewColors> colours(block.codes.size(), drawing(std::nullopt));
-    for (std::size_t i = 0; i < block.colours.size() && i < colours.size(); ++i) colours[i] = drawing(block.colours[i]);
+    const MachinePalette* palette = ShownPalette(document);
+    std::vector<ViewColors> colours(block.codes.size(), DefaultCellColours(document));
+    for (std::size_t i = 0; palette && i < block.colours.size() && i < colours.size(); ++i)
+        if (const auto& painted = block.colours[i])
+            colours[i] = {PaperRgb(*palette, *painted, document.background), InkRgb(*palette, *painted)};
     return colours;
 }
 
