@@ -7,11 +7,11 @@
 #include <QSize>
 #include <QString>
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "app_state.h"
 #include "charset_presets.h"
+#include "json_numbers.h"
 
 namespace tilbex {
 
@@ -55,13 +55,6 @@ std::optional<std::vector<std::uint8_t>> HexBytes(const QString& text, std::size
         bytes[i] = std::uint8_t(high * 16 + low);
     }
     return bytes;
-}
-
-// A JSON number that is a whole number from low to high.
-std::optional<int> WholeNumber(const QJsonValue& value, int low, int high) {
-    const double number = value.toDouble();
-    if (!value.isDouble() || number != std::floor(number) || number < low || number > high) return std::nullopt;
-    return int(number);
 }
 
 QJsonArray GlyphStrings(const GlyphTable& glyphs) {

@@ -9,6 +9,7 @@
 
 #include "charset_presets.h"
 #include "edit_path.h"
+#include "json_numbers.h"
 #include "png_format.h"
 #include "redraw.h"
 #include "screen_layouts.h"
@@ -52,13 +53,6 @@ QByteArray CellsJson(const CellBlock& block, const Document& document) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-// A whole number from low to high, or nothing.
-std::optional<int> IntIn(const QJsonValue& value, int low, int high) {
-    const int number = value.toInt(low - 1);
-    if (!value.isDouble() || number < low || number > high || value.toDouble() != number) return std::nullopt;
-    return number;
-}
-
 // A flag that is false when left out.
 std::optional<bool> FlagOf(const QJsonObject& object, const QString& key) {
     const QJsonValue value = object.value(key);
@@ -74,8 +68,8 @@ bool AppendColour(const QJsonValue& value, std::vector<std::optional<CellColour>
         return true;
     }
     const QJsonObject object = value.toObject();
-    const auto ink = IntIn(object.value(kInkKey), 0, 15);
-    const auto paper = IntIn(object.value(kPaperKey), 0, 15);
+    const auto ink = WholeNumber(object.value(kInkKey), 0, 15);
+    const auto paper = WholeNumber(object.value(kPaperKey), 0, 15);
     const auto bright = FlagOf(object, kBrightKey);
     const auto flash = FlagOf(object, kFlashKey);
     if (!value.isObject() || !ink || !paper || !bright || !flash) return false;
@@ -90,7 +84,7 @@ std::optional<std::vector<std::int32_t>> CodesFromJson(const QJsonArray& array, 
     std::vector<std::int32_t> codes;
     codes.reserve(std::size_t(cells));
     for (const QJsonValue& value : array) {
-        const auto code = IntIn(value, 0, kGlyphCount - 1);
+        const auto code = WholeNumber(value, 0, kGlyphCount - 1);
         if (!code) return std::nullopt;
         codes.push_back(*code);
     }
@@ -112,7 +106,7 @@ std::optional<CopiedColours> ColoursFromJson(const QJsonObject& object, qsizetyp
     const CharsetPreset* machine = FindPresetByName(object.value(kColourMachineKey).toString().toStdString());
     const QJsonValue background = object.value(kBackgroundKey);
     const auto backgroundIndex =
-        background.isUndefined() ? std::optional(kDefaultBackground) : IntIn(background, 0, 15);
+        background.isUndefined() ? std::optional(kDefaultBackground) : WholeNumber(background, 0, 15);
     if (!object.value(kColoursKey).isArray() || array.size() != cells || !machine || !machine->palette ||
         !backgroundIndex)
         return std::nullopt;
@@ -140,13 +134,13 @@ QMimeData* CellsMimeData(const CellBlock& block, const Document& document) {
     const QString text = QString::fromStdU32String(CellsAsText(block, MappingOf(document.machine)));
     data->setText(text);
     data->setData(kUtf8TextType, text.toUtf8());
-    std::vector<std::uint8_t> codes;
-    codes.reserve(block.codes.size());
-    for (const std::int32_t code : block.codes) codes.push_back(std::uint8_t(code & 255));
     // A block too large for any program to read back as a picture (tilbex
     // reads up to 4096 x 4096 pixels) goes as cells and text only, without
     // building hundreds of megabytes of image.
     if (!ImageSizeError(QSize(8 * block.cols, 8 * block.rows)).empty()) return data;
+    std::vector<std::uint8_t> codes;
+    codes.reserve(block.codes.size());
+    for (const std::int32_t code : block.codes) codes.push_back(std::uint8_t(code & 255));
     const std::vector<ViewColors> colours = BlockCellColours(document, block);
     data->setImageData(MapImage({codes, block.cols, block.rows, colours}, document.glyphs, document.colors, 1));
     return data;
@@ -155,8 +149,8 @@ QMimeData* CellsMimeData(const CellBlock& block, const Document& document) {
 std::optional<CellBlock> CellsFromMimeData(const QMimeData& data, const Document& document) {
     if (!data.hasFormat(kCellsMimeType)) return std::nullopt;
     const QJsonObject object = QJsonDocument::fromJson(data.data(kCellsMimeType)).object();
-    const auto cols = IntIn(object.value(kColumnsKey), 1, kMaxMapSide);
-    const auto rows = IntIn(object.value(kRowsKey), 1, kMaxMapSide);
+    const auto cols = WholeNumber(object.value(kColumnsKey), 1, kMaxMapSide);
+    const auto rows = WholeNumber(object.value(kRowsKey), 1, kMaxMapSide);
     if (!cols || !rows) return std::nullopt;
     const qsizetype cells = qsizetype(*cols) * *rows;
     auto codes = CodesFromJson(object.value(kCodesKey).toArray(), cells);
