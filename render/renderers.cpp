@@ -156,10 +156,19 @@ struct MapRedraw {
     void neededInRow(const CharMapGrid& map, const MapArea& area, int y, bool* out) const {
         const std::size_t i = CellIndex(map, area.first.x(), area.first.y() + y);
         const std::size_t j = area.shownIndex(0, y);
-        if (!all && rowUnchanged(map, i, j, std::size_t(area.cols))) {
-            // Only a changed glyph can show: the common case of a stroke in
-            // the glyph editor, answered by one look-up per cell.
-            for (int x = 0; x < area.cols; ++x) out[x] = changedGlyphs[map.codes[i + std::size_t(x)]];
+        const std::size_t n = std::size_t(area.cols);
+        if (!all && !overlayChanged && oldTinted == newTinted &&
+            std::memcmp(map.colours.data() + i, shown->colours.data() + j, n) == 0 &&
+            std::memcmp(map.flags.data() + i, shown->flags.data() + j, n) == 0) {
+            // Only the cells' pixels can differ: after a stroke in the glyph
+            // editor one look-up per cell, after compacting (new codes of
+            // the same glyphs) one comparison of a glyph's eight bytes.
+            const CharCode* now = map.codes.data() + i;
+            const CharCode* was = shown->codes.data() + j;
+            for (std::size_t x = 0; x < n; ++x)
+                out[x] = now[x] == was[x] ? changedGlyphs[now[x]]
+                                          : GlyphWord(glyphs->data(), now[x]) !=
+                                                GlyphWord(shown->picture.glyphs.data(), was[x]);
             return;
         }
         for (int x = 0; x < area.cols; ++x)
@@ -167,13 +176,12 @@ struct MapRedraw {
                 all || cellNeeded(map, i + std::size_t(x), j + std::size_t(x), area.first.x() + x, area.first.y() + y);
     }
 
-    // The row's codes, colours and flags are those shown, and neither the
-    // overlay nor the tint changed.
-    bool rowUnchanged(const CharMapGrid& map, std::size_t i, std::size_t j, std::size_t n) const {
-        return !overlayChanged && oldTinted == newTinted &&
-               std::memcmp(map.codes.data() + i, shown->codes.data() + j, n * sizeof(CharCode)) == 0 &&
-               std::memcmp(map.colours.data() + i, shown->colours.data() + j, n) == 0 &&
-               std::memcmp(map.flags.data() + i, shown->flags.data() + j, n) == 0;
+    // A glyph's eight rows as one word, to compare two glyphs at once.
+    static_assert(kGlyphBytes == sizeof(std::uint64_t));
+    static std::uint64_t GlyphWord(const std::uint8_t* table, CharCode code) {
+        std::uint64_t word;
+        std::memcpy(&word, table + std::size_t{kGlyphBytes} * code, sizeof word);
+        return word;
     }
 
     // Cell i of the map's planes, shown as cell j of the picture.
