@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "char_map_view.h"
+#include "map_size.h"
 #include "dialogs.h"
 #include "edit_path.h"
 #include "font_file.h"

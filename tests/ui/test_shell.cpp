@@ -404,7 +404,7 @@ private slots:
     void savesGoToTheFileOperations() {
         const QString font = dir_.filePath(QStringLiteral("font"));
         const QString map = dir_.filePath(QStringLiteral("screen"));
-        f_->choose(CommandId::CharsetZxSpectrum);
+        f_->choose(CharsetItem("zx-spectrum"));
         f_->dialogs.AnswerWith(font);
         f_->choose(CommandId::SaveIbm256);
         QCOMPARE(ReadBytes(font + QStringLiteral(".fnt")), TableBytes(f_->state.doc.glyphs));
@@ -420,7 +420,7 @@ private slots:
     }
 
     void clearAllCharsetEmptiesEveryView() {
-        f_->choose(CommandId::CharsetIbmPcCga);
+        f_->choose(CharsetItem("ibm-pc-cga"));
         f_->choose(CommandId::ClearAllCharset);
         QCOMPARE(f_->state.doc.glyphs, GlyphTable{});
         QCOMPARE(PixelAt(f_->charsetCanvas(), 16 * 11, 16 * 13), kBlack);
@@ -515,7 +515,7 @@ private slots:
     // whole widget it draws the border around the same picture.
     void paintedCanvasShowsItsPicture() {
         EditorFixture& f = *f_;
-        f.choose(CommandId::CharsetC64Caps);
+        f.choose(CharsetItem("c64-caps"));
         f.choose(CommandId::MapAtariC64);
         Press(f.glyphCanvas(), Qt::LeftButton, QPoint(5, 5));
         Release(f.glyphCanvas(), Qt::LeftButton, QPoint(5, 5));
