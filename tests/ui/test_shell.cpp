@@ -291,6 +291,20 @@ private slots:
                 QVERIFY(action->shortcut().isEmpty());
     }
 
+    // Every item runs a command of the table, and every command of the table
+    // is an item: a command without a row would do nothing when chosen.
+    void everyItemHasItsCommand() {
+        QSet<int> items;
+        for (const QAction* action : f_->mainWindow().menuBar()->findChildren<QAction*>())
+            if (action->data().isValid()) items << action->data().toInt();
+        QSet<int> commands;
+        for (const Command& command : EditorCommands()) {
+            QVERIFY2(!commands.contains(int(command.id)), qPrintable(QString::number(int(command.id))));
+            commands << int(command.id);
+        }
+        QCOMPARE(commands, items);
+    }
+
     void dragModeItemsMoveTheCheckMark() {
         QAction* swap = FindMenuAction(*f_->mainWindow().menuBar(), CommandId::DragModeSwap);
         QAction* copy = FindMenuAction(*f_->mainWindow().menuBar(), CommandId::DragModeCopy);
