@@ -292,17 +292,21 @@ private slots:
     }
 
     // Every item runs a command of the table, and every command of the table
-    // is an item: a command without a row would do nothing when chosen.
+    // but a main window key is an item: a command without a row would do
+    // nothing when chosen, one without an item could not be chosen.
     void everyItemHasItsCommand() {
         QSet<int> items;
         for (const QAction* action : f_->mainWindow().menuBar()->findChildren<QAction*>())
             if (action->data().isValid()) items << action->data().toInt();
         QSet<int> commands;
         for (const Command& command : EditorCommands()) {
-            QVERIFY2(!commands.contains(int(command.id)), qPrintable(QString::number(int(command.id))));
-            commands << int(command.id);
+            const int id = int(command.id);
+            QVERIFY2(!commands.contains(id), qPrintable(QStringLiteral("two rows for %1").arg(id)));
+            commands << id;
+            QVERIFY2(items.contains(id) || command.shortcut.reach == Shortcut::Reach::MainWindow,
+                     qPrintable(QStringLiteral("no item for %1").arg(id)));
         }
-        QCOMPARE(commands, items);
+        for (const int id : items) QVERIFY2(commands.contains(id), qPrintable(QStringLiteral("no row for %1").arg(id)));
     }
 
     void dragModeItemsMoveTheCheckMark() {
