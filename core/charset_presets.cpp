@@ -120,7 +120,7 @@ std::vector<const CharsetPreset*> PresetsInMenuOrder(std::span<const CharsetPres
 }
 
 std::vector<const CharsetPreset*> MachinesWithColours(std::span<const CharsetPreset> machines,
-                                                     std::optional<ColourLayout> layout) {
+                                                      std::optional<ColourLayout> layout) {
     std::vector<const CharsetPreset*> chosen;
     for (const CharsetPreset& machine : machines)
         if (machine.palette && (!layout || machine.palette->layout == *layout)) chosen.push_back(&machine);

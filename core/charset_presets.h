@@ -58,7 +58,7 @@ std::vector<const CharsetPreset*> PresetsInMenuOrder(std::span<const CharsetPres
 // The machines of a table with a palette whose colours are kept in that
 // layout, or with any palette for nothing: by layout, then in table order.
 std::vector<const CharsetPreset*> MachinesWithColours(std::span<const CharsetPreset> machines,
-                                                     std::optional<ColourLayout> layout = std::nullopt);
+                                                      std::optional<ColourLayout> layout = std::nullopt);
 
 // The machines' titles as a sentence lists them: "A, B or C" with last "or".
 std::string TitleList(const std::vector<const CharsetPreset*>& machines, std::string_view last);

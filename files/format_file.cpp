@@ -127,8 +127,9 @@ void ShowNoScreen(Dialogs& dialogs, ScreenDump dump) {
         text = QStringLiteral("PC text memory needs the colours of %1: choose one first.")
                    .arg(machines(ColourLayout::PcAttributes));
     if (dump == ScreenDump::SpectrumScreen)
-        text = QStringLiteral("A ZX Spectrum screen is 32x24 cells in the ZX Spectrum's colours: choose %1 and ZX "
-                              "32x24 first.")
+        text = QStringLiteral(
+                   "A ZX Spectrum screen is 32x24 cells in the ZX Spectrum's colours: choose %1 and ZX "
+                   "32x24 first.")
                    .arg(machines(ColourLayout::SpectrumAttributes));
     dialogs.ShowMessage(QStringLiteral("Export"), text);
 }

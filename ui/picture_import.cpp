@@ -14,11 +14,11 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "map_size.h"
 #include "charset_presets.h"
 #include "dialogs.h"
 #include "edit_path.h"
 #include "last_directory.h"
+#include "map_size.h"
 #include "menu_table.h"
 #include "picture_file.h"
 #include "picture_image.h"

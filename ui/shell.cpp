@@ -274,7 +274,8 @@ void TransformGlyphs(AppState& state, Views& views, GlyphOp op) {
 
 void RunCommand(AppState& state, Views& views, CommandId command) {
     const std::vector<Command>& table = EditorCommands();
-    const auto found = std::find_if(table.begin(), table.end(), [command](const Command& c) { return c.id == command; });
+    const auto found =
+        std::find_if(table.begin(), table.end(), [command](const Command& c) { return c.id == command; });
     if (found != table.end()) found->run(state, views);
 }
 

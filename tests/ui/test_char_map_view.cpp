@@ -787,8 +787,7 @@ private slots:
         const CellColour red{2, 6, false, false};
         const CellColour white{1, 6, false, false};
         const CellColour green{4, 4, false, false};
-        QTest::newRow("C64") << int(CharsetItem("c64-caps")) << kDefaultBackground
-                             << Colours{std::nullopt, red, white};
+        QTest::newRow("C64") << int(CharsetItem("c64-caps")) << kDefaultBackground << Colours{std::nullopt, red, white};
         QTest::newRow("Spectrum") << int(CharsetItem("zx-spectrum")) << kDefaultBackground
                                   << Colours{std::nullopt, CellColour{2, 1, false, false},
                                              CellColour{7, 1, true, false}};

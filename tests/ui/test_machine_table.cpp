@@ -71,22 +71,24 @@ private slots:
     void aNewRowGetsItsMenuItems() {
         const std::vector<CharsetPreset> machines = MachinesWithTestRow();
         QMenuBar bar;
-        BuildMenu(bar, [](CommandId) {}, machines);
+        BuildMenu(
+            bar, [](CommandId) {}, machines);
         QMenu* charMenu = CharMenu(bar);
         QVERIFY(charMenu);
         QCOMPARE(Lines(*SubMenu(*charMenu, QStringLiteral("Charset"))),
                  (QStringList{"IBM PC CGA #23", "IBM PC 866 #26", "—", "ZX Spectrum #27", "ZX80 #28", "Jupiter Ace #30",
                               "Test Machine #31", "—", "C64 CAPS #24", "Atari XL #25", "Microsha(USSR) #29"}));
-        QCOMPARE(Lines(*SubMenu(*charMenu, QStringLiteral("Compare with"))),
-                 (QStringList{"IBM PC CGA #264 [ ]", "IBM PC 866 #267 [ ]", "—", "ZX Spectrum #268 [ ]",
-                              "ZX80 #269 [ ]", "Jupiter Ace #271 [ ]", "Test Machine #272 [ ]", "—",
-                              "C64 CAPS #265 [ ]", "Atari XL #266 [ ]", "Microsha(USSR) #270 [ ]", "—",
-                              "Nothing #263 [x]"}));
+        QCOMPARE(
+            Lines(*SubMenu(*charMenu, QStringLiteral("Compare with"))),
+            (QStringList{"IBM PC CGA #264 [ ]", "IBM PC 866 #267 [ ]", "—", "ZX Spectrum #268 [ ]", "ZX80 #269 [ ]",
+                         "Jupiter Ace #271 [ ]", "Test Machine #272 [ ]", "—", "C64 CAPS #265 [ ]", "Atari XL #266 [ ]",
+                         "Microsha(USSR) #270 [ ]", "—", "Nothing #263 [x]"}));
         // The messages that name the machines with colours per cell.
         QCOMPARE(QString::fromStdString(TitleList(MachinesWithColours(machines), "or")),
                  QStringLiteral("C64 CAPS, ZX Spectrum, Test Machine, IBM PC CGA or IBM PC 866"));
-        QCOMPARE(QString::fromStdString(TitleList(MachinesWithColours(machines, ColourLayout::SpectrumAttributes), "or")),
-                 QStringLiteral("ZX Spectrum or Test Machine"));
+        QCOMPARE(
+            QString::fromStdString(TitleList(MachinesWithColours(machines, ColourLayout::SpectrumAttributes), "or")),
+            QStringLiteral("ZX Spectrum or Test Machine"));
     }
 
     // Its items work through the command table: its set loads as one step
