@@ -11,6 +11,12 @@ namespace tilbex {
 
 namespace {
 
+constexpr auto kC64Modes = std::to_array<MachineMode>({
+    {"hires", "Hires", ScreenMode::Hires},
+    {"multicolour", "Multicolour", ScreenMode::Multicolour},
+    {"extended", "Extended background", ScreenMode::ExtendedBackground},
+});
+
 // Menu groups: 0 the PCs, 1 the Sinclair-like machines, 2 the others.
 constinit const auto kPresets = std::to_array<CharsetPreset>({
     {.name = "ibm-pc-cga",
@@ -30,7 +36,8 @@ constinit const auto kPresets = std::to_array<CharsetPreset>({
      .paper = {46, 44, 155},
      .ink = {112, 109, 235},
      .mapping = TextMapping::C64ScreenCodes,
-     .palette = &kC64Palette},
+     .palette = &kC64Palette,
+     .modes = kC64Modes},
     {.name = "atari-xl",
      .title = "Atari XL",
      .menuGroup = 2,

@@ -2,6 +2,7 @@
 
 #include "char_map_grid.h"
 #include "glyph_table.h"
+#include "screen_mode.h"
 
 namespace tilbex {
 
@@ -22,6 +23,10 @@ struct Document {
     // keeps them for the next machine with colours.
     const CharsetPreset* colourMachine = nullptr;
     int background = kDefaultBackground;  // an index into colourMachine's palette
+    // How the C64 draws the screen, and its colour registers $D022..$D024;
+    // the background is $D021.
+    ScreenMode mode = ScreenMode::Hires;
+    SharedColours sharedColours = kStartSharedColours;
     friend bool operator==(const Document&, const Document&) = default;
 };
 

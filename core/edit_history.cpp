@@ -32,9 +32,10 @@ std::span<std::uint8_t> BytesOf(T& object) {
 // this order.
 template <typename D>
 auto FixedParts(D& document) {
-    return std::array{BytesOf(document.glyphs),        BytesOf(document.colors),    BytesOf(document.map.stride),
-                      BytesOf(document.map.cols),      BytesOf(document.map.rows),  BytesOf(document.machine),
-                      BytesOf(document.colourMachine), BytesOf(document.background)};
+    return std::array{BytesOf(document.glyphs),        BytesOf(document.colors),     BytesOf(document.map.stride),
+                      BytesOf(document.map.cols),      BytesOf(document.map.rows),   BytesOf(document.machine),
+                      BytesOf(document.colourMachine), BytesOf(document.background), BytesOf(document.mode),
+                      BytesOf(document.sharedColours)};
 }
 
 template <typename D>

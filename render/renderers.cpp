@@ -57,8 +57,10 @@ const std::uint8_t* GlyphRows(const AppState& state, int code) {
     return state.doc.glyphs.data() + (code & 255) * kGlyphBytes;
 }
 
-bool Trusted(const AppState& state, const QImage& picture, const PictureMemory* memory) {
-    return memory && memory->pictureKey == picture.cacheKey() && memory->colors == state.doc.colors;
+bool Trusted(const AppState& state, const QImage& picture, const PictureMemory* memory,
+             const std::optional<CellLook>& look = std::nullopt) {
+    return memory && memory->pictureKey == picture.cacheKey() && memory->colors == state.doc.colors &&
+           memory->look == look;
 }
 
 // The glyphs whose pixels differ from what the picture shows.
@@ -71,11 +73,20 @@ GlyphFlags ChangedGlyphs(const AppState& state, bool trusted, const PictureMemor
     return changed;
 }
 
-void Remember(const AppState& state, const QImage& picture, PictureMemory* memory) {
+void Remember(const AppState& state, const QImage& picture, PictureMemory* memory,
+              const std::optional<CellLook>& look = std::nullopt) {
     if (!memory) return;
     memory->pictureKey = picture.cacheKey();
     memory->glyphs = state.doc.glyphs;
     memory->colors = state.doc.colors;
+    memory->look = look;
+}
+
+// A look's colours as pixels of the palette.
+std::array<QRgb, 4> LookColours(const CellLook& look, const MachinePalette& palette) {
+    std::array<QRgb, 4> colours;
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = ToQRgb(palette.colours[look.colours[i] & 15]);
+    return colours;
 }
 
 // The cells a map picture shows: from first on, cols x rows of them (the
@@ -166,9 +177,9 @@ struct MapRedraw {
             const CharCode* now = map.codes.data() + i;
             const CharCode* was = shown->codes.data() + j;
             for (std::size_t x = 0; x < n; ++x)
-                out[x] = now[x] == was[x] ? changedGlyphs[now[x]]
-                                          : GlyphWord(glyphs->data(), now[x]) !=
-                                                GlyphWord(shown->picture.glyphs.data(), was[x]);
+                out[x] = now[x] == was[x]
+                             ? changedGlyphs[now[x]]
+                             : GlyphWord(glyphs->data(), now[x]) != GlyphWord(shown->picture.glyphs.data(), was[x]);
             return;
         }
         for (int x = 0; x < area.cols; ++x)
@@ -409,6 +420,54 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
     return drawn;
 }
 
+// A C64 screen in Multicolour or Extended background mode: each needed cell
+// drawn by its own look from the palette, one glyph row composed once and
+// copied into its Zoom lines.
+QRect DrawModeCells(const AppState& state, const Pixels& pixels, const MapArea& area, const MapRedraw& redraw, int zoom,
+                    const MachinePalette& palette) {
+    const ScreenMode mode = ShownMode(state.doc);
+    const C64Registers registers = RegistersOf(state.doc);
+    std::array<QRgb, 16> plain;
+    std::array<QRgb, 16> tinted;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        plain[i] = ToQRgb(palette.colours[i]);
+        tinted[i] = Tinted(plain[i]);
+    }
+    const CharMapGrid& map = state.doc.map;
+    const int cellPixels = 8 * zoom;
+    std::array<bool, kMaxMapSide> needed;
+    std::array<QRgb, 8 * kMaxMapZoom> line;
+    QRect drawn;
+    for (int cellRow = 0; cellRow < area.rows; ++cellRow) {
+        if (redraw.all)
+            std::fill_n(needed.begin(), area.cols, true);
+        else
+            redraw.neededInRow(map, area, cellRow, needed.data());
+        const int mapY = area.first.y() + cellRow;
+        const int top = cellRow * cellPixels;
+        const int height = std::min(cellPixels, area.height - top);
+        for (int x = 0; x < area.cols; ++x) {
+            if (!needed[std::size_t(x)]) continue;
+            const int mapX = area.first.x() + x;
+            const CharCode code = CharCode(CellAt(map, mapX, mapY));
+            const CellLook look = C64CellLook(mode, registers, code, CellColourNibble(map, palette, mapX, mapY));
+            const auto& rgb = code == redraw.newTinted ? tinted : plain;
+            const std::uint8_t* rows = state.doc.glyphs.data() + std::size_t{kGlyphBytes} * look.glyph;
+            const int left = x * cellPixels;
+            const int width = std::min(cellPixels, area.width - left);
+            for (int dy = 0; dy < height; ++dy) {
+                if (dy % zoom == 0)
+                    for (int i = 0; i < width; ++i)
+                        line[std::size_t(i)] =
+                            rgb[look.colours[std::size_t(LookPixel(look, rows[dy / zoom], i / zoom))]];
+                std::copy_n(line.begin(), width, pixels.line(top + dy) + left);
+            }
+            drawn |= QRect(left, top, width, height);
+        }
+    }
+    return drawn;
+}
+
 bool AnyPaintedCell(const CharMapGrid& map, const MapArea& area) {
     for (int y = 0; y < area.rows; ++y) {
         const auto row = map.flags.begin() + std::ptrdiff_t(CellIndex(map, area.first.x(), area.first.y() + y));
@@ -482,8 +541,10 @@ void RememberCells(const CharMapGrid& map, const MapArea& area, MapPictureMemory
 
 QRect DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* memory) {
     if (!Drawable(overview)) return {};
-    const GlyphFlags changed = ChangedGlyphs(state, Trusted(state, overview, memory), memory);
-    const RowPixels<2> rowPixels(ToQRgb(state.doc.colors.paper), ToQRgb(state.doc.colors.ink));
+    const std::optional<CellLook> look = GlyphViewLook(state.doc, state.paint);
+    const GlyphFlags changed = ChangedGlyphs(state, Trusted(state, overview, memory, look), memory);
+    const RowPixels<2> rowPixels = look ? RowPixels<2>(*look, LookColours(*look, *ShownPalette(state.doc)))
+                                        : RowPixels<2>(ToQRgb(state.doc.colors.paper), ToQRgb(state.doc.colors.ink));
     const Pixels pixels(overview);
     const int width = std::min(pixels.width(), kOverviewSize);
     const int height = std::min(pixels.height(), kOverviewSize);
@@ -505,7 +566,7 @@ QRect DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* 
         if (y + 1 < height) std::copy_n(line.begin(), width, pixels.line(y + 1));
         drawn |= QRect(0, y, width, std::min(2, height - y));
     }
-    Remember(state, overview, memory);
+    Remember(state, overview, memory, look);
     return drawn;
 }
 
@@ -588,24 +649,29 @@ void DrawDragGhost(const QImage& overview, int source, QPoint pos, QImage& targe
 void DrawGlyphEditor(const AppState& state, QImage& picture) {
     if (!Drawable(picture)) return;
     using Line = std::array<QRgb, kGlyphEditorSize>;
-    const QRgb paper = ToQRgb(state.doc.colors.paper);
-    const QRgb ink = ToQRgb(state.doc.colors.ink);
+    // In Multicolour mode the glyph shows as a cell in the paint colour.
+    const std::optional<CellLook> shownLook = GlyphViewLook(state.doc, state.paint);
+    const CellLook look = shownLook.value_or(CellLook{0, false, {0, 1, 0, 0}});
+    const std::array<QRgb, 4> colours =
+        shownLook ? LookColours(look, *ShownPalette(state.doc))
+                  : std::array<QRgb, 4>{ToQRgb(state.doc.colors.paper), ToQRgb(state.doc.colors.ink), 0, 0};
+    const QRgb paper = colours[0];
 
     // One glyph pixel's 16 screen pixels on a line inside a square: the grid
     // dot (white on even, black on odd lines), the rest of the 15-wide square,
-    // and the one-pixel gap to the next square. Indexed [odd line][ink].
-    std::array<std::array<std::array<QRgb, kGlyphEditorCell>, 2>, 2> cellPixels;
+    // and the one-pixel gap to the next square. Indexed [odd line][colour].
+    std::array<std::array<std::array<QRgb, kGlyphEditorCell>, 4>, 2> cellPixels;
     for (int odd = 0; odd < 2; ++odd)
-        for (int inked = 0; inked < 2; ++inked) {
-            auto& cell = cellPixels[odd][inked];
-            cell.fill(inked ? ink : paper);
+        for (std::size_t colour = 0; colour < colours.size(); ++colour) {
+            auto& cell = cellPixels[odd][colour];
+            cell.fill(colours[colour]);
             cell[0] = odd ? kGridBlack : kGridWhite;
             cell[kGlyphEditorCell - 1] = paper;
         }
     const auto lineOf = [&](std::uint8_t byte, int odd) {
         Line line;
         for (int x = 0; x < 8; ++x) {
-            const auto& cell = cellPixels[odd][(byte >> (7 - x)) & 1];
+            const auto& cell = cellPixels[odd][std::size_t(LookPixel(look, byte, x))];
             std::copy(cell.begin(), cell.end(), line.begin() + x * kGlyphEditorCell);
         }
         return line;
@@ -641,7 +707,8 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
     const bool trusted = Trusted(state, picture, shown) && memory->zoom == zoom && memory->cols == map.cols &&
                          memory->rows == map.rows && memory->firstCell == area.first &&
                          memory->shownCols == area.cols && memory->palette == palette && memory->defaults == defaults &&
-                         memory->background == state.doc.background;
+                         memory->background == state.doc.background && memory->mode == ShownMode(state.doc) &&
+                         memory->registers == RegistersOf(state.doc);
     const MapTextCursor cursor = state.mapCursor;
     const bool framed = frame != TextCursorFrame::Hidden && cursor.x >= 0 && cursor.x < map.cols && cursor.y >= 0 &&
                         cursor.y < map.rows;
@@ -666,19 +733,23 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
     // Only now: taking the pixels for writing changes the picture's key.
     const Pixels pixels(picture);
     QRect drawn;
-    switch (zoom) {
-        case 1:
-            drawn = DrawMapCells<1>(state, pixels, area, redraw, colours);
-            break;
-        case 2:
-            drawn = DrawMapCells<2>(state, pixels, area, redraw, colours);
-            break;
-        case 3:
-            drawn = DrawMapCells<3>(state, pixels, area, redraw, colours);
-            break;
-        default:
-            drawn = DrawMapCells<4>(state, pixels, area, redraw, colours);
-            break;
+    if (ShownMode(state.doc) != ScreenMode::Hires) {
+        drawn = DrawModeCells(state, pixels, area, redraw, zoom, *palette);
+    } else {
+        switch (zoom) {
+            case 1:
+                drawn = DrawMapCells<1>(state, pixels, area, redraw, colours);
+                break;
+            case 2:
+                drawn = DrawMapCells<2>(state, pixels, area, redraw, colours);
+                break;
+            case 3:
+                drawn = DrawMapCells<3>(state, pixels, area, redraw, colours);
+                break;
+            default:
+                drawn = DrawMapCells<4>(state, pixels, area, redraw, colours);
+                break;
+        }
     }
     // Marks on unchanged cells are still in the picture.
     ForMarkedCells(overlay, [&](MapTextCursor cell) {
@@ -697,6 +768,8 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
         memory->palette = palette;
         memory->defaults = defaults;
         memory->background = state.doc.background;
+        memory->mode = ShownMode(state.doc);
+        memory->registers = RegistersOf(state.doc);
         memory->zoom = zoom;
         memory->overlay = overlay;
         memory->highlight = highlight;

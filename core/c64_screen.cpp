@@ -1,0 +1,69 @@
+#include "c64_screen.h"
+
+#include <algorithm>
+
+namespace tilbex {
+
+bool HasScreenModes(const Document& document) {
+    const MachinePalette* palette = ShownPalette(document);
+    return palette && !document.machine->modes.empty();
+}
+
+ScreenMode ShownMode(const Document& document) { return HasScreenModes(document) ? document.mode : ScreenMode::Hires; }
+
+C64Registers RegistersOf(const Document& document) {
+    const int background =
+        document.background == kDefaultBackground ? kC64Palette.preset.paper : document.background & 15;
+    return {std::uint8_t(background), document.sharedColours[0], document.sharedColours[1], document.sharedColours[2]};
+}
+
+std::optional<ScreenMode> ModeNamed(const CharsetPreset& machine, std::string_view name) {
+    const auto it = std::find_if(machine.modes.begin(), machine.modes.end(),
+                                 [name](const MachineMode& mode) { return mode.name == name; });
+    if (it == machine.modes.end()) return std::nullopt;
+    return it->mode;
+}
+
+std::string_view ModeName(ScreenMode mode) {
+    switch (mode) {
+        case ScreenMode::Hires:
+            return "hires";
+        case ScreenMode::Multicolour:
+            return "multicolour";
+        case ScreenMode::ExtendedBackground:
+            return "extended";
+    }
+    return {};
+}
+
+CellLook C64CellLook(ScreenMode mode, const C64Registers& registers, CharCode code, int colour) {
+    const std::uint8_t ink = std::uint8_t(colour & 15);
+    switch (mode) {
+        case ScreenMode::Multicolour:
+            if (ink & kMulticolourBit)
+                return {code, true, {registers[0], registers[1], registers[2], std::uint8_t(ink & 7)}};
+            return {code, false, {registers[0], ink, 0, 0}};
+        case ScreenMode::ExtendedBackground:
+            return {CharCode(code & 63), false, {registers[std::size_t(code >> 6)], ink, 0, 0}};
+        case ScreenMode::Hires:
+            break;
+    }
+    return {code, false, {registers[0], ink, 0, 0}};
+}
+
+int CellColourNibble(const CharMapGrid& map, const MachinePalette& palette, int x, int y) {
+    return CellPainted(map, x, y) ? CellColourAt(map, x, y).ink : palette.preset.ink;
+}
+
+std::optional<CellLook> GlyphViewLook(const Document& document, const PaintColour& paint) {
+    if (ShownMode(document) != ScreenMode::Multicolour) return std::nullopt;
+    const CellColour colour = PaintColourOrDefault(paint, document, *ShownPalette(document));
+    return C64CellLook(ScreenMode::Multicolour, RegistersOf(document), 0, colour.ink);
+}
+
+bool EditsMulticolourGlyph(const Document& document, const PaintColour& paint) {
+    const std::optional<CellLook> look = GlyphViewLook(document, paint);
+    return look && look->multicolour;
+}
+
+}  // namespace tilbex

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "charset_presets.h"
+#include "document.h"
+#include "paint_colour.h"
+
+namespace tilbex {
+
+// $D021 (the background), $D022, $D023 and $D024 as colour numbers.
+using C64Registers = std::array<std::uint8_t, 4>;
+
+// The C64's colour RAM: bit 3 of a cell's colour makes it a multicolour cell.
+constexpr int kMulticolourBit = 8;
+
+// The document's machine has screen modes (the C64) and shows its palette.
+bool HasScreenModes(const Document& document);
+
+// The mode the document is drawn in: its own while its machine has modes,
+// Hires otherwise.
+ScreenMode ShownMode(const Document& document);
+
+// The registers as the document sets them, $D021 its background.
+C64Registers RegistersOf(const Document& document);
+
+// The machine's mode of that name ("hires", "multicolour", "extended").
+std::optional<ScreenMode> ModeNamed(const CharsetPreset& machine, std::string_view name);
+std::string_view ModeName(ScreenMode mode);
+
+// How one cell looks: which glyph it shows and its colours. A hires cell
+// draws bit 0 as colours[0] and bit 1 as colours[1]; a multicolour cell
+// draws each bit pair (bits 7-6 leftmost) as two pixels in colours[pair].
+struct CellLook {
+    CharCode glyph;
+    bool multicolour;
+    std::array<std::uint8_t, 4> colours;
+    friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+
+// A cell of screen code and colour RAM value (0..15) as the mode draws it.
+CellLook C64CellLook(ScreenMode mode, const C64Registers& registers, CharCode code, int colour);
+
+// The colour index (into CellLook::colours) of pixel x (0 leftmost) of a
+// glyph row byte.
+inline int LookPixel(const CellLook& look, std::uint8_t byte, int x) {
+    return look.multicolour ? (byte >> (6 - (x & ~1))) & 3 : (byte >> (7 - x)) & 1;
+}
+
+// The colour RAM value of a cell: its painted ink, or the machine's default.
+int CellColourNibble(const CharMapGrid& map, const MachinePalette& palette, int x, int y);
+
+// In Multicolour mode the overview and the glyph editor show every glyph as
+// a cell in the paint colour shows it (the glyph field is 0); nothing in the
+// other modes, where they draw in the views' paper and ink.
+std::optional<CellLook> GlyphViewLook(const Document& document, const PaintColour& paint);
+
+// The glyph editor paints double-wide pixels: the paint colour makes cells
+// multicolour in Multicolour mode.
+bool EditsMulticolourGlyph(const Document& document, const PaintColour& paint);
+
+}  // namespace tilbex
