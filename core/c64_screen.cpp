@@ -17,6 +17,18 @@ C64Registers RegistersOf(const Document& document) {
     return {std::uint8_t(background), document.sharedColours[0], document.sharedColours[1], document.sharedColours[2]};
 }
 
+bool RegisterInUse(ScreenMode mode, int reg) {
+    switch (mode) {
+        case ScreenMode::Hires:
+            return reg == 0;
+        case ScreenMode::Multicolour:
+            return reg >= 0 && reg < 3;
+        case ScreenMode::ExtendedBackground:
+            return reg >= 0 && reg < 4;
+    }
+    return false;
+}
+
 std::optional<ScreenMode> ModeNamed(const CharsetPreset& machine, std::string_view name) {
     const auto it = std::find_if(machine.modes.begin(), machine.modes.end(),
                                  [name](const MachineMode& mode) { return mode.name == name; });
@@ -53,6 +65,12 @@ CellLook C64CellLook(ScreenMode mode, const C64Registers& registers, CharCode co
 
 int CellColourNibble(const CharMapGrid& map, const MachinePalette& palette, int x, int y) {
     return CellPainted(map, x, y) ? CellColourAt(map, x, y).ink : palette.preset.ink;
+}
+
+void SetGlyphPair(GlyphTable& glyphs, CharCode code, int pairColumn, int row, int pair) {
+    std::uint8_t& byte = glyphs[std::size_t(code) * kGlyphBytes + std::size_t(row & 7)];
+    const int shift = 6 - 2 * (pairColumn & 3);
+    byte = std::uint8_t((byte & ~(3 << shift)) | (pair & 3) << shift);
 }
 
 std::optional<CellLook> GlyphViewLook(const Document& document, const PaintColour& paint) {

@@ -27,6 +27,10 @@ ScreenMode ShownMode(const Document& document);
 // The registers as the document sets them, $D021 its background.
 C64Registers RegistersOf(const Document& document);
 
+// Whether a mode uses a register (0..3 for $D021..$D024): Hires only the
+// background, Multicolour all but $D024, Extended background all four.
+bool RegisterInUse(ScreenMode mode, int reg);
+
 // The machine's mode of that name ("hires", "multicolour", "extended").
 std::optional<ScreenMode> ModeNamed(const CharsetPreset& machine, std::string_view name);
 std::string_view ModeName(ScreenMode mode);
@@ -52,6 +56,10 @@ inline int LookPixel(const CellLook& look, std::uint8_t byte, int x) {
 
 // The colour RAM value of a cell: its painted ink, or the machine's default.
 int CellColourNibble(const CharMapGrid& map, const MachinePalette& palette, int x, int y);
+
+// Sets the double-wide pixel pairColumn (0..3, 0 leftmost) of a glyph row
+// to a bit pair 0..3.
+void SetGlyphPair(GlyphTable& glyphs, CharCode code, int pairColumn, int row, int pair);
 
 // In Multicolour mode the overview and the glyph editor show every glyph as
 // a cell in the paint colour shows it (the glyph field is 0); nothing in the

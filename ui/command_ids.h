@@ -38,7 +38,8 @@ enum class CommandId : int {
     // later, 180 pictures, 200 projects and the recent files (210 to 219 the list's
     // entries, newest first), 260 knowing the character set (usage,
     // compacting, comparing with a built-in set), 300 the map's colours, 340
-    // its sizes, 360 the exports of screens as their machines keep them. The
+    // its sizes, 360 the exports of screens as their machines keep them, 380
+    // the C64's screen modes. The
     // Export items' numbers are in the format table (formats/font_format.cpp),
     // which decides what the items write (ui/export_items.h).
     Undo = 100,
@@ -113,7 +114,24 @@ enum class CommandId : int {
     ExportMapColoursAssembler = 362,
     ExportPcTextMemory = 363,
     ExportSpectrumScreen = 364,
+    // The C64's screen modes: the mode, its shared colour registers
+    // ($D021 384 to 399, $D022 400, $D023 416, $D024 432, 16 colours
+    // each), the multicolour bit of the paint colour and the glyph editor's pens.
+    C64ModeHires = 380,
+    C64ModeMulticolour = 381,
+    C64ModeExtended = 382,
+    RegisterColourFirst = 384,
+    MulticolourCell = 448,
+    PenBackground = 449,
+    PenMulticolour1 = 450,
+    PenMulticolour2 = 451,
+    PenCharacterColour = 452,
 };
+
+// The item of colour 0..15 in the sub-menu of register 0..3 ($D021..$D024).
+constexpr CommandId RegisterColour(int reg, int colour) {
+    return CommandId(int(CommandId::RegisterColourFirst) + 16 * reg + colour);
+}
 
 // The fixed numbers of the controls; all belong to the main window except
 // the map canvas.

@@ -104,7 +104,9 @@ private slots:
         QImage picture = Map(s, &memory);
         const std::vector<std::function<void(AppState&)>> changes{
             [](AppState& a) { a.doc.glyphs[8 * CellAt(a.doc.map, 3, 3)] ^= 0x5a; },
-            [](AppState& a) { SetCellColour(a.doc.map, 4, 4, CellColour{9, 0, false, false}); },
+            [](AppState& a) {
+                SetCellColour(a.doc.map, 4, 4, CellColour{9, 0, false, false});
+            },
             [](AppState& a) { a.doc.sharedColours[1] = 4; },
             [](AppState& a) { a.doc.background = 11; },
             [](AppState& a) { a.doc.mode = ScreenMode::ExtendedBackground; },
