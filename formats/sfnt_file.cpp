@@ -40,7 +40,9 @@ void PutSearchFields(std::vector<std::uint8_t>& out, unsigned count) {
 
 }  // namespace
 
-SfntTable::SfntTable(std::string_view tag) { std::copy_n(tag.begin(), std::min<std::size_t>(tag.size(), 4), tag_.begin()); }
+SfntTable::SfntTable(std::string_view tag) {
+    std::copy_n(tag.begin(), std::min<std::size_t>(tag.size(), 4), tag_.begin());
+}
 
 void SfntTable::U16(unsigned value) { PutU16(bytes_, value); }
 

@@ -184,8 +184,7 @@ std::vector<CharacterRun> Runs(const CharacterGlyphs& glyphs, char32_t below) {
     std::vector<CharacterRun> runs;
     for (const auto& [c, glyph] : glyphs) {
         if (c >= below) break;
-        if (!runs.empty() && runs.back().last + 1 == c &&
-            runs.back().firstGlyph + int(c - runs.back().first) == glyph)
+        if (!runs.empty() && runs.back().last + 1 == c && runs.back().firstGlyph + int(c - runs.back().first) == glyph)
             runs.back().last = c;
         else
             runs.push_back({c, c, glyph});
@@ -474,10 +473,10 @@ SfntTable Os2(const FontMetrics& m, const CharacterGlyphs& characters, const std
     os2.U16(5);            // usWidthClass: medium
     os2.U16(0);            // fsType: installable, no restrictions
     for (const int value : {em * 13 / 20, em * 13 / 20, 0, em * 3 / 20, em * 13 / 20, em * 13 / 20, 0, em * 9 / 20})
-        os2.I16(value);  // subscript and superscript sizes and offsets
-    os2.I16(kUnitsPerPixel);                                  // yStrikeoutSize: one pixel
-    os2.I16((m.ascent() / 2 + 1) * kUnitsPerPixel);           // yStrikeoutPosition
-    os2.I16(0);                                               // sFamilyClass
+        os2.I16(value);                              // subscript and superscript sizes and offsets
+    os2.I16(kUnitsPerPixel);                         // yStrikeoutSize: one pixel
+    os2.I16((m.ascent() / 2 + 1) * kUnitsPerPixel);  // yStrikeoutPosition
+    os2.I16(0);                                      // sFamilyClass
     for (const unsigned panose : {2u, 0u, 0u, 9u, 0u, 0u, 0u, 0u, 0u, 0u}) os2.U8(panose);  // Latin text, monospaced
     for (const std::uint32_t word : Os2UnicodeRanges(present)) os2.U32(word);
     for (const char c : {'N', 'O', 'N', 'E'}) os2.U8(unsigned(c));  // achVendID: none registered

@@ -74,7 +74,8 @@ QString Difference(const Characters& actual, const Characters& expected) {
     for (const auto& [c, code] : expected) {
         const auto found = actual.find(c);
         if (found == actual.end()) return QStringLiteral("%1 (code %2) is missing").arg(Hex(c)).arg(code);
-        if (found->second != code) return QStringLiteral("%1 shows code %2, not %3").arg(Hex(c)).arg(found->second).arg(code);
+        if (found->second != code)
+            return QStringLiteral("%1 shows code %2, not %3").arg(Hex(c)).arg(found->second).arg(code);
     }
     for (const auto& [c, code] : actual)
         if (!expected.contains(c)) return QStringLiteral("%1 (code %2) is not the machine's").arg(Hex(c)).arg(code);
@@ -138,8 +139,8 @@ QByteArray DrawnCell(FT_GlyphSlot slot, int width, int height, int baseline) {
     for (int y = 0; y < int(bitmap.rows); ++y) {
         for (int x = 0; x < int(bitmap.width); ++x) {
             const unsigned char* row = bitmap.buffer + y * bitmap.pitch;
-            const int value = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x / 8] & (0x80 >> (x % 8))) ? 255 : 0)
-                                                                      : row[x];
+            const int value =
+                bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x / 8] & (0x80 >> (x % 8))) ? 255 : 0) : row[x];
             if (value == 0) continue;
             const int cx = slot->bitmap_left + x, cy = baseline - slot->bitmap_top + y;
             if (cx < 0 || cy < 0 || cx >= width || cy >= height) return QByteArray(width * height, '?');
@@ -179,9 +180,8 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-#define REQUIRE_TOOL(tool)                                                       \
-    if (QStandardPaths::findExecutable(QStringLiteral(tool)).isEmpty()) \
-        QSKIP(tool " is not installed");
+#define REQUIRE_TOOL(tool) \
+    if (QStandardPaths::findExecutable(QStringLiteral(tool)).isEmpty()) QSKIP(tool " is not installed");
 
 // A table of the file: where it is and how long.
 struct TableEntry {
@@ -202,8 +202,8 @@ std::vector<TableEntry> Directory(const QByteArray& file) {
     const quint32 count = BigEndian(file, 4, 2);
     for (quint32 i = 0; i < count; ++i) {
         const qsizetype at = 12 + 16 * qsizetype(i);
-        tables.push_back({file.mid(at, 4), BigEndian(file, at + 4, 4), BigEndian(file, at + 8, 4),
-                          BigEndian(file, at + 12, 4)});
+        tables.push_back(
+            {file.mid(at, 4), BigEndian(file, at + 4, 4), BigEndian(file, at + 8, 4), BigEndian(file, at + 12, 4)});
     }
     return tables;
 }
@@ -238,7 +238,8 @@ std::optional<TestGlyphs> ConsoleFont16() {
 // The built-in sets, and a console font of 8 x 16 where Debian has one.
 std::vector<std::pair<QByteArray, TestGlyphs>> AllFonts() {
     std::vector<std::pair<QByteArray, TestGlyphs>> fonts;
-    for (const CharsetPreset& preset : AllPresets()) fonts.emplace_back(QByteArray(preset.name.data(), qsizetype(preset.name.size())), PresetGlyphs(preset));
+    for (const CharsetPreset& preset : AllPresets())
+        fonts.emplace_back(QByteArray(preset.name.data(), qsizetype(preset.name.size())), PresetGlyphs(preset));
     if (std::optional<TestGlyphs> console = ConsoleFont16()) fonts.emplace_back("Lat15-VGA16", *console);
     return fonts;
 }
@@ -324,9 +325,10 @@ private slots:
         const int mono = FT_LOAD_TARGET_MONO;
         for (const auto& [name, glyphs] : AllFonts()) {
             const char* set = name.constData();
-            QTest::addRow("%s ttf strike", set) << glyphs << SfntKind::TrueType << 1 << mono << int(FT_RENDER_MODE_MONO);
-            QTest::addRow("%s otb strike", set) << glyphs << SfntKind::BitmapOnly << 1 << int(FT_LOAD_DEFAULT)
-                                                << int(FT_RENDER_MODE_NORMAL);
+            QTest::addRow("%s ttf strike", set)
+                << glyphs << SfntKind::TrueType << 1 << mono << int(FT_RENDER_MODE_MONO);
+            QTest::addRow("%s otb strike", set)
+                << glyphs << SfntKind::BitmapOnly << 1 << int(FT_LOAD_DEFAULT) << int(FT_RENDER_MODE_NORMAL);
             for (const int scale : {2, 3}) {
                 QTest::addRow("%s %dx mono hinted", set, scale)
                     << glyphs << SfntKind::TrueType << scale << mono << int(FT_RENDER_MODE_MONO);
@@ -421,7 +423,8 @@ private slots:
         const QString font = Path(QStringLiteral("font.") + KindName(kind));
         const QString back = Path(QStringLiteral("back.") + KindName(kind));
         QVERIFY(WriteFile(font, FontOf(kind, glyphs)));
-        for (const QStringList& step : {QStringList{"-o", Path("font.ttx"), font}, {"-o", back, Path("font.ttx")},
+        for (const QStringList& step : {QStringList{"-o", Path("font.ttx"), font},
+                                        {"-o", back, Path("font.ttx")},
                                         QStringList{"-o", Path("back.ttx"), back}}) {
             const Run run = RunTool(python, QStringList{"-m", "fontTools.ttx", "-q", "-f"} + step);
             QVERIFY2(run.exitCode == 0 && run.errors.isEmpty() && run.output.isEmpty(),
@@ -483,9 +486,9 @@ private slots:
         const QString picture = Path(QStringLiteral("hello.png"));
         QVERIFY(WriteFile(font, FontOf(SfntKind::TrueType, c64)));
         const QString text = QStringLiteral("HELLO ♠π");
-        const Run run = RunTool(QStringLiteral("hb-view"), {"--font-size=16", "--margin=0", "--background=000000",
-                                                            "--foreground=FFFFFF", "-O", "png", "-o", picture, font,
-                                                            text});
+        const Run run =
+            RunTool(QStringLiteral("hb-view"), {"--font-size=16", "--margin=0", "--background=000000",
+                                                "--foreground=FFFFFF", "-O", "png", "-o", picture, font, text});
         QVERIFY2(run.exitCode == 0 && run.errors.isEmpty(), run.errors.constData());
         const QImage drawn = QImage(picture).convertToFormat(QImage::Format_Grayscale8);
         const std::u32string characters = text.toStdU32String();
@@ -511,15 +514,19 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<QByteArray>("macintosh");  // the family in Mac OS Roman
         QTest::addColumn<QString>("postScript");
-        QTest::newRow("plain") << "c64" << "c64" << QByteArray("c64") << "c64";
-        QTest::newRow("spaces and umlauts") << "Schöne Zeichen 8" << "Schöne Zeichen 8" << QByteArray("Sch\x9Ane Zeichen 8")
-                                            << "SchneZeichen8";
-        QTest::newRow("beyond Mac OS Roman") << "Знаки π" << "Знаки π" << QByteArray("????? \xB9") << "tilbex";
-        QTest::newRow("PostScript's own characters")
-            << "a(b)/c%d[e]" << "a(b)/c%d[e]" << QByteArray("a(b)/c%d[e]") << "abcde";
+        QTest::newRow("plain") << "c64"
+                               << "c64" << QByteArray("c64") << "c64";
+        QTest::newRow("spaces and umlauts")
+            << "Schöne Zeichen 8"
+            << "Schöne Zeichen 8" << QByteArray("Sch\x9Ane Zeichen 8") << "SchneZeichen8";
+        QTest::newRow("beyond Mac OS Roman") << "Знаки π"
+                                             << "Знаки π" << QByteArray("????? \xB9") << "tilbex";
+        QTest::newRow("PostScript's own characters") << "a(b)/c%d[e]"
+                                                     << "a(b)/c%d[e]" << QByteArray("a(b)/c%d[e]") << "abcde";
         const QString longName = QString(70, QLatin1Char('x'));
         QTest::newRow("long") << longName << longName << longName.toLatin1() << QString(63, QLatin1Char('x'));
-        QTest::newRow("empty") << "" << "tilbex" << QByteArray("tilbex") << "tilbex";
+        QTest::newRow("empty") << ""
+                               << "tilbex" << QByteArray("tilbex") << "tilbex";
     }
     void namesAreTheFamilysOnBothPlatforms() {
         QFETCH(QString, name);
@@ -636,8 +643,9 @@ private slots:
             QCOMPARE(FontOf(kind, c64), file);
             const TableEntry* head = FindTable(Directory(file), "head");
             for (const int at : {20, 28})
-                QCOMPARE(qint64(BigEndian(file, head->offset + at, 4)) << 32 | BigEndian(file, head->offset + at + 4, 4),
-                         seconds);
+                QCOMPARE(
+                    qint64(BigEndian(file, head->offset + at, 4)) << 32 | BigEndian(file, head->offset + at + 4, 4),
+                    seconds);
         }
         qunsetenv("SOURCE_DATE_EPOCH");
     }
