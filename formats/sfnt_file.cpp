@@ -61,12 +61,17 @@ void SfntTable::PatchU16(std::size_t at, unsigned value) {
 void SfntTable::PatchU32(std::size_t at, std::uint32_t value) { SetU32(bytes_, at, value); }
 
 std::uint32_t SfntChecksum(std::span<const std::uint8_t> bytes) {
+    const auto word = [&bytes](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = at; i < at + 4; ++i) value = value << 8 | (i < bytes.size() ? bytes[i] : 0u);
+        return value;
+    };
     std::uint32_t sum = 0;
-    for (std::size_t at = 0; at < bytes.size(); at += 4) {
-        std::uint32_t word = 0;
-        for (std::size_t i = 0; i < 4; ++i) word = word << 8 | (at + i < bytes.size() ? bytes[at + i] : 0u);
-        sum += word;
-    }
+    const std::size_t whole = bytes.size() & ~std::size_t{3};
+    for (std::size_t at = 0; at < whole; at += 4)
+        sum += std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
+               bytes[at + 3];
+    if (whole < bytes.size()) sum += word(whole);
     return sum;
 }
 

@@ -6,9 +6,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdlib>
-#include <map>
 #include <optional>
-#include <tuple>
 
 #include "mac_roman.h"
 #include "os2_unicode_ranges.h"
@@ -59,38 +57,37 @@ struct PixelRect {
 };
 
 // The runs of set pixels of each row, merged with the same run of the rows
-// below into rectangles: every set pixel is in exactly one of them, so no
-// two contours overlap.
-std::vector<PixelRect> InkRectangles(std::span<const std::uint8_t> rows) {
-    std::vector<PixelRect> done;
-    std::vector<PixelRect> open;
-    for (int r = 0; r < int(rows.size()); ++r) {
-        std::vector<PixelRect> next;
+// below into rectangles, which go to the end of rects: every set pixel is
+// in exactly one of them, so no two contours overlap.
+void AddInkRectangles(std::span<const std::uint8_t> rows, std::vector<PixelRect>& rects) {
+    constexpr std::size_t kMaxRuns = kGlyphWidth / 2;
+    std::array<PixelRect, kMaxRuns> open{}, next{};
+    std::size_t openCount = 0;
+    // A blank row after the last closes every rectangle.
+    for (int r = 0; r <= int(rows.size()); ++r) {
+        const unsigned bits = r < int(rows.size()) ? rows[std::size_t(r)] : 0u;
+        std::size_t nextCount = 0;
         for (int x = 0; x < kGlyphWidth;) {
-            if (!(rows[std::size_t(r)] & (0x80 >> x))) {
+            if (!(bits & (0x80u >> x))) {
                 ++x;
                 continue;
             }
             int end = x;
-            while (end < kGlyphWidth && (rows[std::size_t(r)] & (0x80 >> end))) ++end;
-            const auto above = std::find_if(open.begin(), open.end(), [x, end](const PixelRect& rect) {
-                return rect.left == x && rect.right == end;
-            });
-            if (above != open.end()) {
-                next.push_back({x, end, above->top, r + 1});
-                open.erase(above);
-            } else {
-                next.push_back({x, end, r, r + 1});
-            }
+            while (end < kGlyphWidth && (bits & (0x80u >> end))) ++end;
+            PixelRect rect{x, end, r, r + 1};
+            for (std::size_t i = 0; i < openCount; ++i)
+                if (open[i].left == x && open[i].right == end) {
+                    rect.top = open[i].top;
+                    open[i].left = -1;  // taken on into this row
+                }
+            next[nextCount++] = rect;
             x = end;
         }
-        done.insert(done.end(), open.begin(), open.end());
-        open = std::move(next);
+        for (std::size_t i = 0; i < openCount; ++i)
+            if (open[i].left >= 0) rects.push_back(open[i]);
+        open = next;
+        openCount = nextCount;
     }
-    done.insert(done.end(), open.begin(), open.end());
-    std::sort(done.begin(), done.end(),
-              [](const PixelRect& a, const PixelRect& b) { return std::tie(a.top, a.left) < std::tie(b.top, b.left); });
-    return done;
 }
 
 // A glyph's box in font units; all zero for a glyph without ink.
@@ -102,28 +99,44 @@ struct UnitBox {
 };
 
 struct OutlineGlyph {
-    std::vector<PixelRect> rects;
+    std::span<const PixelRect> rects;
     UnitBox box;
+};
+
+// Every glyph's rectangles, in one buffer that the glyphs' spans point
+// into (a move keeps them valid).
+struct GlyphOutlines {
+    std::vector<PixelRect> rects;
+    std::vector<OutlineGlyph> glyphs;
 };
 
 // Font units of a pixel edge: x from the left, y up from the baseline.
 int UnitX(int column) { return column * kUnitsPerPixel; }
 int UnitY(const FontMetrics& m, int row) { return (m.ascent() - row) * kUnitsPerPixel; }
 
-std::vector<OutlineGlyph> OutlineGlyphs(const SfntGlyphs& glyphs, const FontMetrics& m) {
-    std::vector<OutlineGlyph> outlines(std::size_t(m.glyphCount()));
+UnitBox BoxOf(std::span<const PixelRect> rects, const FontMetrics& m) {
+    if (rects.empty()) return {};
+    int left = kGlyphWidth, right = 0, top = m.height, bottom = 0;
+    for (const PixelRect& rect : rects) {
+        left = std::min(left, rect.left);
+        right = std::max(right, rect.right);
+        top = std::min(top, rect.top);
+        bottom = std::max(bottom, rect.bottom);
+    }
+    return {UnitX(left), UnitY(m, bottom), UnitX(right), UnitY(m, top)};
+}
+
+GlyphOutlines OutlineGlyphs(const SfntGlyphs& glyphs, const FontMetrics& m) {
+    GlyphOutlines outlines;
+    std::vector<std::size_t> ends{0, 0};  // .notdef has none
     for (int code = 0; code < m.count; ++code) {
-        OutlineGlyph& glyph = outlines[std::size_t(code + 1)];
-        glyph.rects = InkRectangles(glyphs.rows.subspan(std::size_t(code * m.height), std::size_t(m.height)));
-        if (glyph.rects.empty()) continue;
-        int left = kGlyphWidth, right = 0, top = m.height, bottom = 0;
-        for (const PixelRect& rect : glyph.rects) {
-            left = std::min(left, rect.left);
-            right = std::max(right, rect.right);
-            top = std::min(top, rect.top);
-            bottom = std::max(bottom, rect.bottom);
-        }
-        glyph.box = {UnitX(left), UnitY(m, bottom), UnitX(right), UnitY(m, top)};
+        AddInkRectangles(glyphs.rows.subspan(std::size_t(code * m.height), std::size_t(m.height)), outlines.rects);
+        ends.push_back(outlines.rects.size());
+    }
+    for (std::size_t glyph = 0; glyph + 1 < ends.size(); ++glyph) {
+        const auto rects =
+            std::span<const PixelRect>(outlines.rects).subspan(ends[glyph], ends[glyph + 1] - ends[glyph]);
+        outlines.glyphs.push_back({rects, BoxOf(rects, m)});
     }
     return outlines;
 }
@@ -156,7 +169,15 @@ FontSummary Summarise(const std::vector<OutlineGlyph>& outlines, const FontMetri
 
 // ---- Characters ----
 
-using CharacterGlyphs = std::map<char32_t, int>;  // character -> glyph index
+// Character and glyph index, sorted by character.
+using CharacterGlyphs = std::vector<std::pair<char32_t, int>>;
+
+std::optional<int> GlyphFor(const CharacterGlyphs& characters, char32_t c) {
+    const auto found = std::lower_bound(characters.begin(), characters.end(), std::pair(c, 0),
+                                        [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (found == characters.end() || found->first != c) return std::nullopt;
+    return found->second;
+}
 
 bool InPrivateUseOfCodes(char32_t c, int count) {
     return c >= kPrivateUseStart && c < kPrivateUseStart + char32_t(count);
@@ -168,8 +189,13 @@ CharacterGlyphs MapCharacters(const FontMetrics& m, const WriteOptions& options)
     CharacterGlyphs glyphs;
     for (int code = 0; code < std::min(m.count, kGlyphCount); ++code)
         for (const char32_t c : CharsForCode(options.mapping, CharCode(code)))
-            if (Encodable(c) && !InPrivateUseOfCodes(c, m.count)) glyphs.emplace(c, code + 1);
-    for (int code = 0; code < m.count; ++code) glyphs[kPrivateUseStart + char32_t(code)] = code + 1;
+            if (Encodable(c) && !InPrivateUseOfCodes(c, m.count)) glyphs.emplace_back(c, code + 1);
+    for (int code = 0; code < m.count; ++code) glyphs.emplace_back(kPrivateUseStart + char32_t(code), code + 1);
+    // The lower code keeps a character that two codes show.
+    std::stable_sort(glyphs.begin(), glyphs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    glyphs.erase(
+        std::unique(glyphs.begin(), glyphs.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        glyphs.end());
     return glyphs;
 }
 
@@ -443,13 +469,13 @@ SfntTable Maxp(SfntKind kind, const FontMetrics& m, const FontSummary& summary) 
 // The top of the ink of the glyph a character shows, 0 when it has none:
 // the x and cap heights.
 int InkTop(const CharacterGlyphs& characters, const std::vector<OutlineGlyph>& outlines, char32_t c) {
-    const auto found = characters.find(c);
-    return found == characters.end() ? 0 : outlines[std::size_t(found->second)].box.yMax;
+    const std::optional<int> glyph = GlyphFor(characters, c);
+    return glyph ? outlines[std::size_t(*glyph)].box.yMax : 0;
 }
 
 bool AllMapped(const CharacterGlyphs& characters, char32_t first, char32_t last) {
     for (char32_t c = first; c <= last; ++c)
-        if (!characters.contains(c)) return false;
+        if (!GlyphFor(characters, c)) return false;
     return true;
 }
 
@@ -534,36 +560,41 @@ void PutDelta(int delta, unsigned shortFlag, unsigned sameFlag, unsigned& flags,
     }
 }
 
+// Flags and coordinates of the points of a glyph, kept between glyphs.
+struct PointBuffers {
+    std::vector<std::uint8_t> flags, xs, ys;
+};
+
 // A simple glyph: each rectangle a clockwise contour of four on-curve
 // points (up the left edge, along the top, down the right edge), no
 // instructions.
-std::vector<std::uint8_t> GlyphData(const OutlineGlyph& glyph, const FontMetrics& m) {
-    SfntTable data("glyf");
-    data.I16(int(glyph.rects.size()));
-    data.I16(glyph.box.xMin);
-    data.I16(glyph.box.yMin);
-    data.I16(glyph.box.xMax);
-    data.I16(glyph.box.yMax);
-    for (std::size_t i = 0; i < glyph.rects.size(); ++i) data.U16(unsigned(4 * i + 3));
-    data.U16(0);
-    std::vector<std::uint8_t> flags, xs, ys;
+void PutGlyph(SfntTable& glyf, const OutlineGlyph& glyph, const FontMetrics& m, PointBuffers& points) {
+    glyf.I16(int(glyph.rects.size()));
+    glyf.I16(glyph.box.xMin);
+    glyf.I16(glyph.box.yMin);
+    glyf.I16(glyph.box.xMax);
+    glyf.I16(glyph.box.yMax);
+    for (std::size_t i = 0; i < glyph.rects.size(); ++i) glyf.U16(unsigned(4 * i + 3));
+    glyf.U16(0);
+    points.flags.clear();
+    points.xs.clear();
+    points.ys.clear();
     int x = 0, y = 0;
     for (const PixelRect& rect : glyph.rects) {
         const int left = UnitX(rect.left), right = UnitX(rect.right);
         const int top = UnitY(m, rect.top), bottom = UnitY(m, rect.bottom);
         for (const auto& [px, py] : {std::pair{left, bottom}, {left, top}, {right, top}, {right, bottom}}) {
             unsigned flag = kOnCurve;
-            PutDelta(px - x, kXShort, kXSameOrPositive, flag, xs);
-            PutDelta(py - y, kYShort, kYSameOrPositive, flag, ys);
-            flags.push_back(std::uint8_t(flag));
+            PutDelta(px - x, kXShort, kXSameOrPositive, flag, points.xs);
+            PutDelta(py - y, kYShort, kYSameOrPositive, flag, points.ys);
+            points.flags.push_back(std::uint8_t(flag));
             x = px;
             y = py;
         }
     }
-    data.Append(flags);
-    data.Append(xs);
-    data.Append(ys);
-    return {data.bytes().begin(), data.bytes().end()};
+    glyf.Append(points.flags);
+    glyf.Append(points.xs);
+    glyf.Append(points.ys);
 }
 
 struct GlyfAndLoca {
@@ -577,9 +608,10 @@ struct GlyfAndLoca {
 GlyfAndLoca Outlines(const std::vector<OutlineGlyph>& outlines, const FontMetrics& m) {
     GlyfAndLoca tables;
     std::vector<std::size_t> offsets{0};
+    PointBuffers points;
     for (const OutlineGlyph& glyph : outlines) {
         if (!glyph.rects.empty()) {
-            tables.glyf.Append(GlyphData(glyph, m));
+            PutGlyph(tables.glyf, glyph, m, points);
             while (tables.glyf.size() % 4) tables.glyf.U8(0);
         }
         offsets.push_back(tables.glyf.size());
@@ -696,7 +728,8 @@ std::vector<SfntTable> TableList(Tables&&... tables) {
 
 std::vector<std::uint8_t> WriteSfnt(SfntKind kind, const SfntGlyphs& glyphs, const WriteOptions& options) {
     const FontMetrics m = MetricsOf(glyphs);
-    const std::vector<OutlineGlyph> outlines = OutlineGlyphs(glyphs, m);
+    const GlyphOutlines glyphOutlines = OutlineGlyphs(glyphs, m);
+    const std::vector<OutlineGlyph>& outlines = glyphOutlines.glyphs;
     const FontSummary summary = Summarise(outlines, m);
     const CharacterGlyphs characters = MapCharacters(m, options);
     const QString family = FamilyOf(options);
