@@ -43,7 +43,8 @@ constexpr auto kOtbPatterns = std::to_array<std::string_view>({"*.otb"});
 constexpr auto kProjectPatterns = std::to_array<std::string_view>({"*.tilbex"});
 
 // The Export items 120 to 129 came with the first formats; the items of
-// formats added later are numbered from 160 on.
+// formats added later are numbered from 160 on, and those of the desktop
+// fonts, which the menu shows after the screens' items, from 380.
 const auto kFormats = std::to_array<FontFormat>({
     {.id = "psf",
      .name = "PC Screen Font",
@@ -133,8 +134,8 @@ const auto kFormats = std::to_array<FontFormat>({
      .read = ReadPcf,
      .detect = LooksLikePcf,
      .gzip = true},
-    {.id = "ttf", .name = "TrueType font", .patterns = kTtfPatterns, .write = WriteTtf, .exportItem = 161},
-    {.id = "otb", .name = "Bitmap OpenType font", .patterns = kOtbPatterns, .write = WriteOtb, .exportItem = 162},
+    {.id = "ttf", .name = "TrueType font", .patterns = kTtfPatterns, .write = WriteTtf, .exportItem = 380},
+    {.id = "otb", .name = "Bitmap OpenType font", .patterns = kOtbPatterns, .write = WriteOtb, .exportItem = 381},
     {.id = "tilbex", .name = "tilbex project", .patterns = kProjectPatterns, .content = Content::Text, .project = true},
 });
 

@@ -31,7 +31,8 @@ constexpr std::size_t kMaxFamilyLength = 255;
 constexpr std::size_t kMaxPostScriptLength = 63;
 
 // Where the glyphs sit in the em, in pixels: the baseline above the bottom
-// row as the BDF export puts it (ascent 7 and descent 1 at 8 x 8).
+// row as the BDF export puts it (ascent 7 and descent 1 at 8 x 8), one row
+// in eight below it for taller glyphs.
 struct FontMetrics {
     int height = kGlyphBytes;
     int count = kGlyphCount;
@@ -143,27 +144,28 @@ GlyphOutlines OutlineGlyphs(const SfntGlyphs& glyphs, const FontMetrics& m) {
 
 // What the tables say of all glyphs together.
 struct FontSummary {
-    UnitBox box;  // the union of the glyphs' boxes
-    int minRightBearing = 0;
+    UnitBox box;              // the union of the glyphs' boxes
+    int minRightBearing = 0;  // of the glyphs with ink
     int maxPoints = 0;
     int maxContours = 0;
-    bool anyInk = false;
 };
 
+UnitBox Union(const UnitBox& a, const UnitBox& b) {
+    return {std::min(a.xMin, b.xMin), std::min(a.yMin, b.yMin), std::max(a.xMax, b.xMax), std::max(a.yMax, b.yMax)};
+}
+
 FontSummary Summarise(const std::vector<OutlineGlyph>& outlines, const FontMetrics& m) {
-    FontSummary summary{{m.advance(), m.height * kUnitsPerPixel, 0, -m.height * kUnitsPerPixel}, m.advance(), 0, 0};
+    FontSummary summary;
+    bool anyInk = false;
     for (const OutlineGlyph& glyph : outlines) {
         if (glyph.rects.empty()) continue;
-        summary.anyInk = true;
-        summary.box.xMin = std::min(summary.box.xMin, glyph.box.xMin);
-        summary.box.yMin = std::min(summary.box.yMin, glyph.box.yMin);
-        summary.box.xMax = std::max(summary.box.xMax, glyph.box.xMax);
-        summary.box.yMax = std::max(summary.box.yMax, glyph.box.yMax);
-        summary.minRightBearing = std::min(summary.minRightBearing, m.advance() - glyph.box.xMax);
+        const int rightBearing = m.advance() - glyph.box.xMax;
+        summary.box = anyInk ? Union(summary.box, glyph.box) : glyph.box;
+        summary.minRightBearing = anyInk ? std::min(summary.minRightBearing, rightBearing) : rightBearing;
         summary.maxContours = std::max(summary.maxContours, int(glyph.rects.size()));
+        anyInk = true;
     }
     summary.maxPoints = 4 * summary.maxContours;
-    if (!summary.anyInk) summary = {};
     return summary;
 }
 

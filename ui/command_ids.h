@@ -43,7 +43,8 @@ enum class CommandId : int {
     // later, 180 pictures, 200 projects and the recent files (210 to 219 the list's
     // entries, newest first), 260 knowing the character set (usage,
     // compacting, comparing with a built-in set), 300 the map's colours, 340
-    // its sizes, 360 the exports of screens as their machines keep them. The
+    // its sizes, 360 the exports of screens as their machines keep them, 380
+    // the Export items of the desktop fonts, after the screens' items. The
     // Export items' numbers are in the format table (formats/font_format.cpp),
     // which decides what the items write (ui/export_items.h).
     Undo = 100,
