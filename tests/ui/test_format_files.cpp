@@ -72,7 +72,7 @@ class FormatFilesTest : public QObject {
     // Code 16 is current and the ZX Spectrum set loaded, so that every
     // glyph before and after an import is known.
     void StartAtCode16() {
-        f_->choose(CommandId::CharsetZxSpectrum);
+        f_->choose(CharsetItem("zx-spectrum"));
         Click(f_->charsetCanvas(), CellCentre(0, 1));
         QCOMPARE(int(f_->state.cursor.code), 16);
     }
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(items, (QStringList{"120 glyphs psf", "121 glyphs bdf", "122 glyphs png", "123 glyphs c",
                                      "124 glyphs ca65", "125 glyphs acme", "126 glyphs z80", "127 map png",
                                      "128 map c", "129 map ca65 acme z80", "160 glyphs 64c",
-                                     "380 glyphs ttf", "381 glyphs otb"}));
+                                     "161 glyphs ttf", "162 glyphs otb"}));
     }
 
     // The filter chosen decides the format, whatever the name; PSF, PNG and
@@ -353,8 +353,8 @@ private slots:
                                              << "chars.prg"
                                              << "chars" << true;
         QTest::newRow("TrueType, the family from the name, the range ignored")
-            << 380 << "ZX Screen" << "ZX Screen.ttf" << "ZX Screen" << true;
-        QTest::newRow("bitmap OpenType") << 381 << "zx.otb" << "zx.otb" << "zx" << false;
+            << 161 << "ZX Screen" << "ZX Screen.ttf" << "ZX Screen" << true;
+        QTest::newRow("bitmap OpenType") << 162 << "zx.otb" << "zx.otb" << "zx" << false;
     }
     void exportWritesTheFormat() {
         QFETCH(int, command);
@@ -363,7 +363,7 @@ private slots:
         QFETCH(QString, symbol);
         QFETCH(bool, range);
         const FontFormat& format = *FindExportItem(CommandId(command))->formats.front();
-        f_->choose(CommandId::CharsetZxSpectrum);
+        f_->choose(CharsetItem("zx-spectrum"));
         WriteOptions options;
         options.colors = f_->state.doc.colors;
         options.mapping = TextMapping::ZxSpectrum;  // the Spectrum's characters name the codes
@@ -391,7 +391,7 @@ private slots:
 
     // The C64 file: the load address $3000 little-endian, then the glyphs.
     void exportOfC64GlyphsLoadsAt3000() {
-        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CharsetItem("c64-caps"));
         f_->dialogs.AnswerWith(Path(QStringLiteral("caps")));
         f_->choose(CommandId(160));
         QCOMPARE(ReadBytes(Path(QStringLiteral("caps.64c"))), QByteArray("\x00\x30", 2) + TableBytes(f_->state.doc.glyphs));
@@ -444,7 +444,7 @@ private slots:
         QFETCH(int, filter);
         QFETCH(QString, id);
         QFETCH(QString, written);
-        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CharsetItem("c64-caps"));
         f_->choose(CommandId::MapZx);
         f_->dialogs.AnswerWith(Path(answer), filter);
         f_->choose(CommandId(command));
