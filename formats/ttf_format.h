@@ -10,8 +10,8 @@ namespace tilbex {
 // bitmaps, at every other size from outlines that are the pixels as
 // squares on whole font units.
 
-// Glyphs of any height, each row one byte (bit 7 the leftmost pixel),
-// height bytes a glyph.
+// Glyphs of any height up to 32, each row one byte (bit 7 the leftmost
+// pixel): rows holds count glyphs of height bytes each.
 struct SfntGlyphs {
     std::span<const std::uint8_t> rows;
     int height = kGlyphBytes;

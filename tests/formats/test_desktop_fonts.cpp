@@ -641,7 +641,8 @@ private slots:
         for (const SfntKind kind : {SfntKind::TrueType, SfntKind::BitmapOnly}) {
             const QByteArray file = FontOf(kind, c64);
             QCOMPARE(FontOf(kind, c64), file);
-            const TableEntry* head = FindTable(Directory(file), "head");
+            const std::vector<TableEntry> tables = Directory(file);
+            const TableEntry* head = FindTable(tables, "head");
             for (const int at : {20, 28})
                 QCOMPARE(
                     qint64(BigEndian(file, head->offset + at, 4)) << 32 | BigEndian(file, head->offset + at + 4, 4),
