@@ -185,7 +185,9 @@ bool InPrivateUseOfCodes(char32_t c, int count) {
     return c >= kPrivateUseStart && c < kPrivateUseStart + char32_t(count);
 }
 
-bool Encodable(char32_t c) { return c < 0xFFFF || (c > 0xFFFF && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)); }
+// A Unicode scalar value; U+FFFF, which format 4 keeps for its last
+// segment, is no character either.
+bool Encodable(char32_t c) { return c != 0xFFFF && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
 
 CharacterGlyphs MapCharacters(const FontMetrics& m, const WriteOptions& options) {
     CharacterGlyphs glyphs;
