@@ -8,6 +8,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <QFile>
 #include <QImage>
@@ -505,6 +506,40 @@ private slots:
                 }
             QVERIFY2(cell == expected, qPrintable(QStringLiteral("character %1 differs").arg(i)));
         }
+    }
+
+    // Ascent 7 and descent 1 pixels, as the BDF export has them, with no
+    // line gap: in hhea, in both pairs of OS/2 and in the strike, whose
+    // size is the glyph height.
+    void lineMetricsAreTheBdfExports_data() {
+        QTest::addColumn<SfntKind>("kind");
+        QTest::newRow("ttf") << SfntKind::TrueType;
+        QTest::newRow("otb") << SfntKind::BitmapOnly;
+    }
+    void lineMetricsAreTheBdfExports() {
+        QFETCH(SfntKind, kind);
+        const FreeTypeFace font(FontOf(kind, PresetGlyphs(*FindPresetByName("zx-spectrum"))));
+        FT_Face face = font.face();
+        QVERIFY(face);
+        // FreeType gives the units per em of scalable fonts only.
+        QCOMPARE(int(face->units_per_EM), kind == SfntKind::TrueType ? 1024 : 0);
+        const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        QVERIFY(hhea && os2);
+        const int pixel = 128;
+        QCOMPARE((QList<int>{hhea->Ascender, hhea->Descender, hhea->Line_Gap}), (QList<int>{7 * pixel, -pixel, 0}));
+        QCOMPARE((QList<int>{os2->sTypoAscender, os2->sTypoDescender, os2->sTypoLineGap, os2->usWinAscent,
+                             os2->usWinDescent}),
+                 (QList<int>{7 * pixel, -pixel, 0, 7 * pixel, pixel}));
+        QCOMPARE(os2->version, FT_UShort(4));
+        QCOMPARE(os2->fsType, FT_UShort(0));
+        QCOMPARE(os2->xAvgCharWidth, FT_Short(8 * pixel));
+        QCOMPARE(os2->panose[3], FT_Byte(9));  // monospaced
+        QCOMPARE(face->num_fixed_sizes, 1);
+        QCOMPARE(int(face->available_sizes[0].y_ppem), 8 * 64);
+        QCOMPARE(FT_Select_Size(face, 0), 0);
+        QCOMPARE((QList<long>{face->size->metrics.ascender, face->size->metrics.descender}),
+                 (QList<long>{7 * 64, -64}));
     }
 
     // The names a font menu and a PostScript printer show, on the Macintosh
