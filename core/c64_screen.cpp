@@ -67,6 +67,31 @@ int CellColourNibble(const CharMapGrid& map, const MachinePalette& palette, int 
     return CellPainted(map, x, y) ? CellColourAt(map, x, y).ink : palette.preset.ink;
 }
 
+std::vector<CellLook> VisibleCellLooks(const Document& document) {
+    const ScreenMode mode = ShownMode(document);
+    if (mode == ScreenMode::Hires) return {};
+    const C64Registers registers = RegistersOf(document);
+    const MachinePalette& palette = *ShownPalette(document);
+    const CharMapGrid& map = document.map;
+    std::vector<CellLook> looks;
+    looks.reserve(std::size_t(map.cols) * std::size_t(map.rows));
+    for (int y = 0; y < map.rows; ++y)
+        for (int x = 0; x < map.cols; ++x)
+            looks.push_back(
+                C64CellLook(mode, registers, CharCode(CellAt(map, x, y)), CellColourNibble(map, palette, x, y)));
+    return looks;
+}
+
+bool ModesInUse(const Document& document) {
+    return document.machine && !document.machine->modes.empty() &&
+           (document.mode != ScreenMode::Hires || document.sharedColours != kStartSharedColours);
+}
+
+std::optional<C64Registers> ExportedRegisters(const Document& document) {
+    if (!HasScreenModes(document) || !ModesInUse(document)) return std::nullopt;
+    return RegistersOf(document);
+}
+
 void SetGlyphPair(GlyphTable& glyphs, CharCode code, int pairColumn, int row, int pair) {
     std::uint8_t& byte = glyphs[std::size_t(code) * kGlyphBytes + std::size_t(row & 7)];
     const int shift = 6 - 2 * (pairColumn & 3);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "charset_presets.h"
 #include "document.h"
@@ -60,6 +61,19 @@ int CellColourNibble(const CharMapGrid& map, const MachinePalette& palette, int 
 // Sets the double-wide pixel pairColumn (0..3, 0 leftmost) of a glyph row
 // to a bit pair 0..3.
 void SetGlyphPair(GlyphTable& glyphs, CharCode code, int pairColumn, int row, int pair);
+
+// Each visible cell's look, row by row, in Multicolour and Extended
+// background mode; empty in Hires, where cells show their paper and ink.
+std::vector<CellLook> VisibleCellLooks(const Document& document);
+
+// The document's machine has modes and the user has chosen one other than
+// Hires, or a shared colour: files then keep the mode and the registers,
+// and without them stay as they were before modes existed.
+bool ModesInUse(const Document& document);
+
+// The registers a C64 screen is exported with while ModesInUse; nothing
+// otherwise.
+std::optional<C64Registers> ExportedRegisters(const Document& document);
 
 // In Multicolour mode the overview and the glyph editor show every glyph as
 // a cell in the paint colour shows it (the glyph field is 0); nothing in the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "c64_screen.h"
 #include "charset_presets.h"
 #include "file_io.h"
 #include "font_file.h"
@@ -189,11 +190,28 @@ bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths) {
     return LoadFontFile(state, dialogs, paths);
 }
 
+MapScreen MapScreenData::screen() const {
+    MapScreen screen{bytes, cols, rows, colours, values};
+    screen.looks = looks;
+    screen.registers = registers;
+    screen.c64 = c64 ? &*c64 : nullptr;
+    return screen;
+}
+
+MapScreenData MapScreenDataOf(const Document& document, bool colourBytes) {
+    return {colourBytes ? VisibleColourBytes(document) : VisibleCellBytes(document.map),
+            VisibleCellColours(document),
+            VisibleCellLooks(document),
+            C64ScreenOf(document),
+            document.map.cols,
+            document.map.rows,
+            ExportedRegisters(document),
+            colourBytes ? ColourBytesName(document) : MapScreen{}.values};
+}
+
 void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what) {
-    const std::vector<std::uint8_t> bytes = what == Exported::Glyphs ? std::vector<std::uint8_t>()
-                                            : what == Exported::Map  ? VisibleCellBytes(state.doc.map)
-                                                                     : VisibleColourBytes(state.doc);
-    if (what == Exported::MapColours && bytes.empty()) return ShowNoScreen(dialogs, ScreenDump::ColourBytes);
+    if (what == Exported::MapColours && VisibleColourBytes(state.doc).empty())
+        return ShowNoScreen(dialogs, ScreenDump::ColourBytes);
     const ExportTarget target = AskExportTarget(state, dialogs, formats);
     if (target.path.isEmpty()) return;
     const WriteOptions options = OptionsFor(state, target);
@@ -201,10 +219,8 @@ void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* c
         WriteExport(dialogs, target, WriteFont(*target.format, state.doc.glyphs, options));
         return;
     }
-    const std::vector<ViewColors> colours = VisibleCellColours(state.doc);
-    MapScreen screen{bytes, state.doc.map.cols, state.doc.map.rows, colours};
-    if (what == Exported::MapColours) screen.values = ColourBytesName(state.doc);
-    WriteExport(dialogs, target, target.format->writeMap(screen, state.doc.glyphs, options));
+    const MapScreenData data = MapScreenDataOf(state.doc, what == Exported::MapColours);
+    WriteExport(dialogs, target, target.format->writeMap(data.screen(), state.doc.glyphs, options));
 }
 
 void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -59,6 +60,22 @@ bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths);
 // Spectrum or PC attributes; a machine without colours shows a message and
 // asks nothing).
 enum class Exported { Glyphs, Map, MapColours };
+
+// What the map writers take of a document's visible map: its codes (or
+// colour bytes), the cells' paper and ink, their looks in the C64's modes,
+// the C64's registers and screen memory. MapScreen points into it.
+struct MapScreenData {
+    std::vector<std::uint8_t> bytes;
+    std::vector<ViewColors> colours;
+    std::vector<CellLook> looks;
+    std::optional<C64ScreenMemory> c64;
+    int cols = 0;
+    int rows = 0;
+    std::optional<C64Registers> registers;  // for source formats, as ExportedRegisters
+    std::string_view values;                // what source formats' comments call the bytes
+    MapScreen screen() const;
+};
+MapScreenData MapScreenDataOf(const Document& document, bool colourBytes);
 
 // File, Export: asks for a file name in the remembered folder with one
 // filter per format, the first preselected. A typed extension of one of

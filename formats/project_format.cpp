@@ -435,9 +435,8 @@ std::vector<std::uint8_t> WriteProject(const Project& project) {
             map.insert(QStringLiteral("colorMachine"), Text(document.colourMachine->name));
         if (document.background != kDefaultBackground) map.insert(QStringLiteral("background"), document.background);
     }
-    // Only a C64 screen in another mode or with registers set writes them.
-    const bool c64 = document.machine && !document.machine->modes.empty();
-    if (c64 && (document.mode != ScreenMode::Hires || document.sharedColours != kStartSharedColours)) {
+    // Only a C64 screen in another mode or with shared colours set writes them.
+    if (ModesInUse(document)) {
         map.insert(QStringLiteral("mode"), Text(ModeName(document.mode)));
         QJsonArray registers;
         for (const std::uint8_t value : RegistersOf(document)) registers.append(value);
