@@ -223,7 +223,18 @@ void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* c
     WriteExport(dialogs, target, target.format->writeMap(data.screen(), state.doc.glyphs, options));
 }
 
+// A C64 program, or a message saying why the screen makes none.
+void ExportC64Program(AppState& state, Dialogs& dialogs) {
+    const std::optional<C64ScreenMemory> screen = C64ScreenOf(state.doc);
+    if (const std::string refusal = C64ProgramRefusal(screen ? &*screen : nullptr); !refusal.empty())
+        return dialogs.ShowMessage(QStringLiteral("Export"), QString::fromStdString(refusal));
+    const QString path = AskSaveFileName(state, dialogs, QStringLiteral("C64 program (*.prg)|*.prg"),
+                                         QStringLiteral(".prg"));
+    if (!path.isEmpty()) WriteFileReplacing(dialogs, path, C64Program(state.doc.glyphs, *screen));
+}
+
 void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump) {
+    if (dump == ScreenDump::C64Program) return ExportC64Program(state, dialogs);
     const std::vector<std::uint8_t> bytes = dump == ScreenDump::ColourBytes    ? VisibleColourBytes(state.doc)
                                             : dump == ScreenDump::PcTextMemory ? PcTextMemory(state.doc)
                                                                                : SpectrumScreen(state.doc);

@@ -88,6 +88,7 @@ enum class ScreenDump {
     ColourBytes,     // one colour byte per visible cell
     PcTextMemory,    // code, attribute, ... as at B800:0000
     SpectrumScreen,  // a .scr file of a 32 x 24 map
+    C64Program,      // a .prg the C64 runs, showing a 40 x 25 screen
 };
 
 // Asks for a file name with the dump's filter and writes it; when the

@@ -114,6 +114,7 @@ enum class CommandId : int {
     ExportMapColoursAssembler = 362,
     ExportPcTextMemory = 363,
     ExportSpectrumScreen = 364,
+    ExportC64Program = 365,
     // The C64's screen modes: the mode, its shared colour registers
     // ($D021 384 to 399, $D022 400, $D023 416, $D024 432, 16 colours
     // each), the multicolour bit of the paint colour and the glyph editor's pens.

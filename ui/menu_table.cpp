@@ -54,6 +54,7 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
             Item(2, "Map colours as assembler", CommandId::ExportMapColoursAssembler),
             Item(2, "PC text memory", CommandId::ExportPcTextMemory),
             Item(2, "ZX Spectrum screen (.scr)", CommandId::ExportSpectrumScreen),
+            Item(2, "C64 program", CommandId::ExportC64Program),
             Separator(2),
             ExportItemsFromFormats(2, kFirstLaterExportItem, kScreenExportItems),
         Item(1, "Save project\tCtrl+S", CommandId::SaveProject),

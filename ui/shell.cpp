@@ -184,6 +184,7 @@ std::vector<Command> CommandTable(std::span<const CharsetPreset> machines) {
         {CommandId::ExportMapColoursAssembler, screenExport(CommandId::ExportMapColoursAssembler)},
         {CommandId::ExportPcTextMemory, screenExport(CommandId::ExportPcTextMemory)},
         {CommandId::ExportSpectrumScreen, screenExport(CommandId::ExportSpectrumScreen)},
+        {CommandId::ExportC64Program, screenExport(CommandId::ExportC64Program)},
         {CommandId::BrightColour, PaintColourChange([](AppState& state, Views& views) {
              ChooseBright(state.paint, state.doc, ItemChecked(views, CommandId::BrightColour));
          })},

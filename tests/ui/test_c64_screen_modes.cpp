@@ -3,7 +3,10 @@
 // paints double-wide pixels with its pens, and the map window shows a
 // mixed screen exactly as the machine's rules draw it.
 
+#include <QTemporaryDir>
+
 #include "../c64_screen_rules.h"
+#include "c64_program.h"
 #include "c64_screen.h"
 #include "charset_presets.h"
 #include "editor_fixture.h"
@@ -183,6 +186,28 @@ private slots:
             mode == int(CommandId::C64ModeMulticolour) ? c64rules::Mode::Multicolour : c64rules::Mode::Extended,
             {9, 10, 11, 12}};
         QCOMPARE(f_->mapCanvas().picture().copy(0, 0, 320, 200), c64rules::Picture(screen));
+    }
+
+    // File > Export > C64 program writes the screen's program; a screen of
+    // another size or machine gets a message naming what it needs.
+    void exportsTheC64Program() {
+        QTemporaryDir dir;
+        f_->choose(CharsetItem("c64-caps"));
+        f_->choose(CommandId::MapAtariC64);
+        f_->choose(CommandId::ExportC64Program);
+        QCOMPARE(f_->dialogs.messages.size(), 1);
+        QCOMPARE(f_->dialogs.messages[0].text,
+                 QStringLiteral("The map is 40x24 cells; a C64 program shows a screen of 40x25 (C64 40x25)."));
+        f_->choose(CommandId::MapC64Screen);
+        f_->choose(CommandId::C64ModeMulticolour);
+        const QString path = dir.filePath(QStringLiteral("screen"));
+        f_->dialogs.AnswerWith(path);
+        f_->choose(CommandId::ExportC64Program);
+        QFile file(path + QStringLiteral(".prg"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::vector<std::uint8_t> expected = C64Program(f_->state.doc.glyphs, *C64ScreenOf(f_->state.doc));
+        QCOMPARE(file.readAll(), QByteArray(reinterpret_cast<const char*>(expected.data()), qsizetype(expected.size())));
+        QCOMPARE(f_->dialogs.messages.size(), 1);
     }
 };
 

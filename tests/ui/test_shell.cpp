@@ -75,6 +75,7 @@ const QStringList kExpectedMenu{
     "File/Export/Map colours as assembler #362",
     "File/Export/PC text memory #363",
     "File/Export/ZX Spectrum screen (.scr) #364",
+    "File/Export/C64 program #365",
     "File/Export/—",
     "File/Export/TrueType font #161",
     "File/Export/Bitmap OpenType font #162",
