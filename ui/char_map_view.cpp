@@ -25,7 +25,7 @@ namespace tilbex {
 namespace {
 
 constexpr QPoint kMapWindowOffset(40, 40);
-constexpr char kPaintStroke[] = "Paint map";
+constexpr StepName kPaintStroke = "Paint map";
 
 int CellPixels(const AppState& state) { return 8 * state.mapZoom; }
 

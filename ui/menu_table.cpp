@@ -240,6 +240,8 @@ const CharsetPreset* PresetInBlock(CommandId command, CommandId first) {
 
 }  // namespace
 
+StepName MenuStepName(CommandId command) { return StepName::OfStaticText(MenuItemName(command)); }
+
 const CharsetPreset* PresetForCommand(CommandId command) { return PresetInBlock(command, CommandId::CharsetIbmPcCga); }
 
 const CharsetPreset* ComparedPresetForCommand(CommandId command) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "command_ids.h"
+#include "edit_history.h"
 
 class QAction;
 class QMenu;
@@ -42,6 +43,9 @@ void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run);
 // The text of the item that issues command, without its shortcut hint
 // ("Invert"); empty for a command with no item.
 std::string_view MenuItemName(CommandId command);
+
+// The same text as the name of the undo step the item makes.
+StepName MenuStepName(CommandId command);
 
 // The built-in set of a Charset command (23..30), nullptr for any other.
 const CharsetPreset* PresetForCommand(CommandId command);

@@ -47,29 +47,29 @@ void ChooseMapZoom(AppState& state, Views& views, CommandId command) {
 }
 
 // Steps are named like the menu items that make them ("Invert").
-std::string_view TransformName(GlyphOp op) {
+StepName TransformName(GlyphOp op) {
     switch (op) {
         case GlyphOp::Invert:
-            return MenuItemName(CommandId::Invert);
+            return MenuStepName(CommandId::Invert);
         case GlyphOp::Clear:
-            return MenuItemName(CommandId::ClearCharacter);
+            return MenuStepName(CommandId::ClearCharacter);
         case GlyphOp::Mirror:
-            return MenuItemName(CommandId::RevertChar);
+            return MenuStepName(CommandId::RevertChar);
         case GlyphOp::RotateLeft:
-            return MenuItemName(CommandId::ShiftLeft);
+            return MenuStepName(CommandId::ShiftLeft);
         case GlyphOp::RotateRight:
-            return MenuItemName(CommandId::ShiftRight);
+            return MenuStepName(CommandId::ShiftRight);
         case GlyphOp::RotateUp:
-            return MenuItemName(CommandId::ShiftUp);
+            return MenuStepName(CommandId::ShiftUp);
         case GlyphOp::RotateDown:
-            return MenuItemName(CommandId::ShiftDown);
+            return MenuStepName(CommandId::ShiftDown);
     }
-    return {};
+    return "";
 }
 
 void ChoosePreset(AppState& state, Views& views, CommandId command) {
     const CharsetPreset& preset = *PresetForCommand(command);
-    PerformEdit(state, views, MenuItemName(command), EditReach::GlyphsAndColors, [&preset](AppState& s) {
+    PerformEdit(state, views, MenuStepName(command), EditReach::GlyphsAndColors, [&preset](AppState& s) {
         if (s.doc.colourMachine && preset.palette)
             ConvertPaintColour(s.paint, s.doc.background, *s.doc.colourMachine->palette, *preset.palette);
         LoadPreset(s.doc, preset);
@@ -199,7 +199,7 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             TransformGlyphs(state, views, GlyphOp::RotateDown);
             break;
         case CommandId::ClearAllCharset:
-            PerformEdit(state, views, MenuItemName(command), EditReach::GlyphsAndColors, [](AppState& s) {
+            PerformEdit(state, views, MenuStepName(command), EditReach::GlyphsAndColors, [](AppState& s) {
                 ClearTable(s.doc.glyphs);
                 return true;
             });
@@ -236,7 +236,7 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             break;
         case CommandId::FillMap:
             views.textCursorShown = false;
-            PerformEdit(state, views, MenuItemName(command), EditReach::MapCells, [](AppState& s) {
+            PerformEdit(state, views, MenuStepName(command), EditReach::MapCells, [](AppState& s) {
                 FillMap(s.doc.map, CurrentPaint(s.paint, s.doc, s.cursor.code));
                 return true;
             });
