@@ -1,7 +1,6 @@
 #include "char_map_grid.h"
 
 #include <algorithm>
-#include <span>
 
 namespace tilbex {
 

@@ -13,8 +13,9 @@
 namespace tilbex {
 
 // Undo covers the document, every part DocumentParts lists: glyphs,
-// colours, every map cell with the map's size, and the machines. Cursors, range, drag mode, zoom and the remembered
-// folder are not part of it, so undo leaves them where they are.
+// colours, every map cell with the map's size, and the machines. Cursors,
+// range, drag mode, zoom and the remembered folder are not part of it, so
+// undo leaves them where they are.
 
 // A step's name, always static text (a literal, or an item of the menu
 // table), so that no name can outlive its string as one built at run time
