@@ -126,7 +126,7 @@ private slots:
             f.choose(CommandId::ClearAllCharset);
         }) << "Clear all charset";
         QTest::newRow("built-in set with colours") << Action([](UndoFixture& f, const QTemporaryDir&) {
-            f.choose(CommandId::CharsetC64Caps);
+            f.choose(CharsetItem("c64-caps"));
         }) << "C64 CAPS";
         QTest::newRow("Open font") << Action([](UndoFixture& f, const QTemporaryDir& dir) {
             f.dialogs.AnswerWith(WriteFile(dir, "other.fnt", QByteArray(20, '\x81')), 0);
@@ -331,7 +331,7 @@ private slots:
     // undoing it, typed text takes the codes of the machine before.
     void undoRestoresTheTypingMachine() {
         UndoFixture& f = *f_;
-        f.choose(CommandId::CharsetC64Caps);
+        f.choose(CharsetItem("c64-caps"));
         f.undoKey();
         QVERIFY(!f.state.doc.machine);
         f.redoKey();
@@ -424,11 +424,11 @@ private slots:
     // redoing it the moved one.
     void undoingAMachineSwitchBringsThePaintColourBack() {
         UndoFixture& f = *f_;
-        f.choose(CommandId::CharsetC64Caps);
+        f.choose(CharsetItem("c64-caps"));
         f.choose(CommandId::InkColour13);
         const std::optional<CellColour> c64Ink = f.state.paint.chosen;
         QVERIFY(c64Ink);
-        f.choose(CommandId::CharsetZxSpectrum);
+        f.choose(CharsetItem("zx-spectrum"));
         const std::optional<CellColour> spectrumInk = f.state.paint.chosen;
         QVERIFY(spectrumInk != c64Ink);
         f.undoKey();
