@@ -347,7 +347,7 @@ bool CloseEdit(EditHistory& history, const Document& document) {
     DropRedoSteps(history);
     const Bytes delta = DeltaOf(history.before, document);
     history.deltas.insert(history.deltas.end(), delta.begin(), delta.end());
-    history.steps.push_back({history.openName, std::uint32_t(delta.size()), std::nullopt, std::nullopt});
+    history.steps.push_back({history.openName, std::uint32_t(delta.size()), {}});
     ++history.done;
     history.doneBytes += delta.size();
     while (history.steps.size() > 1 && HistoryBytes(history) > history.maxBytes) DropOldestStep(history);
@@ -371,24 +371,25 @@ bool RedoStep(EditHistory& history, Document& document) {
 }
 
 void SetNewestStepTextCursor(EditHistory& history, MapTextCursor cursor) {
-    history.steps[history.done - 1].textCursor = cursor;
+    history.steps[history.done - 1].restores = cursor;
 }
 
 std::optional<MapTextCursor> UndoneStepTextCursor(const EditHistory& history) {
     if (history.done == history.steps.size()) return std::nullopt;
-    return history.steps[history.done].textCursor;
+    const MapTextCursor* cursor = std::get_if<MapTextCursor>(&history.steps[history.done].restores);
+    return cursor ? std::optional(*cursor) : std::nullopt;
 }
 
-void SetNewestStepPaint(EditHistory& history, PaintChange paint) { history.steps[history.done - 1].paint = paint; }
+void SetNewestStepPaint(EditHistory& history, PaintChange paint) { history.steps[history.done - 1].restores = paint; }
 
 const PaintChange* UndoneStepPaint(const EditHistory& history) {
-    if (history.done == history.steps.size() || !history.steps[history.done].paint) return nullptr;
-    return &*history.steps[history.done].paint;
+    if (history.done == history.steps.size()) return nullptr;
+    return std::get_if<PaintChange>(&history.steps[history.done].restores);
 }
 
 const PaintChange* RedoneStepPaint(const EditHistory& history) {
-    if (history.done == 0 || !history.steps[history.done - 1].paint) return nullptr;
-    return &*history.steps[history.done - 1].paint;
+    if (history.done == 0) return nullptr;
+    return std::get_if<PaintChange>(&history.steps[history.done - 1].restores);
 }
 
 std::string_view UndoName(const EditHistory& history) {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 #include "document.h"
 #include "map_text_cursor.h"
@@ -48,10 +49,11 @@ struct PaintChange {
 struct EditStep {
     std::string_view name;  // a StepName's text: "Invert", "Paint pixels"
     std::uint32_t deltaBytes = 0;
-    // Typing in the map: where the text cursor stood when the step began,
-    // so that undoing it puts the cursor back there.
-    std::optional<MapTextCursor> textCursor;
-    std::optional<PaintChange> paint;
+    // What undo puts back besides the document: for typing in the map,
+    // where the text cursor stood when the step began; for a step that
+    // moved the paint colour, how it moved. No step does both, so the one
+    // field keeps every step small.
+    std::variant<std::monostate, MapTextCursor, PaintChange> restores;
 };
 
 // The memory the history may take: beyond it the oldest steps go, however
