@@ -20,7 +20,7 @@ namespace tilbex {
 
 namespace {
 
-constexpr char kPaintStroke[] = "Paint map";
+constexpr StepName kPaintStroke = "Paint map";
 
 int CellPixels(const AppState& state) { return 8 * state.mapZoom; }
 

@@ -189,7 +189,7 @@ void ImportPictureCommand(AppState& state, Views& views) {
     const PictureCells& result = *dialog.Result();
     const CharsetPreset* set = dialog.Options().set;
     views.textCursorShown = false;
-    PerformEdit(state, views, kTitle.toStdString(), EditReach::GlyphsAndColors, [&](AppState& s) {
+    PerformEdit(state, views, "Import picture", EditReach::GlyphsAndColors, [&](AppState& s) {
         PutPictureInto(s.doc, result, set);
         return true;
     });
