@@ -107,6 +107,25 @@ std::vector<MapTextCursor> EllipseCells(MapTextCursor from, MapTextCursor to) {
     return cells;
 }
 
+bool DrawsShape(DrawTool tool) {
+    return tool == DrawTool::Line || tool == DrawTool::Rectangle || tool == DrawTool::FilledRectangle ||
+           tool == DrawTool::Ellipse;
+}
+
+std::vector<MapTextCursor> ShapeCells(DrawTool tool, MapTextCursor from, MapTextCursor to) {
+    switch (tool) {
+        case DrawTool::Line:
+            return LineCells(from, to);
+        case DrawTool::Rectangle:
+        case DrawTool::FilledRectangle:
+            return RectangleCells(from, to, tool == DrawTool::FilledRectangle);
+        case DrawTool::Ellipse:
+            return EllipseCells(from, to);
+        default:
+            return {};
+    }
+}
+
 std::vector<MapTextCursor> FloodFillCells(const CharMapGrid& map, MapTextCursor start, const MachinePalette* palette,
                                           int background) {
     if (start.x < 0 || start.y < 0 || start.x >= map.cols || start.y >= map.rows) return {};

@@ -9,6 +9,17 @@
 
 namespace tilbex {
 
+// The tools of the left button in the map.
+enum class DrawTool { Pencil, Line, Rectangle, FilledRectangle, Ellipse, FloodFill, Stamp };
+
+// Whether the tool draws a shape between the press and the release cells,
+// shown while the button is held and written on the release.
+bool DrawsShape(DrawTool tool);
+
+// The shape's cells for Line, Rectangle, Filled rectangle and Ellipse;
+// nothing for the other tools.
+std::vector<MapTextCursor> ShapeCells(DrawTool tool, MapTextCursor from, MapTextCursor to);
+
 // The cells the drawing tools cover between the cell where the button went
 // down and the cell where it came up (both included), as plain lists of
 // map cells. None of them looks at the map's size: the caller writes the
