@@ -126,6 +126,12 @@ std::vector<MapTextCursor> ShapeCells(DrawTool tool, MapTextCursor from, MapText
     }
 }
 
+bool PaintCells(CharMapGrid& map, const std::vector<MapTextCursor>& cells, const CellPaint& paint) {
+    bool painted = false;
+    for (const MapTextCursor cell : cells) painted |= PaintCell(map, cell.x, cell.y, paint);
+    return painted;
+}
+
 std::vector<MapTextCursor> FloodFillCells(const CharMapGrid& map, MapTextCursor start, const MachinePalette* palette,
                                           int background) {
     if (start.x < 0 || start.y < 0 || start.x >= map.cols || start.y >= map.rows) return {};

@@ -41,6 +41,9 @@ std::vector<MapTextCursor> RectangleCells(MapTextCursor from, MapTextCursor to, 
 // is a line.
 std::vector<MapTextCursor> EllipseCells(MapTextCursor from, MapTextCursor to);
 
+// Paints the cells that lie on the visible map; false when none does.
+bool PaintCells(CharMapGrid& map, const std::vector<MapTextCursor>& cells, const CellPaint& paint);
+
 // The visible cells 4-connected to start that hold its code and its colour.
 // With a palette, colours are compared as the machine keeps them (a C64
 // cell by its ink alone), a cell holding the machine's default counting as

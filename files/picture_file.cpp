@@ -17,6 +17,10 @@ bool Fits(QSize size) { return size.width() <= kMaxPictureSide && size.height() 
 
 }  // namespace
 
+QString PictureFilter() {
+    return QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)|*.png;*.jpg;*.jpeg;*.bmp;*.gif|All files (*)|*");
+}
+
 PictureFile ReadPictureFile(const QString& path) {
     QImageReader reader(path);
     PictureFile file;

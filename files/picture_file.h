@@ -14,6 +14,9 @@ struct PictureFile {
     QString error;  // why not, for a message
 };
 
+// "Pictures (*.png *.jpg ...)|...|All files (*)|*", for the dialogs.
+QString PictureFilter();
+
 // Reads the picture, refusing one larger than 4096 x 4096 before decoding it.
 PictureFile ReadPictureFile(const QString& path);
 

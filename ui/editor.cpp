@@ -1,3 +1,4 @@
+#include "draw_tools.h"
 #include "editor.h"
 
 #include <QKeyEvent>
@@ -118,6 +119,7 @@ void BuildMenuAndShortcuts(AppState& state, Views& views) {
     views.undoItem = FindMenuAction(bar, CommandId::Undo);
     views.redoItem = FindMenuAction(bar, CommandId::Redo);
     FindColourItems(views);
+    FindDrawItems(state, views);
     ShowMachineColours(state, views);
     ShowHistory(state, views);
     ShowComparison(state, views);

@@ -176,9 +176,7 @@ void PictureImportDialog::Convert() {
 
 void ImportPictureCommand(AppState& state, Views& views) {
     Dialogs& dialogs = *views.dialogs;
-    const Dialogs::Choice choice = dialogs.AskOpenPath(
-        kTitle, LastDirectory(state),
-        QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)|*.png;*.jpg;*.jpeg;*.bmp;*.gif|All files (*)|*"), 0);
+    const Dialogs::Choice choice = dialogs.AskOpenPath(kTitle, LastDirectory(state), PictureFilter(), 0);
     if (choice.path.isEmpty()) return;
     SetLastDirectory(state, DirectoryPart(choice.path));
     const PictureFile file = ReadPictureFile(choice.path);

@@ -9,6 +9,7 @@
 #include "charset_presets.h"
 #include "clipboard.h"
 #include "dialogs.h"
+#include "draw_tools.h"
 #include "edit_path.h"
 #include "export_command.h"
 #include "file_commands.h"
@@ -353,6 +354,42 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             break;
         case CommandId::ImportPicture:
             ImportPictureCommand(state, views);
+            break;
+        case CommandId::ToolPencil:
+        case CommandId::ToolLine:
+        case CommandId::ToolRectangle:
+        case CommandId::ToolFilledRectangle:
+        case CommandId::ToolEllipse:
+        case CommandId::ToolFloodFill:
+        case CommandId::ToolStamp:
+            ChooseTool(state, views, DrawTool(Numbered(command, CommandId::ToolPencil)));
+            break;
+        case CommandId::UseAsBrush:
+            UseSelectionAsBrush(state, views);
+            break;
+        case CommandId::TransparentSpace:
+            ToggleTransparentSpace(state, views);
+            break;
+        case CommandId::FlipHorizontally:
+            TurnCellsCommand(state, views, CellTurn::FlipHorizontal);
+            break;
+        case CommandId::FlipVertically:
+            TurnCellsCommand(state, views, CellTurn::FlipVertical);
+            break;
+        case CommandId::Rotate90:
+            TurnCellsCommand(state, views, CellTurn::RotateClockwise);
+            break;
+        case CommandId::Replace:
+            ReplaceCommand(state, views);
+            break;
+        case CommandId::ChooseReferencePicture:
+            ChooseReferencePictureCommand(state, views);
+            break;
+        case CommandId::ReferenceOpacity:
+            ReferenceOpacityCommand(state, views);
+            break;
+        case CommandId::HideReference:
+            ToggleHideReference(state, views);
             break;
     }
 }
