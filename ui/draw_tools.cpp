@@ -163,7 +163,7 @@ void ReplaceCommand(AppState& state, Views& views) {
     const CharMapGrid& map = state.doc.map;
     const CellRect rect = MapSelection(state).value_or(CellRect{0, 0, map.cols, map.rows});
     int changed = 0;
-    PerformEdit(state, views, MenuItemName(CommandId::Replace), EditReach::MapCells, [&](AppState& s) {
+    PerformEdit(state, views, "Replace", EditReach::MapCells, [&](AppState& s) {
         changed = ReplaceCells(s.doc.map, rect, *replace, ShownPalette(s.doc), s.doc.background);
         return changed > 0;
     });
