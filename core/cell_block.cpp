@@ -73,8 +73,9 @@ int ReplaceCells(CharMapGrid& map, CellRect rect, const CellReplace& replace, co
         for (int x = rect.x; x < rect.x + rect.cols; ++x) {
             const CharCode code = CharCode(CellAt(map, x, y));
             const bool painted = CellPainted(map, x, y);
-            CellColour colour =
-                painted ? CellColourAt(map, x, y) : palette ? DefaultCellColour(*palette, background) : CellColour{};
+            CellColour colour = painted   ? CellColourAt(map, x, y)
+                                : palette ? DefaultCellColour(*palette, background)
+                                          : CellColour{};
             if ((replace.findCode && code != *replace.findCode) || (replace.findInk && colour.ink != *replace.findInk))
                 continue;
             const CharCode newCode = replace.code.value_or(code);

@@ -15,8 +15,8 @@ namespace tilbex {
 // font's glyph that is its mirror image or turn ("▀" flipped top to bottom
 // becomes "▄", "╱" left to right "╲").
 enum class CellTurn {
-    FlipHorizontal,  // left and right change places
-    FlipVertical,    // top and bottom change places
+    FlipHorizontal,   // left and right change places
+    FlipVertical,     // top and bottom change places
     RotateClockwise,  // a quarter turn to the right
 };
 

@@ -344,14 +344,17 @@ bool ReadReference(const QJsonObject& root, ReferencePicture& reference, std::st
     if (value.isUndefined()) return true;
     const QJsonObject object = value.toObject();
     const QString path = object.value(QStringLiteral("path")).toString();
-    const std::optional<int> x = WholeNumber(object.value(QStringLiteral("x")), -kMaxReferenceOffset, kMaxReferenceOffset);
-    const std::optional<int> y = WholeNumber(object.value(QStringLiteral("y")), -kMaxReferenceOffset, kMaxReferenceOffset);
+    const std::optional<int> x =
+        WholeNumber(object.value(QStringLiteral("x")), -kMaxReferenceOffset, kMaxReferenceOffset);
+    const std::optional<int> y =
+        WholeNumber(object.value(QStringLiteral("y")), -kMaxReferenceOffset, kMaxReferenceOffset);
     const QJsonValue scale = object.value(QStringLiteral("scale"));
     const std::optional<int> opacity = WholeNumber(object.value(QStringLiteral("opacity")), 0, 100);
     if (!value.isObject() || path.isEmpty() || !x || !y || !scale.isDouble() ||
         !(scale.toDouble() >= kMinReferenceScale && scale.toDouble() <= kMaxReferenceScale) || !opacity) {
-        error = "The reference picture is not an object of a path, a place x and y (whole numbers), a scale from "
-                "1/16 to 16 and an opacity from 0 to 100.";
+        error =
+            "The reference picture is not an object of a path, a place x and y (whole numbers), a scale from "
+            "1/16 to 16 and an opacity from 0 to 100.";
         return false;
     }
     reference = {Utf8(path), *x, *y, scale.toDouble(), *opacity, false};

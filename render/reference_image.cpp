@@ -48,8 +48,8 @@ void BlendReference(const QImage& map, const QImage& reference, const ReferenceP
         const QRgb* picture = row >= 0 ? reinterpret_cast<const QRgb*>(source.constScanLine(row)) : nullptr;
         for (int x = area.left(); x <= area.right(); ++x) {
             const int column = columns[std::size_t(x - area.left())];
-            to[x] = picture && column >= 0 ? Blend(from[x], picture[column], opacity * qAlpha(picture[column]))
-                                           : from[x];
+            to[x] =
+                picture && column >= 0 ? Blend(from[x], picture[column], opacity * qAlpha(picture[column])) : from[x];
         }
     }
 }

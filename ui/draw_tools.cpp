@@ -28,9 +28,9 @@ namespace {
 constexpr char kPaintStroke[] = "Paint map";
 constexpr auto kReferenceTitle = QLatin1String("Reference picture");
 
-constexpr std::array kToolCommands{CommandId::ToolPencil,          CommandId::ToolLine,    CommandId::ToolRectangle,
-                                   CommandId::ToolFilledRectangle, CommandId::ToolEllipse, CommandId::ToolFloodFill,
-                                   CommandId::ToolStamp};
+constexpr std::array kToolCommands{
+    CommandId::ToolPencil,  CommandId::ToolLine,      CommandId::ToolRectangle, CommandId::ToolFilledRectangle,
+    CommandId::ToolEllipse, CommandId::ToolFloodFill, CommandId::ToolStamp};
 constexpr std::array kToolKeys{Qt::Key_P, Qt::Key_L, Qt::Key_R, Qt::Key_F, Qt::Key_E, Qt::Key_G, Qt::Key_B};
 static_assert(kToolCommands.size() == std::size_t(DrawTool::Stamp) + 1 && kToolKeys.size() == kToolCommands.size());
 
@@ -62,8 +62,7 @@ void StampBrush(AppState& state, Views& views, MapTextCursor cell) {
 
 void FloodFill(AppState& state, Views& views, MapTextCursor cell) {
     StrokeEdit(state, views, StrokeName(state), EditReach::MapCells, [cell](AppState& s) {
-        const std::vector<MapTextCursor> cells =
-            FloodFillCells(s.doc.map, cell, ShownPalette(s.doc), s.doc.background);
+        const std::vector<MapTextCursor> cells = FloodFillCells(s.doc.map, cell, ShownPalette(s.doc), s.doc.background);
         return PaintCells(s.doc.map, cells, ToolPaint(s));
     });
 }
@@ -172,8 +171,8 @@ void ReplaceCommand(AppState& state, Views& views) {
 
 void ChooseReferencePictureCommand(AppState& state, Views& views) {
     Dialogs& dialogs = *views.dialogs;
-    const Dialogs::Choice choice =
-        dialogs.AskOpenPath(QStringLiteral("Please choose a reference picture"), LastDirectory(state), PictureFilter(), 0);
+    const Dialogs::Choice choice = dialogs.AskOpenPath(QStringLiteral("Please choose a reference picture"),
+                                                       LastDirectory(state), PictureFilter(), 0);
     if (choice.path.isEmpty()) return;
     SetLastDirectory(state, DirectoryPart(choice.path));
     const PictureFile file = ReadPictureFile(choice.path);
@@ -190,8 +189,8 @@ void ChooseReferencePictureCommand(AppState& state, Views& views) {
 }
 
 void ReferenceOpacityCommand(AppState& state, Views& views) {
-    const std::optional<int> opacity = views.dialogs->AskPercent(QStringLiteral("Reference opacity"),
-                                                                 QStringLiteral("Opacity (%):"), state.reference.opacity);
+    const std::optional<int> opacity = views.dialogs->AskPercent(
+        QStringLiteral("Reference opacity"), QStringLiteral("Opacity (%):"), state.reference.opacity);
     if (!opacity) return;
     state.reference.opacity = *opacity;
     RenderCharMap(state, views);
@@ -209,8 +208,7 @@ void ShowReferencePicture(AppState& state, Views& views) {
     const QString path = QString::fromStdString(state.reference.path);
     if (!path.isEmpty()) {
         const PictureFile file = ReadPictureFile(path);
-        if (file.image.isNull())
-            views.dialogs->ShowMessage(kReferenceTitle, file.error + QLatin1Char('\n') + path);
+        if (file.image.isNull()) views.dialogs->ShowMessage(kReferenceTitle, file.error + QLatin1Char('\n') + path);
         views.referenceImage = file.image;
     }
     RenderCharMap(state, views);
@@ -250,8 +248,10 @@ bool ToolMoved(AppState& state, Views& views, QPoint pos) {
     if (views.referenceDragStart) {
         // The pointer's offset in glyph pixels.
         const QPoint moved = (pos - *views.referenceDragStart) / state.mapZoom;
-        state.reference.x = std::clamp(views.referenceDragPlace.x() + moved.x(), -kMaxReferenceOffset, kMaxReferenceOffset);
-        state.reference.y = std::clamp(views.referenceDragPlace.y() + moved.y(), -kMaxReferenceOffset, kMaxReferenceOffset);
+        state.reference.x =
+            std::clamp(views.referenceDragPlace.x() + moved.x(), -kMaxReferenceOffset, kMaxReferenceOffset);
+        state.reference.y =
+            std::clamp(views.referenceDragPlace.y() + moved.y(), -kMaxReferenceOffset, kMaxReferenceOffset);
         RenderCharMap(state, views);
     } else if (views.heldShape) {
         if (views.heldShape->to == cell) return true;

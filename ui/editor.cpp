@@ -1,4 +1,3 @@
-#include "draw_tools.h"
 #include "editor.h"
 
 #include <QKeyEvent>
@@ -12,6 +11,7 @@
 #include "canvas.h"
 #include "char_map_view.h"
 #include "charset_view.h"
+#include "draw_tools.h"
 #include "file_commands.h"
 #include "font_file.h"
 #include "glyph_editor_view.h"

@@ -7,8 +7,8 @@
 #include <QInputDialog>
 #include <QIntValidator>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
 

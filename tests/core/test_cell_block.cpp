@@ -237,8 +237,8 @@ private slots:
         // the default ink (the C64's light blue, 14).
         QTest::newRow("code by code") << 1 << 9 << -1 << -1 << 2 << QStringList{"1,0=9", "2,0=9"};
         QTest::newRow("code and ink") << 1 << 9 << 2 << -1 << 1 << QStringList{"1,0=1", "2,0=9"};
-        QTest::newRow("default ink by code") << -1 << 3 << 14 << -1 << 5
-                                              << QStringList{"0,0=3", "1,0=3", "2,0=1", "0,1=3", "1,1=3", "2,1=3"};
+        QTest::newRow("default ink by code")
+            << -1 << 3 << 14 << -1 << 5 << QStringList{"0,0=3", "1,0=3", "2,0=1", "0,1=3", "1,1=3", "2,1=3"};
         QTest::newRow("ink alone keeps codes") << 1 << -1 << -1 << 7 << 2 << QStringList{"1,0=1", "2,0=1"};
         QTest::newRow("nothing matches") << 4 << 9 << -1 << -1 << 0 << QStringList{"1,0=1", "2,0=1"};
         QTest::newRow("same code, no change") << 1 << 1 << -1 << -1 << 0 << QStringList{"1,0=1", "2,0=1"};

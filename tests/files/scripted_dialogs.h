@@ -51,9 +51,9 @@ public:
         return Ask(Kind::Save, title, folder, filters, selectedFilter);
     }
 
-    QQueue<CellReplace> replaces;  // answers to the Replace dialog; empty cancels
-    QList<int> replaceRequests;     // the colours each offered
-    QQueue<int> percents;           // answers to a percentage; empty cancels
+    QQueue<CellReplace> replaces;    // answers to the Replace dialog; empty cancels
+    QList<int> replaceRequests;      // the colours each offered
+    QQueue<int> percents;            // answers to a percentage; empty cancels
     QList<Message> percentRequests;  // each one's title and label
 
     std::optional<CellReplace> AskReplace(int colours) override {

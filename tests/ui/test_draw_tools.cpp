@@ -5,8 +5,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include "cell_turns.h"
