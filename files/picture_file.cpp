@@ -40,6 +40,12 @@ PictureFile ReadPictureFile(const QString& path) {
     return file;
 }
 
+QImage ReadPictureOrTell(Dialogs& dialogs, const QString& title, const QString& path) {
+    const PictureFile file = ReadPictureFile(path);
+    if (file.image.isNull()) dialogs.ShowMessage(title, file.error + QLatin1Char('\n') + path);
+    return file.image;
+}
+
 QString PictureSummary(const PictureCells& cells) {
     return QStringLiteral("%1 wrong pixels, %2 glyphs").arg(cells.wrongPixels).arg(cells.glyphCount);
 }

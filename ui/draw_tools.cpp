@@ -175,15 +175,12 @@ void ChooseReferencePictureCommand(AppState& state, Views& views) {
                                                        LastDirectory(state), PictureFilter(), 0);
     if (choice.path.isEmpty()) return;
     SetLastDirectory(state, DirectoryPart(choice.path));
-    const PictureFile file = ReadPictureFile(choice.path);
-    if (file.image.isNull()) {
-        dialogs.ShowMessage(kReferenceTitle, file.error + QLatin1Char('\n') + choice.path);
-        return;
-    }
+    const QImage picture = ReadPictureOrTell(dialogs, kReferenceTitle, choice.path);
+    if (picture.isNull()) return;
     // A new picture starts at the map's top-left corner, pixel for pixel.
     ReferencePicture& reference = state.reference;
     reference = {QFileInfo(choice.path).absoluteFilePath().toStdString(), 0, 0, 1.0, reference.opacity, false};
-    views.referenceImage = file.image;
+    views.referenceImage = picture;
     views.hideReferenceItem->setChecked(false);
     RenderCharMap(state, views);
 }
@@ -203,14 +200,9 @@ void ToggleHideReference(AppState& state, Views& views) {
 }
 
 void ShowReferencePicture(AppState& state, Views& views) {
-    views.referenceImage = QImage();
     views.hideReferenceItem->setChecked(state.reference.hidden);
     const QString path = QString::fromStdString(state.reference.path);
-    if (!path.isEmpty()) {
-        const PictureFile file = ReadPictureFile(path);
-        if (file.image.isNull()) views.dialogs->ShowMessage(kReferenceTitle, file.error + QLatin1Char('\n') + path);
-        views.referenceImage = file.image;
-    }
+    views.referenceImage = path.isEmpty() ? QImage() : ReadPictureOrTell(*views.dialogs, kReferenceTitle, path);
     RenderCharMap(state, views);
 }
 
