@@ -109,6 +109,29 @@ private slots:
         QVERIFY(CanvasShows(*f_, before));
     }
 
+    // Paint colour only holds for every tool: the cells take the ink and
+    // keep their codes; before any colour is chosen they keep their colours.
+    void paintColourOnlyHoldsForEveryTool() {
+        CharMapGrid& map = f_->state.doc.map;
+        f_->choose(CommandId::ToolLine);
+        Press(f_->mapCanvas(), Qt::LeftButton, CellPos({0, 0}));
+        Release(f_->mapCanvas(), Qt::LeftButton, CellPos({5, 0}));
+        QCOMPARE(CellAt(map, 5, 0), 81);
+        QVERIFY(!CellPainted(map, 5, 0));
+        f_->choose(CommandId::InkColour7);
+        f_->choose(CommandId::PaintColourOnly);
+        f_->choose(CommandId::ToolFilledRectangle);
+        Press(f_->mapCanvas(), Qt::LeftButton, CellPos({0, 1}));
+        Release(f_->mapCanvas(), Qt::LeftButton, CellPos({2, 2}));
+        f_->choose(CommandId::ToolFloodFill);
+        Click(f_->mapCanvas(), CellPos({3, 0}));
+        for (const MapTextCursor cell : {MapTextCursor{1, 2}, MapTextCursor{3, 0}}) {
+            QCOMPARE(CellAt(map, cell.x, cell.y), cell.y == 0 ? 81 : int(kSpace));
+            QCOMPARE(CellColourAt(map, cell.x, cell.y).ink, std::uint8_t(7));
+        }
+        QVERIFY(!CellPainted(map, 6, 0));  // the spaces beside the line are another region
+    }
+
     // Escape while the button is held drops the shape.
     void escapeDropsAHeldShape() {
         f_->choose(CommandId::ToolRectangle);
