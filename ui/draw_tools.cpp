@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
 #include <cmath>
 
 #include "charset_presets.h"
@@ -31,8 +30,7 @@ constexpr auto kReferenceTitle = QLatin1String("Reference picture");
 constexpr std::array kToolCommands{
     CommandId::ToolPencil,  CommandId::ToolLine,      CommandId::ToolRectangle, CommandId::ToolFilledRectangle,
     CommandId::ToolEllipse, CommandId::ToolFloodFill, CommandId::ToolStamp};
-constexpr std::array kToolKeys{Qt::Key_P, Qt::Key_L, Qt::Key_R, Qt::Key_F, Qt::Key_E, Qt::Key_G, Qt::Key_B};
-static_assert(kToolCommands.size() == std::size_t(DrawTool::Stamp) + 1 && kToolKeys.size() == kToolCommands.size());
+static_assert(kToolCommands.size() == std::size_t(DrawTool::Stamp) + 1);
 
 QAction* Item(const Views& views, CommandId command) { return FindMenuAction(*views.mainWindow->menuBar(), command); }
 
@@ -86,13 +84,6 @@ void ShowDrawItems(const AppState& state, Views& views) {
     Item(views, CommandId::Rotate90)->setEnabled(TurnsBrush(state) || SelectionIsSquare(state));
 }
 
-void AddMapKey(AppState& state, Views& views, QKeySequence keys, std::function<void(AppState&, Views&)> action) {
-    auto* shortcut = new QShortcut(keys, views.mapWindow);
-    shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, shortcut,
-                     [&state, &views, action = std::move(action)] { action(state, views); });
-}
-
 }  // namespace
 
 std::string_view StrokeName(const AppState& state) {
@@ -111,13 +102,6 @@ void FindDrawItems(AppState& state, Views& views) {
     for (QMenu* menu : views.mainWindow->menuBar()->findChildren<QMenu*>())
         if (menu->menuAction()->text() == QLatin1String("Draw"))
             QObject::connect(menu, &QMenu::aboutToShow, menu, [&state, &views] { ShowDrawItems(state, views); });
-}
-
-void BindDrawKeys(AppState& state, Views& views) {
-    for (std::size_t i = 0; i < kToolKeys.size(); ++i)
-        AddMapKey(state, views, QKeySequence(Qt::CTRL | Qt::SHIFT | kToolKeys[i]),
-                  [tool = DrawTool(i)](AppState& s, Views& v) { ChooseTool(s, v, tool); });
-    AddMapKey(state, views, QKeySequence(Qt::CTRL | Qt::Key_B), UseSelectionAsBrush);
 }
 
 void ChooseTool(AppState& state, Views& views, DrawTool tool) {

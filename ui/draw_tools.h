@@ -17,10 +17,6 @@ struct Views;
 // out while they have nothing to act on.
 void FindDrawItems(AppState& state, Views& views);
 
-// The keys of the tools and Use as brush (Ctrl+B), which act while the map
-// window is active.
-void BindDrawKeys(AppState& state, Views& views);
-
 void ChooseTool(AppState& state, Views& views, DrawTool tool);
 
 // Use as brush: the selection's cells become the brush, and Stamp the tool.

@@ -56,7 +56,7 @@ class DrawToolsTest : public QObject {
 
     // A blank C64 screen of 40 x 25, the current character 81 (a ball).
     void SetUpScreen() {
-        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CharsetItem("c64-caps"));
         f_->choose(CommandId::MapC64Screen);
         f_->choose(CommandId::ToolPencil);
         FillMap(f_->state.doc.map, kSpace);
