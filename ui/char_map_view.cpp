@@ -22,7 +22,6 @@ namespace tilbex {
 
 namespace {
 
-
 int CellPixels(const AppState& state) { return 8 * state.mapZoom; }
 
 // Truncation toward zero would paint column or row 0 from up to a cell's
