@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <cmath>
 
 #include "charset_presets.h"
 #include "dialogs.h"
@@ -105,9 +104,8 @@ void FindDrawItems(AppState& state, Views& views) {
 }
 
 void ChooseTool(AppState& state, Views& views, DrawTool tool) {
-    if (views.heldShape) return;  // the shape held is drawn with its own tool
-    state.tool = tool;
-    views.toolItems[std::size_t(tool)]->setChecked(true);
+    if (!views.heldShape) state.tool = tool;  // a held shape is drawn with its own tool
+    views.toolItems[std::size_t(state.tool)]->setChecked(true);
 }
 
 void UseSelectionAsBrush(AppState& state, Views& views) {
