@@ -11,7 +11,8 @@
 #     becomes ▄ (98), flipped horizontally ╱ becomes ╲ (77), / keeps its code;
 #  4. Replace on the painted screen;
 #  5. a reference picture at 50 %: the map window's pixels blend it, the
-#     map's PNG export has none of it.
+#     map's PNG export has none of it, and a project saved and reopened
+#     shows it again.
 # Screenshots go to $TILBEX_E2E_SHOTS when it names a folder.
 # Exits 77 (skipped) only when no X server can be started.
 #
@@ -379,4 +380,24 @@ for y in range(200):
                 sys.exit(f"pixel ({x}, {y}) shows {shown[at:at + 3].hex()}, not half map, half picture")
 PY
 echo "at 50 % the map window shows half map, half picture where the picture lies, and the PNG export the map alone"
+
+# The project keeps the picture by its path beside the project, and the next
+# run started from the project shows it again.
+focus_main
+keys ctrl+s
+sleep 0.5
+grep -q '"path": "sketch.png"' "$work/held.tilbex" || fail "the project does not name sketch.png beside it"
+quit_editor
+start_tilbex "$tilbex" "$work/held.tilbex"
+eventually window_of "$app_pid" >/dev/null || fail "the main window did not appear for the project"
+win=$(window_of "$app_pid")
+map_item 10  # "C64 40x25", which shows the map window
+eventually map_window >/dev/null || fail "the map window did not appear for the project"
+map=$(map_window)
+xdotool windowmove --sync "$map" 950 600
+sleep 0.5
+focus_main
+window_picture reopened
+cmp -s "$work/reopened.rgb" "$work/reference.rgb" || fail "the reopened project does not show the picture as before"
+echo "the reopened project shows the reference picture under the map as before"
 quit_editor
