@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cell_colours.h"
+
 namespace tilbex {
 
 namespace {

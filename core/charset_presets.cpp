@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "cell_colours.h"
 #include "charset_data.h"
 #include "document.h"
 

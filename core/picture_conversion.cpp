@@ -7,6 +7,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "cell_colours.h"
 #include "char_map_grid.h"
 #include "charset_presets.h"
 #include "document.h"
@@ -67,18 +68,11 @@ Palette PaletteFor(const CharsetPreset* machine) {
     return palette;
 }
 
-int SquaredDistance(Rgb a, int r, int g, int b) {
-    const int dr = a.red - r;
-    const int dg = a.green - g;
-    const int db = a.blue - b;
-    return dr * dr + dg * dg + db * db;
-}
-
 // The nearest palette colour, remembered for recent colours: pictures
 // repeat their colours, and photographs their neighbours' colours.
-class NearestColour {
+class RememberedNearest {
 public:
-    explicit NearestColour(const Palette& palette) : palette_(palette) {}
+    explicit RememberedNearest(const Palette& palette) : palette_(palette) {}
 
     std::uint8_t operator()(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         const std::uint32_t key = std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b;
@@ -93,17 +87,8 @@ public:
 private:
     static constexpr int kSlotBits = 12;
 
-    std::uint8_t Compute(int r, int g, int b) const {
-        int best = 0;
-        int bestDistance = std::numeric_limits<int>::max();
-        for (std::size_t i = 0; i < palette_.colours.size(); ++i) {
-            const int d = SquaredDistance(palette_.colours[i], r, g, b);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = int(i);
-            }
-        }
-        return std::uint8_t(best);
+    std::uint8_t Compute(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
+        return std::uint8_t(NearestColour(palette_.colours, Rgb{r, g, b}));
     }
 
     const Palette& palette_;
@@ -176,7 +161,7 @@ bool MapPixels(const RgbPicture& picture, const Palette& palette, MappedCells& m
     mapped.cols = (picture.width + 7) / 8;
     mapped.rows = (picture.height + 7) / 8;
     mapped.pixels.assign(std::size_t(mapped.cols) * std::size_t(mapped.rows) * 64, kOutside);
-    NearestColour nearest(palette);
+    RememberedNearest nearest(palette);
     for (int y = 0; y < picture.height; ++y) {
         if (y % 256 == 0 && !progress.Report(0.2 * y / picture.height)) return false;
         const std::uint8_t* line = picture.pixels + std::size_t(y) * std::size_t(picture.bytesPerLine);
@@ -286,7 +271,7 @@ CellTarget ChooseCellColours(std::span<const std::uint8_t, 64> pixels, const Pal
         } else {
             ++cell.fixedWrong;
             const Rgb c = palette.colours[p];
-            if (SquaredDistance(inkRgb, c.red, c.green, c.blue) < SquaredDistance(paperRgb, c.red, c.green, c.blue))
+            if (SquaredDistance(inkRgb, c) < SquaredDistance(paperRgb, c))
                 cell.ink |= bit;
         }
     }
