@@ -721,7 +721,7 @@ void PutPictureInto(Document& document, const PictureCells& cells, const Charset
     SetVisibleSize(document.map, cells.cols, cells.rows);
     const MachinePalette* palette = cells.machine ? cells.machine->palette : nullptr;
     if (palette) {
-        document.colourMachine = cells.machine;
+        TakeColourMachine(document, *cells.machine);
         if (palette->layout == ColourLayout::C64ColourRam) document.background = cells.background;
     }
     for (int y = 0; y < cells.rows; ++y)

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -57,6 +58,24 @@ QPixmap PaletteStrip(const std::vector<Rgb>& palette) {
 
 }  // namespace
 
+void PicturePreview::Show(const QImage& image, int zoom) {
+    image_ = image;
+    zoom_ = std::max(zoom, 1);
+    resize(sizeHint());
+    update();
+}
+
+void PicturePreview::paintEvent(QPaintEvent* event) {
+    // Only the part the scroll area shows is scaled, pixel by pixel.
+    const QRect shown = event->rect();
+    const QRect source(shown.left() / zoom_, shown.top() / zoom_, shown.width() / zoom_ + 2, shown.height() / zoom_ + 2);
+    QPainter painter(this);
+    painter.fillRect(shown, palette().window());
+    const QRect part = source.intersected(image_.rect());
+    if (part.isEmpty()) return;
+    painter.drawImage(QRect(part.topLeft() * zoom_, part.size() * zoom_), image_, part);
+}
+
 PictureCells ConvertWithProgress(QWidget* parent, const QImage& image, const PictureOptions& options) {
     constexpr int kSteps = 1000;
     QProgressDialog progress(QStringLiteral("Converting the picture..."), QStringLiteral("Cancel"), 0, kSteps, parent);
@@ -90,7 +109,7 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidge
     }
     exact_->setChecked(true);
     palette_ = new QLabel(this);
-    preview_ = new QLabel(this);
+    preview_ = new PicturePreview(this);
     count_ = new QLabel(this);
     count_->setWordWrap(true);
     exact_->setObjectName(QStringLiteral("pictureExact"));
@@ -163,14 +182,13 @@ void PictureImportDialog::Convert() {
     const QString refusal = PictureRefusal(cells);
     if (refusal.isEmpty()) {
         result_ = cells;
-        preview_->setPixmap(QPixmap::fromImage(DrawPictureCells(cells, zoom_)));
+        preview_->Show(DrawPictureCells(cells), zoom_);
         count_->setText(PictureSummary(cells));
     } else {
         result_.reset();
-        preview_->setPixmap(QPixmap());
+        preview_->Show(QImage(), zoom_);
         count_->setText(refusal);
     }
-    preview_->adjustSize();
     ok_->setEnabled(result_.has_value());
 }
 

@@ -16,6 +16,24 @@ class QSpinBox;
 
 namespace tilbex {
 
+// The converted picture at one pixel per glyph pixel, magnified by the
+// map's zoom only as it is painted, so a large picture at a high zoom costs
+// no larger image.
+class PicturePreview : public QWidget {
+public:
+    explicit PicturePreview(QWidget* parent) : QWidget(parent) {}
+    void Show(const QImage& image, int zoom);
+    const QImage& Image() const { return image_; }
+    QSize sizeHint() const override { return image_.size() * zoom_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage image_;
+    int zoom_ = 1;
+};
+
 struct Views;
 
 // Converts a picture with the way and the machine chosen, showing a progress
@@ -46,7 +64,7 @@ private:
     QComboBox* set_;
     QComboBox* machine_;
     QLabel* palette_;
-    QLabel* preview_;
+    PicturePreview* preview_;
     QLabel* count_;
     QPushButton* ok_;
     std::optional<PictureCells> result_;

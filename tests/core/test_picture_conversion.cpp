@@ -332,6 +332,22 @@ private slots:
         QVERIFY(!CellPainted(document.map, 1, 0));
     }
 
+    // A picture in another machine's colours takes the colours of the cells
+    // it does not cover to the new palette as switching machines does.
+    void pictureInOtherColoursConvertsHiddenCells() {
+        Document document;
+        SetVisibleSize(document.map, 40, 25);
+        LoadPreset(document, *FindPresetByName("c64-caps"));
+        SetCellColour(document.map, 39, 24, {2, 6, false, false});
+        Picture picture(16, 8);
+        for (int x = 0; x < 8; ++x) picture.Set(x, x, {203, 0, 0});
+        PutPictureInto(document, Convert(picture, PictureWay::Exact, FindPresetByName("zx-spectrum")), nullptr);
+        QCOMPARE(document.map.cols, 2);
+        QCOMPARE(document.colourMachine, FindPresetByName("zx-spectrum"));
+        // C64 red on blue is Spectrum red on blue.
+        QCOMPARE(CellColourAt(document.map, 39, 24), (CellColour{2, 1, false, false}));
+    }
+
     void refusals() {
         QCOMPARE(ConvertPicture({nullptr, 0, 8, 0}, {}).outcome, PictureOutcome::BadSize);
         std::vector<std::uint8_t> line(3 * 4097);

@@ -74,7 +74,7 @@ private slots:
             Control<QRadioButton>(dialog, "pictureBudget").click();
             Control<QSpinBox>(dialog, "pictureBudgetCount").setValue(128);
             shown = Control<QLabel>(dialog, "pictureCount").text();
-            QCOMPARE(Control<QLabel>(dialog, "picturePreview").pixmap().size(), QSize(512, 400));
+            QCOMPARE(Control<PicturePreview>(dialog, "picturePreview").size(), QSize(512, 400));
             dialog.accept();
         });
         f.choose(CommandId::ImportPicture);
@@ -170,6 +170,25 @@ private slots:
         Control<QRadioButton>(dialog, "pictureBudget").click();
         QVERIFY(dialog.Result());
         QVERIFY(ok->isEnabled());
+    }
+
+    // The largest picture at zoom 4 is kept at one pixel per pixel and
+    // magnified only where it is painted.
+    void largePreviewAtZoom() {
+        QImage picture(4096, 4096, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        for (int i = 0; i < 4096; ++i) picture.setPixel(i, i, qRgb(255, 255, 255));
+        PictureImportDialog dialog(picture, 4, nullptr);
+        QVERIFY(dialog.Result());
+        auto& preview = Control<PicturePreview>(dialog, "picturePreview");
+        QCOMPARE(preview.Image().size(), QSize(4096, 4096));
+        QCOMPARE(preview.size(), QSize(16384, 16384));
+        const QImage corner = preview.grab(QRect(16376, 16376, 8, 8)).toImage();
+        QCOMPARE(corner.size(), QSize(8, 8));
+        QCOMPARE(corner.pixel(1, 2), qRgb(255, 255, 255));
+        QCOMPARE(corner.pixel(6, 5), qRgb(255, 255, 255));
+        QCOMPARE(corner.pixel(1, 6), qRgb(0, 0, 0));
+        QCOMPARE(corner.pixel(6, 1), qRgb(0, 0, 0));
     }
 
     // A long conversion shows its progress, and Cancel stops it.
