@@ -21,6 +21,7 @@
 #include "edit_path.h"
 #include "last_directory.h"
 #include "menu_table.h"
+#include "picture_document.h"
 #include "picture_file.h"
 #include "picture_image.h"
 #include "swatch.h"

@@ -7,6 +7,7 @@
 #include "charset_presets.h"
 #include "document.h"
 #include "picture_conversion.h"
+#include "picture_document.h"
 
 using namespace tilbex;
 
@@ -222,10 +223,49 @@ private slots:
         QCOMPARE(cells.glyphs[2 * 8 + 1], 0);  // one row of the bottom row
         QCOMPARE(cells.glyphs[2 * 8], 0xFF);
         QCOMPARE(cells.glyphs[3 * 8], 0xC0);
-        // With a budget of one, the full glyph draws the edge cells' pixels right.
+        // With a budget of one, the one glyph leaves the paper past every
+        // edge: the corner's two pixels, short of 62, 14 and 6 in the others.
         const PictureCells one = Convert(picture, PictureWay::Budget, nullptr, 1);
         QCOMPARE(one.glyphCount, 1);
-        QCOMPARE(one.wrongPixels, 0);
+        QCOMPARE(one.wrongPixels, 62 + 14 + 6);
+        QCOMPARE(one.glyphs[0], 0xC0);
+        QCOMPARE(one.glyphs[1], 0);
+    }
+
+    // Past the picture's edge every cell shows its paper, whatever glyph it
+    // shares and in whichever colour roles: no strip of ink beside a dark
+    // picture.
+    void edgeCellsShowTheirPaperPastTheEdge_data() {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<int>("budget");
+        for (const char* machine : {"", "zx-spectrum", "ibm-pc-cga", "c64-caps"})
+            for (int budget : {1, 3, 16}) QTest::addRow("%s %d", machine, budget) << machine << budget;
+    }
+    void edgeCellsShowTheirPaperPastTheEdge() {
+        QFETCH(QString, machine);
+        QFETCH(int, budget);
+        const CharsetPreset* preset = machine.isEmpty() ? nullptr : FindPresetByName(machine.toStdString());
+        const std::vector<Rgb> palette = PaletteOf(preset);
+        // Noise in the machine's colours, its last five columns and three
+        // rows black.
+        std::mt19937 random(5);
+        Picture picture(61, 43);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                picture.Set(x, y, x >= 56 || y >= 40 ? Rgb{0, 0, 0} : palette[random() % palette.size()]);
+        const PictureCells cells = Convert(picture, PictureWay::Budget, preset, budget);
+        QCOMPARE(cells.outcome, PictureOutcome::Converted);
+        QVERIFY(cells.glyphCount <= budget);
+        const Picture drawn = Render(cells.glyphs, cells, palette, 64, 48);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const std::size_t cell = std::size_t(y / 8 * cells.cols + x / 8);
+                const std::uint8_t* p = &drawn.pixels[(std::size_t(y) * 64 + std::size_t(x)) * 3];
+                const Rgb paper = palette[cells.papers[cell]];
+                if (x >= 61 || y >= 43) QVERIFY((Rgb{p[0], p[1], p[2]} == paper));
+                // The black corner's paper is black (the C64's is its background).
+                if (x >= 56 && y >= 40 && machine != "c64-caps") QVERIFY((paper == Rgb{0, 0, 0}));
+            }
     }
 
     // Nearest colours by squared distance, ties to the lower number; the
@@ -254,8 +294,10 @@ private slots:
             << "zx-spectrum" << cell({{40, 0xFF0000}, {24, 0x00FFFF}}) << 13 << 10 << -1 << 0;
         QTest::newRow("Spectrum: black goes with bright")
             << "zx-spectrum" << cell({{40, 0xFFFFFF}, {24, 0x000000}}) << 8 << 15 << -1 << 0;
-        QTest::newRow("Spectrum: bright and normal drawn normal")
-            << "zx-spectrum" << cell({{40, 0xFF0000}, {24, 0x00CB00}}) << 4 << 2 << -1 << 40;
+        QTest::newRow("Spectrum: bright and normal, more bright pixels")
+            << "zx-spectrum" << cell({{40, 0xFF0000}, {24, 0x00CB00}}) << 12 << 10 << -1 << 24;
+        QTest::newRow("Spectrum: bright and normal, more normal pixels")
+            << "zx-spectrum" << cell({{24, 0xFF0000}, {40, 0x00CB00}}) << 2 << 4 << -1 << 24;
         QTest::newRow("Spectrum: a third colour is wrong")
             << "zx-spectrum" << cell({{40, 0xCB0000}, {20, 0x00CB00}, {4, 0x0000CB}}) << 4 << 2 << -1 << 4;
         QTest::newRow("C64: the background is the most common colour, the ink the next")
@@ -278,6 +320,23 @@ private slots:
         QCOMPARE(int(cells.papers[0]), paper);
         QCOMPARE(cells.background, background);
         QCOMPARE(cells.wrongPixels, wrong);
+    }
+
+    // The C64's background is the colour that leaves the fewest wrong
+    // pixels, not the most common: blue fills most of one cell, but white
+    // is in both.
+    void c64BackgroundLeavesTheFewestWrongPixels() {
+        Picture picture(16, 8);
+        for (int i = 0; i < 64; ++i) {
+            picture.Set(i % 8, i / 8, i < 60 ? Rgb{0x2E, 0x2C, 0x9B} : Rgb{255, 255, 255});
+            picture.Set(8 + i % 8, i / 8, i < 30 ? Rgb{255, 255, 255} : i < 47 ? Rgb{0x81, 0x33, 0x38}
+                                                                            : Rgb{0x56, 0xAC, 0x4D});
+        }
+        const PictureCells cells = Convert(picture, PictureWay::Exact, FindPresetByName("c64-caps"));
+        QCOMPARE(cells.background, 1);
+        QCOMPARE(cells.wrongPixels, 17);
+        QCOMPARE(int(cells.inks[0]), 6);
+        QCOMPARE(int(cells.inks[1]), 2);
     }
 
     // Noise has a pattern per cell: the exact way refuses more than 256, the
