@@ -46,7 +46,10 @@ Items DistinctItems(std::span<const CellTarget> cells) {
     list.ofCell.reserve(cells.size());
     for (const CellTarget& cell : cells) {
         const auto [found, added] = seen.try_emplace(ItemOf(cell), int(list.items.size()));
-        if (added) list.items.push_back(ItemOf(cell));
+        if (added) {
+            list.items.push_back(ItemOf(cell));
+            list.items.back().weight = 0;
+        }
         ++list.items[std::size_t(found->second)].weight;
         list.ofCell.push_back(found->second);
     }
@@ -315,6 +318,17 @@ std::int64_t AssignItems(std::span<const Item> items, std::span<const Pattern> g
     return wrong;
 }
 
+std::int64_t WrongOf(std::span<const Item> items, std::span<const ItemChoice> choices,
+                     std::span<const Pattern> glyphs) {
+    std::int64_t wrong = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Pattern wanted = items[i].Wanted(choices[i].swapped);
+        wrong += std::int64_t(std::popcount((glyphs[std::size_t(choices[i].glyph)] ^ wanted) & items[i].care)) *
+                 items[i].weight;
+    }
+    return wrong;
+}
+
 std::vector<Group> GroupsOf(std::span<const Item> items, std::span<const ItemChoice> choices, std::size_t count) {
     std::vector<Group> groups(count);
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -465,10 +479,18 @@ bool MergePatterns(std::span<const CellTarget> cells, int budget, MergedGlyphs& 
     GreedyMerge merge(std::move(groups));
     if (!merge.Run(budget, progress)) return false;
     merged.glyphs = merge.Glyphs();
-    std::vector<ItemChoice> choices = RefineGlyphs(list.items, merged.glyphs, progress);
-    if (progress.Cancelled()) return false;
-    MoveSingleItems(list.items, choices, merged.glyphs, progress);
-    if (progress.Cancelled()) return false;
+    // Moves can leave glyphs unused, which the next round refills.
+    constexpr int kRounds = 4;
+    std::vector<ItemChoice> choices;
+    std::int64_t wrong = std::numeric_limits<std::int64_t>::max();
+    for (int round = 0; round < kRounds; ++round) {
+        choices = RefineGlyphs(list.items, merged.glyphs, progress);
+        MoveSingleItems(list.items, choices, merged.glyphs, progress);
+        if (progress.Cancelled()) return false;
+        const std::int64_t now = WrongOf(list.items, choices, merged.glyphs);
+        if (now >= wrong) break;
+        wrong = now;
+    }
     merged.ofCell.resize(cells.size());
     for (std::size_t c = 0; c < cells.size(); ++c) {
         const ItemChoice& choice = choices[std::size_t(list.ofCell[c])];
