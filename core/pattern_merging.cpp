@@ -218,8 +218,9 @@ bool GatherGroups(std::span<const Item> items, std::vector<Group>& groups, Progr
 }
 
 // Groups merged greedily: the pair whose merging adds the fewest wrong
-// pixels, until at most `budget` groups are left. Each group keeps the
-// other group nearest to it.
+// pixels (of equal pairs the first, in the order the cells first show
+// them), until at most `budget` groups are left; the merged group takes the
+// first one's place. Each group keeps the first of the groups nearest to it.
 class GreedyMerge {
 public:
     explicit GreedyMerge(std::vector<Group> groups)
@@ -293,7 +294,7 @@ private:
                 } else {
                     FindNearest(o);
                 }
-            } else if (cost < nearestCost_[o]) {
+            } else if (cost < nearestCost_[o] || (cost == nearestCost_[o] && a < nearest_[o])) {
                 nearestCost_[o] = cost;
                 nearest_[o] = a;
             }

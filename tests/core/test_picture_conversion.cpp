@@ -123,45 +123,49 @@ PictureCells Convert(const Picture& picture, PictureWay way, const CharsetPreset
     return ConvertPicture(picture.View(), options);
 }
 
-// Greedy merging as plainly as it can be written: the two groups whose
-// merging costs least merged into their per-pixel majority, until `budget`
-// are left; each cell then drawn by its group. The wrong pixels of a mono
-// picture whose cells are the patterns given.
-std::int64_t PlainGreedyWrongPixels(const std::vector<std::uint64_t>& cellPatterns, int budget) {
-    std::vector<std::vector<std::size_t>> groups;
-    std::map<std::uint64_t, std::size_t> index;
-    for (std::size_t c = 0; c < cellPatterns.size(); ++c) {
-        auto [it, added] = index.try_emplace(cellPatterns[c], groups.size());
-        if (added) groups.emplace_back();
-        groups[it->second].push_back(c);
-    }
-    auto majority = [&](const std::vector<std::size_t>& members) {
-        std::uint64_t bits = 0;
-        for (int b = 0; b < 64; ++b) {
-            std::size_t ones = 0;
-            for (std::size_t m : members) ones += cellPatterns[m] >> b & 1;
-            if (2 * ones > members.size()) bits |= 1ull << b;
+// Merging as plainly as it can be written: of all pairs of groups (in the
+// order the cells first show them) the first two whose merging into their
+// per-pixel majority adds the fewest wrong pixels are merged, until one is
+// left. The wrong pixels of a mono picture whose cells are the patterns
+// given, for each number of groups left.
+std::vector<std::int64_t> PlainMergingWrongPixels(const std::vector<std::uint64_t>& cellPatterns) {
+    struct Group {
+        std::array<int, 64> ones{};
+        int cells = 0;
+        std::int64_t Wrong() const {
+            std::int64_t wrong = 0;
+            for (int b = 0; b < 64; ++b) wrong += std::min(ones[std::size_t(b)], cells - ones[std::size_t(b)]);
+            return wrong;
         }
-        return bits;
     };
-    while (int(groups.size()) > budget) {
+    std::vector<Group> groups;
+    std::map<std::uint64_t, std::size_t> index;
+    for (std::uint64_t pattern : cellPatterns) {
+        auto [it, added] = index.try_emplace(pattern, groups.size());
+        if (added) groups.emplace_back();
+        Group& group = groups[it->second];
+        ++group.cells;
+        for (int b = 0; b < 64; ++b) group.ones[std::size_t(b)] += int(pattern >> b & 1);
+    }
+    const auto merged = [](const Group& a, const Group& b) {
+        Group both = a;
+        both.cells += b.cells;
+        for (std::size_t bit = 0; bit < 64; ++bit) both.ones[bit] += b.ones[bit];
+        return both;
+    };
+    std::vector<std::int64_t> wrong(groups.size() + 1);
+    for (;;) {
+        for (const Group& group : groups) wrong[groups.size()] += group.Wrong();
+        if (groups.size() == 1) break;
         std::size_t a = 0, b = 1;
         std::int64_t best = -1;
-        std::vector<std::uint64_t> shown;
-        for (const auto& members : groups) shown.push_back(majority(members));
         for (std::size_t i = 0; i < groups.size(); ++i)
             for (std::size_t j = i + 1; j < groups.size(); ++j) {
-                const std::int64_t cost =
-                    std::int64_t(std::min(groups[i].size(), groups[j].size())) * std::popcount(shown[i] ^ shown[j]);
+                const std::int64_t cost = merged(groups[i], groups[j]).Wrong() - groups[i].Wrong() - groups[j].Wrong();
                 if (best < 0 || cost < best) best = cost, a = i, b = j;
             }
-        groups[a].insert(groups[a].end(), groups[b].begin(), groups[b].end());
+        groups[a] = merged(groups[a], groups[b]);
         groups.erase(groups.begin() + long(b));
-    }
-    std::int64_t wrong = 0;
-    for (const auto& members : groups) {
-        const std::uint64_t bits = majority(members);
-        for (std::size_t m : members) wrong += std::popcount(bits ^ cellPatterns[m]);
     }
     return wrong;
 }
@@ -341,7 +345,7 @@ private slots:
 
     // Noise has a pattern per cell: the exact way refuses more than 256, the
     // budget way keeps to its number and does at least as well as plain
-    // greedy merging.
+    // merging by the wrong pixels each merge adds.
     void budgetsAndTheExactLimit() {
         std::mt19937 random(3);
         Picture picture(136, 128);  // 17 x 16 cells
@@ -362,12 +366,13 @@ private slots:
         QCOMPARE(exact.outcome, PictureOutcome::TooManyPatterns);
         QVERIFY(exact.patterns > 256);
 
+        const std::vector<std::int64_t> plain = PlainMergingWrongPixels(cellPatterns);
         for (int budget : {1, 4, 16, 64, 256}) {
             const PictureCells merged = Convert(picture, PictureWay::Budget, nullptr, budget);
             QCOMPARE(merged.outcome, PictureOutcome::Converted);
             QVERIFY(merged.glyphCount <= budget);
-            QVERIFY2(merged.wrongPixels <= PlainGreedyWrongPixels(cellPatterns, budget),
-                     qPrintable(QString::number(budget)));
+            QVERIFY2(merged.wrongPixels <= plain.at(budget),
+                     qPrintable(QString("%1: %2 > %3").arg(budget).arg(merged.wrongPixels).arg(plain.at(budget))));
             // The count is the pixels the result draws differently.
             const Picture drawn = Render(merged.glyphs, merged, PaletteOf(nullptr), 136, 128);
             std::int64_t differing = 0;

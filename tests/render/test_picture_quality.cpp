@@ -27,10 +27,10 @@ private slots:
             QString path;
             std::array<qint64, 4> most;  // none, C64, Spectrum, CGA
         } pictures[] = {
-            {kSkimage + "astronaut.png", {980, 12024, 4099, 5985}},
+            {kSkimage + "astronaut.png", {980, 12024, 4102, 5984}},
             {kSkimage + "camera.png", {252, 5291, 603, 1986}},
             {kSkimage + "chelsea.png", {1192, 10326, 6099, 4114}},
-            {kSkimage + "coffee.png", {598, 8166, 4712, 5535}},
+            {kSkimage + "coffee.png", {598, 8166, 4712, 5533}},
             {kMatplotlib + "grace_hopper.jpg", {510, 9874, 3965, 5740}},
         };
         const char* machines[] = {"", "c64-caps", "zx-spectrum", "ibm-pc-cga"};
