@@ -64,7 +64,7 @@ struct ItemChoice {
 
 // The best glyph of those with no ink past the item's edge, of all when
 // none has none.
-ItemChoice BestFor(const Item& item, std::span<const Pattern> glyphs) {
+[[gnu::target_clones("popcnt", "default")]] ItemChoice BestFor(const Item& item, std::span<const Pattern> glyphs) {
     ItemChoice best{0, false, std::numeric_limits<int>::max()};
     const Pattern outside = ~item.inside;
     for (const bool fitting : {true, false}) {
@@ -152,7 +152,7 @@ Group GroupOf(const Item& item) {
 
 // The wrong pixels that merging two groups adds: at each pixel where their
 // glyphs differ, the smaller lead.
-std::int64_t MergeCost(const Group& a, const Group& b) {
+inline std::int64_t MergeCost(const Group& a, const Group& b) {
     const Pattern differing = a.pattern ^ b.pattern;
     if (a.pure && b.pure)
         return std::int64_t(std::min(a.weight, b.weight)) * std::popcount(differing & a.care & b.care);
@@ -164,8 +164,14 @@ std::int64_t MergeCost(const Group& a, const Group& b) {
     return cost;
 }
 
+// At most the wrong pixels that merging two groups adds: each pixel where
+// both glyphs have a lead and differ adds at least one.
+inline std::int64_t LeastMergeCost(const Group& a, const Group& b) {
+    return std::popcount((a.pattern ^ b.pattern) & a.contested & b.contested);
+}
+
 // The wrong pixels that adding an item to a group adds.
-std::int64_t AddCost(const Group& group, const Item& item, bool swapped) {
+inline std::int64_t AddCost(const Group& group, const Item& item, bool swapped) {
     const Pattern differing = (group.pattern ^ item.Wanted(swapped)) & item.care;
     if (item.weight == 1) return std::popcount(differing & group.contested);
     std::int64_t cost = 0;
@@ -252,10 +258,12 @@ public:
     }
 
 private:
-    void FindNearest(std::size_t g) {
+    // Built for the processor's own popcount where it has one, as are the
+    // other loops over all pairs.
+    [[gnu::target_clones("popcnt", "default")]] void FindNearest(std::size_t g) {
         nearestCost_[g] = std::numeric_limits<std::int64_t>::max();
         for (std::size_t o = 0; o < groups_.size(); ++o) {
-            if (o == g || !alive_[o]) continue;
+            if (o == g || !alive_[o] || LeastMergeCost(groups_[g], groups_[o]) >= nearestCost_[g]) continue;
             const std::int64_t cost = MergeCost(groups_[g], groups_[o]);
             if (cost < nearestCost_[g]) {
                 nearestCost_[g] = cost;
@@ -264,7 +272,7 @@ private:
         }
     }
 
-    void MergeCheapest() {
+    [[gnu::target_clones("popcnt", "default")]] void MergeCheapest() {
         std::size_t a = 0;
         std::int64_t cheapest = std::numeric_limits<std::int64_t>::max();
         for (std::size_t g = 0; g < groups_.size(); ++g)
@@ -282,12 +290,20 @@ private:
         nearestCost_[a] = std::numeric_limits<std::int64_t>::max();
         for (std::size_t o = 0; o < groups_.size(); ++o) {
             if (o == a || !alive_[o]) continue;
+            // Pairs that cannot come nearer than each group's nearest are
+            // not costed.
+            const bool wasNearest = nearest_[o] == a || nearest_[o] == b;
+            const std::int64_t least = LeastMergeCost(groups_[a], groups_[o]);
+            if (least >= nearestCost_[a] && least > nearestCost_[o]) {
+                if (wasNearest) FindNearest(o);
+                continue;
+            }
             const std::int64_t cost = MergeCost(groups_[a], groups_[o]);
             if (cost < nearestCost_[a]) {
                 nearestCost_[a] = cost;
                 nearest_[a] = o;
             }
-            if (nearest_[o] == a || nearest_[o] == b) {
+            if (wasNearest) {
                 if (cost <= nearestCost_[o]) {
                     nearestCost_[o] = cost;
                     nearest_[o] = a;
