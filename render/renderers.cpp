@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "cell_colours.h"
 #include "charset_presets.h"
 #include "row_pixels.h"
 
@@ -320,8 +321,8 @@ __attribute__((target_clones("avx2", "default"))) void DrawPaintedRow(int zoom, 
 // than filling its pixels. Cells holding the default take the row-pixel
 // table's copies; painted ones, when a palette shows them, their own colours.
 template <int Zoom>
-QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& area, const MapRedraw& redraw,
-                   const PaintedColours* painted) {
+QRect DrawMapCells(const AppState& state, const CharMapGrid& map, const Pixels& pixels, const MapArea& area,
+                   const MapRedraw& redraw, const PaintedColours* painted) {
     constexpr int kCell = 8 * Zoom;
     const ViewColors defaults = DefaultCellColours(state.doc);
     const RowPixels<Zoom> rowPixels(ToQRgb(defaults.paper), ToQRgb(defaults.ink));
@@ -329,7 +330,6 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
     if (redraw.newHighlight) tintedPixels.emplace(Tinted(ToQRgb(defaults.paper)), Tinted(ToQRgb(defaults.ink)));
     // A code outside 0..255 when nothing is highlighted.
     const int highlight = redraw.newTinted;
-    const CharMapGrid& map = state.doc.map;
     // Runs of neighbouring cells to draw in one band: each ends at a pixel
     // column, the last one possibly inside a cell.
     struct Run {
@@ -423,7 +423,7 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
 // A C64 screen in Multicolour or Extended background mode: each needed cell
 // drawn by its own look from the palette, one glyph row composed once and
 // copied into its Zoom lines.
-QRect DrawModeCells(const AppState& state, const Pixels& pixels, const MapArea& area, const MapRedraw& redraw, int zoom,
+QRect DrawModeCells(const AppState& state, const CharMapGrid& map, const Pixels& pixels, const MapArea& area, const MapRedraw& redraw, int zoom,
                     const MachinePalette& palette) {
     const ScreenMode mode = ShownMode(state.doc);
     const C64Registers registers = RegistersOf(state.doc);
@@ -433,7 +433,6 @@ QRect DrawModeCells(const AppState& state, const Pixels& pixels, const MapArea& 
         plain[i] = ToQRgb(palette.colours[i]);
         tinted[i] = Tinted(plain[i]);
     }
-    const CharMapGrid& map = state.doc.map;
     const int cellPixels = 8 * zoom;
     std::array<bool, kMaxMapSide> needed;
     std::array<QRgb, 8 * kMaxMapZoom> line;
@@ -696,10 +695,10 @@ void DrawGlyphEditor(const AppState& state, QImage& picture) {
 }
 
 QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory, TextCursorFrame frame,
-                  std::optional<CellRect> selection, QPoint firstCell) {
+                  std::optional<CellRect> selection, QPoint firstCell, const CharMapGrid* cells) {
     if (!Drawable(picture)) return {};
     const int zoom = std::clamp(state.mapZoom, kMinMapZoom, kMaxMapZoom);
-    const CharMapGrid& map = state.doc.map;
+    const CharMapGrid& map = cells ? *cells : state.doc.map;
     const MapArea area = AreaOf(map, picture, 8 * zoom, firstCell);
     const MachinePalette* palette = ShownPalette(state.doc);
     const ViewColors defaults = DefaultCellColours(state.doc);
@@ -734,20 +733,20 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
     const Pixels pixels(picture);
     QRect drawn;
     if (ShownMode(state.doc) != ScreenMode::Hires) {
-        drawn = DrawModeCells(state, pixels, area, redraw, zoom, *palette);
+        drawn = DrawModeCells(state, map, pixels, area, redraw, zoom, *palette);
     } else {
         switch (zoom) {
             case 1:
-                drawn = DrawMapCells<1>(state, pixels, area, redraw, colours);
+                drawn = DrawMapCells<1>(state, map, pixels, area, redraw, colours);
                 break;
             case 2:
-                drawn = DrawMapCells<2>(state, pixels, area, redraw, colours);
+                drawn = DrawMapCells<2>(state, map, pixels, area, redraw, colours);
                 break;
             case 3:
-                drawn = DrawMapCells<3>(state, pixels, area, redraw, colours);
+                drawn = DrawMapCells<3>(state, map, pixels, area, redraw, colours);
                 break;
             default:
-                drawn = DrawMapCells<4>(state, pixels, area, redraw, colours);
+                drawn = DrawMapCells<4>(state, map, pixels, area, redraw, colours);
                 break;
         }
     }

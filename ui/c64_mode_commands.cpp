@@ -10,8 +10,8 @@ namespace tilbex {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kRegisterSteps{"$D021 Background", "$D022 Multicolour 1",
-                                                         "$D023 Multicolour 2", "$D024 Background 3"};
+constexpr std::array<StepName, 4> kRegisterSteps{"$D021 Background", "$D022 Multicolour 1", "$D023 Multicolour 2",
+                                                "$D024 Background 3"};
 
 // In Multicolour mode the overview and glyph editor show the registers
 // too; otherwise only the map does.
@@ -23,7 +23,7 @@ EditReach RegisterReach(const Document& document) {
 
 void ChooseScreenMode(AppState& state, Views& views, ScreenMode mode) {
     if (HasScreenModes(state.doc)) {
-        const std::string_view name = state.doc.machine->modes[std::size_t(mode)].title;
+        const StepName name = StepName::OfStaticText(state.doc.machine->modes[std::size_t(mode)].title);
         PerformEdit(state, views, name, EditReach::GlyphsAndColors, [mode](AppState& s) {
             s.doc.mode = mode;
             return true;
@@ -32,7 +32,7 @@ void ChooseScreenMode(AppState& state, Views& views, ScreenMode mode) {
     ShowMachineColours(state, views);
 }
 
-void SetBackgroundColour(AppState& state, Views& views, std::string_view stepName, int colour) {
+void SetBackgroundColour(AppState& state, Views& views, StepName stepName, int colour) {
     PerformEdit(state, views, stepName, RegisterReach(state.doc), [colour](AppState& s) {
         s.doc.background = colour;
         return true;

@@ -13,7 +13,7 @@ struct Views;
 void ChooseScreenMode(AppState& state, Views& views, ScreenMode mode);
 // reg 0..3 is $D021..$D024; $D021 is the background, as Paper sets it.
 void ChooseRegisterColour(AppState& state, Views& views, int reg, int colour);
-void SetBackgroundColour(AppState& state, Views& views, std::string_view stepName, int colour);
+void SetBackgroundColour(AppState& state, Views& views, StepName stepName, int colour);
 void ChooseMulticolourCell(AppState& state, Views& views, bool on);
 void ChoosePen(AppState& state, Views& views, int pen);
 

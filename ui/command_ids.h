@@ -39,7 +39,8 @@ enum class CommandId : int {
     // entries, newest first), 260 knowing the character set (usage,
     // compacting, comparing with a built-in set), 300 the map's colours, 340
     // its sizes, 360 the exports of screens as their machines keep them, 380
-    // the C64's screen modes. The
+    // the C64's screen modes, 420 the Draw menu (its seven tools in the order
+    // of DrawTool first), 500 the C64's colour registers. The
     // Export items' numbers are in the format table (formats/font_format.cpp),
     // which decides what the items write (ui/export_items.h).
     Undo = 100,
@@ -115,18 +116,34 @@ enum class CommandId : int {
     ExportPcTextMemory = 363,
     ExportSpectrumScreen = 364,
     ExportC64Program = 365,
-    // The C64's screen modes: the mode, its shared colour registers
-    // ($D021 384 to 399, $D022 400, $D023 416, $D024 432, 16 colours
-    // each), the multicolour bit of the paint colour and the glyph editor's pens.
+    // The C64's screen modes: the mode, the multicolour bit of the paint
+    // colour, the glyph editor's pens, and the shared colour registers
+    // ($D021 500 to 515, $D022 516, $D023 532, $D024 548, 16 colours each).
     C64ModeHires = 380,
     C64ModeMulticolour = 381,
     C64ModeExtended = 382,
-    RegisterColourFirst = 384,
-    MulticolourCell = 448,
-    PenBackground = 449,
-    PenMulticolour1 = 450,
-    PenMulticolour2 = 451,
-    PenCharacterColour = 452,
+    MulticolourCell = 383,
+    PenBackground = 384,
+    PenMulticolour1 = 385,
+    PenMulticolour2 = 386,
+    PenCharacterColour = 387,
+    ToolPencil = 420,
+    ToolLine = 421,
+    ToolRectangle = 422,
+    ToolFilledRectangle = 423,
+    ToolEllipse = 424,
+    ToolFloodFill = 425,
+    ToolStamp = 426,
+    UseAsBrush = 427,
+    TransparentSpace = 428,
+    FlipHorizontally = 429,
+    FlipVertically = 430,
+    Rotate90 = 431,
+    Replace = 432,
+    ChooseReferencePicture = 433,
+    ReferenceOpacity = 434,
+    HideReference = 435,
+    RegisterColourFirst = 500,
 };
 
 // The item of colour 0..15 in the sub-menu of register 0..3 ($D021..$D024).
