@@ -420,11 +420,27 @@ QRect DrawMapCells(const AppState& state, const CharMapGrid& map, const Pixels& 
     return drawn;
 }
 
+// One glyph row of a cell in its look's colours, each glyph pixel Zoom
+// pixels wide: a multicolour row is four runs of 2 Zoom pixels.
+template <int Zoom>
+[[gnu::always_inline]] inline void DrawLookRow(const std::array<QRgb, 4>& colours, bool multicolour, std::uint8_t byte,
+                                               QRgb* out) {
+    if (multicolour) {
+        for (int pair = 0; pair < 4; ++pair)
+            std::fill_n(out + pair * 2 * Zoom, 2 * Zoom, colours[std::size_t((byte >> (6 - 2 * pair)) & 3)]);
+    } else {
+        for (int bit = 0; bit < 8; ++bit)
+            std::fill_n(out + bit * Zoom, Zoom, colours[std::size_t((byte >> (7 - bit)) & 1)]);
+    }
+}
+
 // A C64 screen in Multicolour or Extended background mode: each needed cell
-// drawn by its own look from the palette, one glyph row composed once and
-// copied into its Zoom lines.
-QRect DrawModeCells(const AppState& state, const CharMapGrid& map, const Pixels& pixels, const MapArea& area, const MapRedraw& redraw, int zoom,
-                    const MachinePalette& palette) {
+// drawn by its own look from the palette, each glyph row composed into the
+// first of its Zoom lines and copied into the others.
+template <int Zoom>
+QRect DrawModeCells(const AppState& state, const CharMapGrid& map, const Pixels& pixels, const MapArea& area,
+                    const MapRedraw& redraw, const MachinePalette& palette) {
+    constexpr int kCell = 8 * Zoom;
     const ScreenMode mode = ShownMode(state.doc);
     const C64Registers registers = RegistersOf(state.doc);
     std::array<QRgb, 16> plain;
@@ -433,9 +449,8 @@ QRect DrawModeCells(const AppState& state, const CharMapGrid& map, const Pixels&
         plain[i] = ToQRgb(palette.colours[i]);
         tinted[i] = Tinted(plain[i]);
     }
-    const int cellPixels = 8 * zoom;
     std::array<bool, kMaxMapSide> needed;
-    std::array<QRgb, 8 * kMaxMapZoom> line;
+    std::array<QRgb, kCell> cut;  // a cell the picture's edge cuts, drawn whole
     QRect drawn;
     for (int cellRow = 0; cellRow < area.rows; ++cellRow) {
         if (redraw.all)
@@ -443,23 +458,26 @@ QRect DrawModeCells(const AppState& state, const CharMapGrid& map, const Pixels&
         else
             redraw.neededInRow(map, area, cellRow, needed.data());
         const int mapY = area.first.y() + cellRow;
-        const int top = cellRow * cellPixels;
-        const int height = std::min(cellPixels, area.height - top);
+        const int top = cellRow * kCell;
+        const int height = std::min(kCell, area.height - top);
         for (int x = 0; x < area.cols; ++x) {
             if (!needed[std::size_t(x)]) continue;
             const int mapX = area.first.x() + x;
             const CharCode code = CharCode(CellAt(map, mapX, mapY));
             const CellLook look = C64CellLook(mode, registers, code, CellColourNibble(map, palette, mapX, mapY));
             const auto& rgb = code == redraw.newTinted ? tinted : plain;
+            const std::array<QRgb, 4> colours{rgb[look.colours[0]], rgb[look.colours[1]], rgb[look.colours[2]],
+                                              rgb[look.colours[3]]};
             const std::uint8_t* rows = state.doc.glyphs.data() + std::size_t{kGlyphBytes} * look.glyph;
-            const int left = x * cellPixels;
-            const int width = std::min(cellPixels, area.width - left);
-            for (int dy = 0; dy < height; ++dy) {
-                if (dy % zoom == 0)
-                    for (int i = 0; i < width; ++i)
-                        line[std::size_t(i)] =
-                            rgb[look.colours[std::size_t(LookPixel(look, rows[dy / zoom], i / zoom))]];
-                std::copy_n(line.begin(), width, pixels.line(top + dy) + left);
+            const int left = x * kCell;
+            const int width = std::min(kCell, area.width - left);
+            for (int dy = 0; dy < height; dy += Zoom) {
+                QRgb* first = pixels.line(top + dy) + left;
+                QRgb* out = width == kCell ? first : cut.data();
+                DrawLookRow<Zoom>(colours, look.multicolour, rows[dy / Zoom], out);
+                if (out != first) std::copy_n(out, width, first);
+                for (int copy = 1; copy < Zoom && dy + copy < height; ++copy)
+                    std::copy_n(first, width, pixels.line(top + dy + copy) + left);
             }
             drawn |= QRect(left, top, width, height);
         }
@@ -733,7 +751,20 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
     const Pixels pixels(picture);
     QRect drawn;
     if (ShownMode(state.doc) != ScreenMode::Hires) {
-        drawn = DrawModeCells(state, map, pixels, area, redraw, zoom, *palette);
+        switch (zoom) {
+            case 1:
+                drawn = DrawModeCells<1>(state, map, pixels, area, redraw, *palette);
+                break;
+            case 2:
+                drawn = DrawModeCells<2>(state, map, pixels, area, redraw, *palette);
+                break;
+            case 3:
+                drawn = DrawModeCells<3>(state, map, pixels, area, redraw, *palette);
+                break;
+            default:
+                drawn = DrawModeCells<4>(state, map, pixels, area, redraw, *palette);
+                break;
+        }
     } else {
         switch (zoom) {
             case 1:

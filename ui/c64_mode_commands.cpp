@@ -11,7 +11,7 @@ namespace tilbex {
 namespace {
 
 constexpr std::array<StepName, 4> kRegisterSteps{"$D021 Background", "$D022 Multicolour 1", "$D023 Multicolour 2",
-                                                "$D024 Background 3"};
+                                                 "$D024 Background 3"};
 
 // In Multicolour mode the overview and glyph editor show the registers
 // too; otherwise only the map does.
