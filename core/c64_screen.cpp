@@ -48,25 +48,6 @@ std::string_view ModeName(ScreenMode mode) {
     return {};
 }
 
-CellLook C64CellLook(ScreenMode mode, const C64Registers& registers, CharCode code, int colour) {
-    const std::uint8_t ink = std::uint8_t(colour & 15);
-    switch (mode) {
-        case ScreenMode::Multicolour:
-            if (ink & kMulticolourBit)
-                return {code, true, {registers[0], registers[1], registers[2], std::uint8_t(ink & 7)}};
-            return {code, false, {registers[0], ink, 0, 0}};
-        case ScreenMode::ExtendedBackground:
-            return {CharCode(code & 63), false, {registers[std::size_t(code >> 6)], ink, 0, 0}};
-        case ScreenMode::Hires:
-            break;
-    }
-    return {code, false, {registers[0], ink, 0, 0}};
-}
-
-int CellColourNibble(const CharMapGrid& map, const MachinePalette& palette, int x, int y) {
-    return CellPainted(map, x, y) ? CellColourAt(map, x, y).ink : palette.preset.ink;
-}
-
 std::vector<CellLook> VisibleCellLooks(const Document& document) {
     const ScreenMode mode = ShownMode(document);
     if (mode == ScreenMode::Hires) return {};

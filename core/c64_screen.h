@@ -47,7 +47,21 @@ struct CellLook {
 };
 
 // A cell of screen code and colour RAM value (0..15) as the mode draws it.
-CellLook C64CellLook(ScreenMode mode, const C64Registers& registers, CharCode code, int colour);
+// Inline, as the map's renderer asks for every cell it draws.
+inline CellLook C64CellLook(ScreenMode mode, const C64Registers& registers, CharCode code, int colour) {
+    const std::uint8_t ink = std::uint8_t(colour & 15);
+    switch (mode) {
+        case ScreenMode::Multicolour:
+            if (ink & kMulticolourBit)
+                return {code, true, {registers[0], registers[1], registers[2], std::uint8_t(ink & 7)}};
+            return {code, false, {registers[0], ink, 0, 0}};
+        case ScreenMode::ExtendedBackground:
+            return {CharCode(code & 63), false, {registers[std::size_t(code >> 6)], ink, 0, 0}};
+        case ScreenMode::Hires:
+            break;
+    }
+    return {code, false, {registers[0], ink, 0, 0}};
+}
 
 // The colour index (into CellLook::colours) of pixel x (0 leftmost) of a
 // glyph row byte.
@@ -56,7 +70,10 @@ inline int LookPixel(const CellLook& look, std::uint8_t byte, int x) {
 }
 
 // The colour RAM value of a cell: its painted ink, or the machine's default.
-int CellColourNibble(const CharMapGrid& map, const MachinePalette& palette, int x, int y);
+inline int CellColourNibble(const CharMapGrid& map, const MachinePalette& palette, int x, int y) {
+    const std::size_t i = CellIndex(map, x, y);
+    return map.flags[i] & kCellPainted ? map.colours[i] & 15 : palette.preset.ink;
+}
 
 // Sets the double-wide pixel pairColumn (0..3, 0 leftmost) of a glyph row
 // to a bit pair 0..3.
