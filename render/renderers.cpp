@@ -420,18 +420,53 @@ QRect DrawMapCells(const AppState& state, const CharMapGrid& map, const Pixels& 
     return drawn;
 }
 
-// One glyph row of a cell in its look's colours, each glyph pixel Zoom
-// pixels wide: a multicolour row is four runs of 2 Zoom pixels.
+// For each row byte, the masks that pick a multicolour pixel's colour: all
+// ones where its bit pair has the low bit, the high bit, and both, each
+// pair 2 Zoom pixels wide. A pixel is then c0 ^ (c0 ^ c1 & low) ^ (c0 ^ c2
+// & high) ^ (c0 ^ c1 ^ c2 ^ c3 & both), which the vector units do many at a time.
 template <int Zoom>
-[[gnu::always_inline]] inline void DrawLookRow(const std::array<QRgb, 4>& colours, bool multicolour, std::uint8_t byte,
+struct PairMasks {
+    std::array<std::array<QRgb, 8 * Zoom>, 256> low;
+    std::array<std::array<QRgb, 8 * Zoom>, 256> high;
+    std::array<std::array<QRgb, 8 * Zoom>, 256> both;
+};
+
+template <int Zoom>
+const PairMasks<Zoom>& PairMasksOf() {
+    static const PairMasks<Zoom> masks = [] {
+        PairMasks<Zoom> m{};
+        for (int b = 0; b < 256; ++b)
+            for (int i = 0; i < 8 * Zoom; ++i) {
+                const int pair = (b >> (6 - 2 * (i / (2 * Zoom)))) & 3;
+                m.low[std::size_t(b)][std::size_t(i)] = pair & 1 ? ~0u : 0u;
+                m.high[std::size_t(b)][std::size_t(i)] = pair & 2 ? ~0u : 0u;
+                m.both[std::size_t(b)][std::size_t(i)] = pair == 3 ? ~0u : 0u;
+            }
+        return m;
+    }();
+    return masks;
+}
+
+// One glyph row of a cell in its look's colours, each glyph pixel Zoom
+// pixels wide.
+template <int Zoom>
+[[gnu::always_inline]] inline void DrawLookRow(const RowMasks<Zoom>& rowMasks, const PairMasks<Zoom>& masks,
+                                               const std::array<QRgb, 4>& colours, bool multicolour, std::uint8_t byte,
                                                QRgb* out) {
-    if (multicolour) {
-        for (int pair = 0; pair < 4; ++pair)
-            std::fill_n(out + pair * 2 * Zoom, 2 * Zoom, colours[std::size_t((byte >> (6 - 2 * pair)) & 3)]);
-    } else {
-        for (int bit = 0; bit < 8; ++bit)
-            std::fill_n(out + bit * Zoom, Zoom, colours[std::size_t((byte >> (7 - bit)) & 1)]);
+    constexpr int kCell = 8 * Zoom;
+    const QRgb c0 = colours[0];
+    const QRgb d1 = c0 ^ colours[1];
+    if (!multicolour) {
+        const QRgb* mask = rowMasks[byte].data();
+        for (int i = 0; i < kCell; ++i) out[i] = c0 ^ (d1 & mask[i]);
+        return;
     }
+    const QRgb d2 = c0 ^ colours[2];
+    const QRgb d3 = d1 ^ colours[2] ^ colours[3];
+    const QRgb* low = masks.low[byte].data();
+    const QRgb* high = masks.high[byte].data();
+    const QRgb* both = masks.both[byte].data();
+    for (int i = 0; i < kCell; ++i) out[i] = c0 ^ (d1 & low[i]) ^ (d2 & high[i]) ^ (d3 & both[i]);
 }
 
 // A C64 screen in Multicolour or Extended background mode: each needed cell
@@ -449,6 +484,8 @@ QRect DrawModeCells(const AppState& state, const CharMapGrid& map, const Pixels&
         plain[i] = ToQRgb(palette.colours[i]);
         tinted[i] = Tinted(plain[i]);
     }
+    const RowMasks<Zoom>& rowMasks = RowMasksOf<Zoom>();
+    const PairMasks<Zoom>& pairMasks = PairMasksOf<Zoom>();
     std::array<bool, kMaxMapSide> needed;
     std::array<QRgb, kCell> cut;  // a cell the picture's edge cuts, drawn whole
     QRect drawn;
@@ -474,7 +511,7 @@ QRect DrawModeCells(const AppState& state, const CharMapGrid& map, const Pixels&
             for (int dy = 0; dy < height; dy += Zoom) {
                 QRgb* first = pixels.line(top + dy) + left;
                 QRgb* out = width == kCell ? first : cut.data();
-                DrawLookRow<Zoom>(colours, look.multicolour, rows[dy / Zoom], out);
+                DrawLookRow<Zoom>(rowMasks, pairMasks, colours, look.multicolour, rows[dy / Zoom], out);
                 if (out != first) std::copy_n(out, width, first);
                 for (int copy = 1; copy < Zoom && dy + copy < height; ++copy)
                     std::copy_n(first, width, pixels.line(top + dy + copy) + left);
