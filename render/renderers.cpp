@@ -469,9 +469,44 @@ template <int Zoom>
     for (int i = 0; i < kCell; ++i) out[i] = c0 ^ (d1 & low[i]) ^ (d2 & high[i]) ^ (d3 & both[i]);
 }
 
+// A cell of a band as DrawLookRows draws it: its colours, its glyph's
+// rows, its kind and its place.
+struct LookCell {
+    std::array<QRgb, 4> colours;
+    const std::uint8_t* rows;
+    bool multicolour;
+    int left;  // first pixel column
+};
+
+template <int Zoom>
+[[gnu::always_inline]] inline void DrawLookCells(const LookCell* cells, int count, int glyphRow, QRgb* line) {
+    const RowMasks<Zoom>& rowMasks = RowMasksOf<Zoom>();
+    const PairMasks<Zoom>& pairMasks = PairMasksOf<Zoom>();
+    for (int n = 0; n < count; ++n)
+        DrawLookRow<Zoom>(rowMasks, pairMasks, cells[n].colours, cells[n].multicolour, cells[n].rows[glyphRow],
+                          line + cells[n].left);
+}
+
+// One glyph row of a band's whole cells into the first of its lines; built
+// for the wider vector units too, taken where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void DrawLookRows(int zoom, const LookCell* cells, int count,
+                                                                    int glyphRow, QRgb* line) {
+    switch (zoom) {
+        case 1:
+            return DrawLookCells<1>(cells, count, glyphRow, line);
+        case 2:
+            return DrawLookCells<2>(cells, count, glyphRow, line);
+        case 3:
+            return DrawLookCells<3>(cells, count, glyphRow, line);
+        default:
+            return DrawLookCells<4>(cells, count, glyphRow, line);
+    }
+}
+
 // A C64 screen in Multicolour or Extended background mode: each needed cell
-// drawn by its own look from the palette, each glyph row composed into the
-// first of its Zoom lines and copied into the others.
+// drawn by its own look from the palette, band by band: each glyph row of
+// the band's cells into the first of its Zoom lines, then copied into the
+// others. A cell the picture's edge cuts is drawn whole beside the line.
 template <int Zoom>
 QRect DrawModeCells(const AppState& state, const CharMapGrid& map, const Pixels& pixels, const MapArea& area,
                     const MapRedraw& redraw, const MachinePalette& palette) {
@@ -484,10 +519,9 @@ QRect DrawModeCells(const AppState& state, const CharMapGrid& map, const Pixels&
         plain[i] = ToQRgb(palette.colours[i]);
         tinted[i] = Tinted(plain[i]);
     }
-    const RowMasks<Zoom>& rowMasks = RowMasksOf<Zoom>();
-    const PairMasks<Zoom>& pairMasks = PairMasksOf<Zoom>();
     std::array<bool, kMaxMapSide> needed;
-    std::array<QRgb, kCell> cut;  // a cell the picture's edge cuts, drawn whole
+    std::array<LookCell, kMaxMapSide> cells;
+    std::array<QRgb, kCell> cut;
     QRect drawn;
     for (int cellRow = 0; cellRow < area.rows; ++cellRow) {
         if (redraw.all)
@@ -497,27 +531,39 @@ QRect DrawModeCells(const AppState& state, const CharMapGrid& map, const Pixels&
         const int mapY = area.first.y() + cellRow;
         const int top = cellRow * kCell;
         const int height = std::min(kCell, area.height - top);
+        int count = 0;
         for (int x = 0; x < area.cols; ++x) {
             if (!needed[std::size_t(x)]) continue;
             const int mapX = area.first.x() + x;
             const CharCode code = CharCode(CellAt(map, mapX, mapY));
             const CellLook look = C64CellLook(mode, registers, code, CellColourNibble(map, palette, mapX, mapY));
             const auto& rgb = code == redraw.newTinted ? tinted : plain;
-            const std::array<QRgb, 4> colours{rgb[look.colours[0]], rgb[look.colours[1]], rgb[look.colours[2]],
-                                              rgb[look.colours[3]]};
-            const std::uint8_t* rows = state.doc.glyphs.data() + std::size_t{kGlyphBytes} * look.glyph;
-            const int left = x * kCell;
-            const int width = std::min(kCell, area.width - left);
-            for (int dy = 0; dy < height; dy += Zoom) {
-                QRgb* first = pixels.line(top + dy) + left;
-                QRgb* out = width == kCell ? first : cut.data();
-                DrawLookRow<Zoom>(rowMasks, pairMasks, colours, look.multicolour, rows[dy / Zoom], out);
-                if (out != first) std::copy_n(out, width, first);
-                for (int copy = 1; copy < Zoom && dy + copy < height; ++copy)
-                    std::copy_n(first, width, pixels.line(top + dy + copy) + left);
-            }
-            drawn |= QRect(left, top, width, height);
+            cells[std::size_t(count++)] = {
+                {rgb[look.colours[0]], rgb[look.colours[1]], rgb[look.colours[2]], rgb[look.colours[3]]},
+                state.doc.glyphs.data() + std::size_t{kGlyphBytes} * look.glyph,
+                look.multicolour,
+                x * kCell};
         }
+        if (count == 0) continue;
+        // The last cell may be cut by the picture's right edge.
+        const LookCell last = cells[std::size_t(count - 1)];
+        const int lastWidth = std::min(kCell, area.width - last.left);
+        const int whole = lastWidth < kCell ? count - 1 : count;
+        for (int dy = 0; dy < height; dy += Zoom) {
+            QRgb* line = pixels.line(top + dy);
+            DrawLookRows(Zoom, cells.data(), whole, dy / Zoom, line);
+            if (whole < count) {
+                LookCell alone = last;
+                alone.left = 0;
+                DrawLookRows(Zoom, &alone, 1, dy / Zoom, cut.data());
+                std::copy_n(cut.begin(), lastWidth, line + last.left);
+            }
+            for (int copy = 1; copy < Zoom && dy + copy < height; ++copy)
+                for (int n = 0; n < count; ++n)
+                    std::copy_n(line + cells[std::size_t(n)].left, n == count - 1 ? lastWidth : kCell,
+                                pixels.line(top + dy + copy) + cells[std::size_t(n)].left);
+        }
+        drawn |= QRect(QPoint(cells[0].left, top), QPoint(last.left + lastWidth - 1, top + height - 1));
     }
     return drawn;
 }

@@ -94,6 +94,10 @@ private slots:
         AppState s = RandomScreen(std::uint32_t(mode * 10 + zoom), ScreenMode(mode));
         s.mapZoom = zoom;
         QCOMPARE(Map(s), Expected(s, zoom));
+        // A picture whose edges cut cells shows their parts.
+        QImage cut(8 * 7 * zoom + 3, 8 * 4 * zoom + 5, QImage::Format_RGB32);
+        DrawCharMap(s, cut);
+        QCOMPARE(cut, Expected(s, zoom).copy(cut.rect()));
     }
 
     // A picture drawn with memory follows every change as a fresh drawing
