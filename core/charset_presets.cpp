@@ -13,14 +13,14 @@ namespace {
 
 // clang-format off
 constinit const std::array<CharsetPreset, 8> kPresets{{
-    {"ibm-pc-cga", kEmbedded_ibm_pc_cga, false, {0, 0, 0}, {255, 255, 255}, TextMapping::Cp437, &kCgaPalette},
-    {"c64-caps", kEmbedded_c64_caps, false, {46, 44, 155}, {112, 109, 235}, TextMapping::C64ScreenCodes, &kC64Palette},
-    {"atari-xl", kEmbedded_atari_xl, true, {1, 78, 157}, {97, 174, 253}, TextMapping::AtariInternal, nullptr},
-    {"ibm-pc-866", kEmbedded_ibm_pc_866, false, {0, 0, 0}, {255, 255, 255}, TextMapping::Ibm866, &kCgaPalette},
-    {"zx-spectrum", kEmbedded_zx_spectrum, false, {203, 203, 203}, {0, 0, 0}, TextMapping::ZxSpectrum, &kSpectrumPalette},
-    {"zx80", kEmbedded_zx80, true, {255, 255, 255}, {0, 0, 0}, TextMapping::Zx80, nullptr},
-    {"microsha", kEmbedded_microsha, true, {0, 0, 0}, {255, 255, 255}, TextMapping::Koi7, nullptr},
-    {"jupiter-ace", kEmbedded_jupiter_ace, true, {0, 0, 0}, {255, 255, 255}, TextMapping::JupiterAce, nullptr},
+    {"ibm-pc-cga", kEmbedded_ibm_pc_cga, false, {0, 0, 0}, {255, 255, 255}, TextMapping::Cp437, &kCgaPalette, "pc"},
+    {"c64-caps", kEmbedded_c64_caps, false, {46, 44, 155}, {112, 109, 235}, TextMapping::C64ScreenCodes, &kC64Palette, "c64"},
+    {"atari-xl", kEmbedded_atari_xl, true, {1, 78, 157}, {97, 174, 253}, TextMapping::AtariInternal, nullptr, "atari"},
+    {"ibm-pc-866", kEmbedded_ibm_pc_866, false, {0, 0, 0}, {255, 255, 255}, TextMapping::Ibm866, &kCgaPalette, "pc866"},
+    {"zx-spectrum", kEmbedded_zx_spectrum, false, {203, 203, 203}, {0, 0, 0}, TextMapping::ZxSpectrum, &kSpectrumPalette, "zx"},
+    {"zx80", kEmbedded_zx80, true, {255, 255, 255}, {0, 0, 0}, TextMapping::Zx80, nullptr, "zx80"},
+    {"microsha", kEmbedded_microsha, true, {0, 0, 0}, {255, 255, 255}, TextMapping::Koi7, nullptr, "microsha"},
+    {"jupiter-ace", kEmbedded_jupiter_ace, true, {0, 0, 0}, {255, 255, 255}, TextMapping::JupiterAce, nullptr, "ace"},
 }};
 // clang-format on
 
@@ -49,7 +49,7 @@ std::span<const CharsetPreset> AllPresets() { return kPresets; }
 
 const CharsetPreset* FindPresetByName(std::string_view name) {
     const auto it =
-        std::find_if(kPresets.begin(), kPresets.end(), [name](const CharsetPreset& p) { return p.name == name; });
+        std::find_if(kPresets.begin(), kPresets.end(), [name](const CharsetPreset& p) { return p.name == name || p.shortName == name; });
     return it == kPresets.end() ? nullptr : &*it;
 }
 

@@ -27,12 +27,14 @@ struct CharsetPreset {
     // The colours of a screen with a colour per cell; nullptr for a machine
     // whose screen has one colour pair.
     const MachinePalette* palette;
+    std::string_view shortName;  // what a command line may call it instead: "c64"
 };
 
 // The eight sets in the order of the Charset menu.
 std::span<const CharsetPreset> AllPresets();
 
-// nullptr for a name that is none of the sets'.
+// The set of that name or short name; nullptr for a name that is none of
+// the sets'.
 const CharsetPreset* FindPresetByName(std::string_view name);
 
 // The codes typed text goes in: those of the machine, code page 437 with none.

@@ -1,6 +1,7 @@
 #include "picture_file.h"
 
 #include <QImageReader>
+#include <QLoggingCategory>
 
 namespace tilbex {
 
@@ -35,6 +36,8 @@ PictureFile ReadPictureFile(const QString& path) {
     }
     return file;
 }
+
+void QuietPictureDecoders() { QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio=false")); }
 
 QString PictureSummary(const PictureCells& cells) {
     return QStringLiteral("%1 wrong pixels, %2 glyphs").arg(cells.wrongPixels).arg(cells.glyphCount);

@@ -17,6 +17,11 @@ struct PictureFile {
 // Reads the picture, refusing one larger than 4096 x 4096 before decoding it.
 PictureFile ReadPictureFile(const QString& path);
 
+// Keeps the image decoders' own warnings (libpng's about a colour profile)
+// off standard error: a picture that reads is converted, and one that does
+// not is reported once, with the reader's reason.
+void QuietPictureDecoders();
+
 // "1234 wrong pixels, 128 glyphs".
 QString PictureSummary(const PictureCells& cells);
 
