@@ -85,7 +85,7 @@ WriteOptions OutputOptions(const ConvertJob& job, const ConvertSettings& setting
         ApplyFileName(options, *settings.to, job.output.toStdString());
     if (settings.name) options.name = *settings.name;
     options.colors = state.doc.colors;
-    options.mapping = MappingOf(state.doc.machine);
+    options.mapping = DocumentMapping(state.doc);
     options.pngScale = settings.scale;
     options.first = settings.first;
     options.count = settings.count;

@@ -61,7 +61,7 @@ bool PlaceCells(CharMapGrid& map, MapTextCursor at, const CellBlock& block) {
     return wrote;
 }
 
-bool PlaceText(CharMapGrid& map, MapTextCursor at, std::u32string_view text, TextMapping mapping) {
+bool PlaceText(CharMapGrid& map, MapTextCursor at, std::u32string_view text, const CharacterMapping& mapping) {
     bool wrote = false;
     int x = at.x;
     int y = at.y;
@@ -85,7 +85,7 @@ bool PlaceText(CharMapGrid& map, MapTextCursor at, std::u32string_view text, Tex
     return wrote;
 }
 
-std::u32string CellsAsText(const CellBlock& block, TextMapping mapping) {
+std::u32string CellsAsText(const CellBlock& block, const CharacterMapping& mapping) {
     std::u32string text;
     for (int row = 0; row < block.rows; ++row) {
         if (row > 0) text += U'\n';

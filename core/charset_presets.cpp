@@ -55,8 +55,17 @@ const CharsetPreset* FindPresetByName(std::string_view name) {
 
 TextMapping MappingOf(const CharsetPreset* machine) { return machine ? machine->mapping : kDefaultTextMapping; }
 
+CharacterMapping DocumentMapping(const Document& document) {
+    if (document.fontCharacters.empty()) return MappingOf(document.machine);
+    auto table = ParseFontCharacterBytes(document.fontCharacters, kGlyphCount);
+    if (!table) return MappingOf(document.machine);
+    FontCharacters characters;
+    std::move(table->begin(), table->end(), characters.codes.begin());
+    return CharacterMapping(std::move(characters));
+}
+
 std::optional<CharCode> MachineSpaceCode(const Document& document) {
-    return CodeForTypedChar(MappingOf(document.machine), U' ');
+    return CodeForTypedChar(DocumentMapping(document), U' ');
 }
 
 std::optional<std::array<std::uint8_t, kGlyphBytes>> PresetGlyph(const CharsetPreset& preset, CharCode code) {
@@ -91,6 +100,8 @@ void LoadPreset(Document& document, const CharsetPreset& preset) {
     RevertToPreset(document.glyphs, preset, {0, kGlyphCount - 1});
     document.colors = {preset.paper, preset.ink};
     document.machine = &preset;
+    // The set's glyphs show the machine's characters, not the font's.
+    document.fontCharacters.clear();
     if (!preset.palette) return;
     if (document.colourMachine && document.colourMachine->palette != preset.palette)
         ConvertColours(document, *document.colourMachine->palette, *preset.palette);

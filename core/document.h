@@ -2,6 +2,7 @@
 
 #include "char_map_grid.h"
 #include "glyph_table.h"
+#include "text_codes.h"
 
 namespace tilbex {
 
@@ -22,6 +23,11 @@ struct Document {
     // keeps them for the next machine with colours.
     const CharsetPreset* colourMachine = nullptr;
     int background = kDefaultBackground;  // an index into colourMachine's palette
+    // The characters the font read last names for its glyphs (a console
+    // font's Unicode table), in FontCharacterBytes' layout; empty when
+    // there is none. Until a built-in set is chosen it says what each code
+    // shows, for typing and the exports, instead of the machine.
+    std::vector<std::uint8_t> fontCharacters;
     friend bool operator==(const Document&, const Document&) = default;
 };
 

@@ -39,7 +39,7 @@ auto FixedParts(D& document) {
 
 template <typename D>
 auto Planes(D& document) {
-    return std::array{&document.map.codes, &document.map.colours, &document.map.flags};
+    return std::array{&document.map.codes, &document.map.colours, &document.map.flags, &document.fontCharacters};
 }
 
 constexpr std::size_t kFixedPartCount = std::tuple_size_v<decltype(FixedParts(std::declval<Document&>()))>;

@@ -71,6 +71,13 @@ bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, const Q
         return false;
     }
     PlaceImportedGlyphs(state.doc.glyphs, state.cursor.code, result.glyphs);
+    // A font that names its glyphs' characters says what their codes show
+    // from now on.
+    if (!result.glyphs.characters.empty()) {
+        FontCharacters table = FontCharactersOf(DocumentMapping(state.doc));
+        PlaceImportedCharacters(table, state.cursor.code, result.glyphs);
+        state.doc.fontCharacters = FontCharacterBytes(table);
+    }
     SetLastDirectory(state, DirectoryPart(path));
     return true;
 }
@@ -146,7 +153,7 @@ ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const 
 WriteOptions OptionsFor(const AppState& state, const ExportTarget& target) {
     WriteOptions options;
     options.colors = state.doc.colors;
-    options.mapping = MappingOf(state.doc.machine);
+    options.mapping = DocumentMapping(state.doc);
     ApplyFileName(options, *target.format, target.path.toStdString());
     if (target.format->writesRun && state.range.enabled) {
         const GlyphRange range = CurrentGlyphRange(state.range, state.cursor);

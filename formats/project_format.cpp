@@ -110,6 +110,18 @@ QJsonArray ColourStrings(const CharMapGrid& map, const MachinePalette& palette) 
     return strings;
 }
 
+// Each code's characters, one string an entry: a character, or a sequence.
+QJsonArray CharacterLists(const FontCharacters& table) {
+    QJsonArray codes;
+    for (const GlyphCharacters& entries : table.codes) {
+        QJsonArray strings;
+        for (const std::u32string& entry : entries)
+            strings.append(QString::fromUcs4(entry.data(), qsizetype(entry.size())));
+        codes.append(strings);
+    }
+    return codes;
+}
+
 bool AnyColour(const Document& document) {
     return document.background != kDefaultBackground ||
            std::any_of(document.map.flags.begin(), document.map.flags.end(),
@@ -326,6 +338,32 @@ bool ReadMap(const QJsonObject& root, Document& document, std::string& error) {
     return true;
 }
 
+// Absent: the font brought no table of its own. Each code's list holds
+// strings of one or more characters.
+bool ReadCharacters(const QJsonObject& root, Document& document, std::string& error) {
+    const QJsonValue value = root.value(QStringLiteral("characters"));
+    if (value.isUndefined()) return true;
+    const QJsonArray codes = value.toArray();
+    if (!value.isArray() || codes.size() != kGlyphCount) {
+        error = "The characters are not a list of 256 lists.";
+        return false;
+    }
+    FontCharacters table;
+    for (int code = 0; code < kGlyphCount; ++code) {
+        const QJsonArray strings = codes[code].toArray();
+        const bool listed = codes[code].isArray() && std::all_of(strings.begin(), strings.end(), [](const QJsonValue& s) {
+            return s.isString() && !s.toString().isEmpty();
+        });
+        if (!listed) {
+            error = "The characters of code " + std::to_string(code) + " are not a list of strings of characters.";
+            return false;
+        }
+        for (const QJsonValue& string : strings) table.codes[std::size_t(code)].push_back(string.toString().toStdU32String());
+    }
+    document.fontCharacters = FontCharacterBytes(table);
+    return true;
+}
+
 // Absent: 1x.
 std::optional<int> ReadZoom(const QJsonObject& root, std::string& error) {
     const QJsonValue value = root.value(QStringLiteral("zoom"));
@@ -356,7 +394,8 @@ ProjectReadResult ReadRoot(const QJsonObject& root) {
     const auto machine = ink ? ReadMachine(root, error) : std::nullopt;
     if (machine) document.machine = *machine;
     const bool map = machine && ReadMap(root, document, error);
-    const auto zoom = map ? ReadZoom(root, error) : std::nullopt;
+    const bool characters = map && ReadCharacters(root, document, error);
+    const auto zoom = characters ? ReadZoom(root, error) : std::nullopt;
     if (!zoom) {
         result.project = {};
         return result;
@@ -397,7 +436,9 @@ std::vector<std::uint8_t> WriteProject(const Project& project) {
     }
     QJsonObject root;
     root.insert(QStringLiteral("format"), Text(kProjectFormatName));
-    root.insert(QStringLiteral("version"), kProjectVersion);
+    const CharacterMapping mapping = DocumentMapping(document);
+    root.insert(QStringLiteral("version"), mapping.font ? 2 : 1);
+    if (mapping.font) root.insert(QStringLiteral("characters"), CharacterLists(*mapping.font));
     root.insert(QStringLiteral("glyphs"), GlyphStrings(document.glyphs));
     root.insert(QStringLiteral("paper"), ColorText(document.colors.paper));
     root.insert(QStringLiteral("ink"), ColorText(document.colors.ink));

@@ -16,7 +16,10 @@ namespace tilbex {
 // without tilbex. docs/project-format.md describes it field by field.
 
 constexpr std::string_view kProjectFormatName = "tilbex project";
-constexpr int kProjectVersion = 1;  // the newest version this program reads and the one it writes
+// The newest version this program reads. A file is written in the oldest
+// version that holds all of its fields: 1, or 2 with the font's own
+// characters.
+constexpr int kProjectVersion = 2;
 
 struct Project {
     Document document;

@@ -131,7 +131,7 @@ void TakeColours(CellBlock& block, CopiedColours copied, const Document& documen
 QMimeData* CellsMimeData(const CellBlock& block, const Document& document) {
     auto* data = new QMimeData;
     data->setData(kCellsMimeType, CellsJson(block, document));
-    const QString text = QString::fromStdU32String(CellsAsText(block, MappingOf(document.machine)));
+    const QString text = QString::fromStdU32String(CellsAsText(block, DocumentMapping(document)));
     data->setText(text);
     data->setData(kUtf8TextType, text.toUtf8());
     // A block too large for any program to read back as a picture (tilbex
@@ -187,7 +187,7 @@ void PasteMapCells(AppState& state, Views& views) {
     views.textCursorShown = true;
     PerformEdit(state, views, "Paste cells", EditReach::MapCells, [&](AppState& s) {
         return cells ? PlaceCells(s.doc.map, s.mapCursor, *cells)
-                     : PlaceText(s.doc.map, s.mapCursor, text, MappingOf(s.doc.machine));
+                     : PlaceText(s.doc.map, s.mapCursor, text, DocumentMapping(s.doc));
     });
     RenderCharMap(state, views);
 }

@@ -808,7 +808,7 @@ private slots:
         const Run bad = Convert({"bad.tilbex", "out/f.psf"});
         QCOMPARE(bad.status, 1);
         QCOMPARE(QString::fromUtf8(bad.err),
-                 Line("tilbex project: The project is of version 7; this program reads version 1 and older. "
+                 Line("tilbex project: The project is of version 7; this program reads version 2 and older. "
                       "bad.tilbex"));
         const Run font = Convert({"--map", "font.fnt", "out/f.png"});
         QCOMPARE(font.status, 1);
@@ -970,6 +970,34 @@ private slots:
                                                       "(.map.rows|tostring)", "out/two.tilbex"});
         QCOMPARE(jq.out, QByteArray("tilbex project 3x1\n"));
     }
+    // A console font's own Unicode table goes with its glyphs into a PSF,
+    // a project and back, and names the glyphs of a BDF font; a built-in
+    // set's table replaces it only when the set is the input.
+    void consoleFontKeepsItsTable() {
+        const QString font = QStringLiteral("/usr/share/consolefonts/Lat15-VGA8.psf.gz");
+        if (!QFile::exists(font) || QStandardPaths::findExecutable("psfgettable").isEmpty())
+            QSKIP("kbd's psfgettable and Lat15-VGA8.psf.gz are needed");
+        QCOMPARE(Convert({font, "out/lat15.psf"}).status, 0);
+        QCOMPARE(Convert({font, "out/lat15.tilbex"}).status, 0);
+        QCOMPARE(Convert({"out/lat15.tilbex", "out/again.psf"}).status, 0);
+        QCOMPARE(Convert({font, "out/lat15.bdf"}).status, 0);
+        QCOMPARE(Convert({"out/lat15.bdf", "out/named.psf"}).status, 0);
+        QCOMPARE(RunProgram(dir_.path(), "gzip", {"-dc", font}, {Path("out/original.psf")}).status, 0);
+        const auto table = [this](const QString& name) {
+            return RunProgram(dir_.path(), "psfgettable", {Path("out/" + name), "-"}).out;
+        };
+        const QByteArray original = table("original.psf");
+        QVERIFY(original.contains("0x000\tU+00a9\n0x001\tU+00ae\n0x002\tU+00af U+02c9\n"));
+        QCOMPARE(table("lat15.psf"), original);
+        QCOMPARE(table("again.psf"), original);
+        const QByteArray bdf = ReadFile(Path("out/lat15.bdf"));
+        QVERIFY(bdf.contains("STARTCHAR uni00A9\nENCODING 0\n"));
+        QVERIFY(bdf.contains("STARTCHAR uni00AF\nENCODING 2\n"));
+        // A BDF glyph has one name, so the first character of each code
+        // comes back.
+        QVERIFY(table("named.psf").contains("0x000\tU+00a9\n0x001\tU+00ae\n0x002\tU+00af\n"));
+    }
+
     // The summary says what was written, so it comes only once the files
     // are; the decoder's own warnings never reach standard error.
     void pictureMessagesFollowTheSave() {
