@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cell_block.h"
 #include "document.h"
 
 namespace tilbex {
@@ -39,6 +40,26 @@ ProjectReadResult ReadProject(std::span<const std::uint8_t> file);
 
 // UTF-8 JSON; the same project always gives the same bytes.
 std::vector<std::uint8_t> WriteProject(const Project& project);
+
+// A block of map cells in the project's words, for the clipboard: JSON
+// {"columns": c, "rows": r, "cells": r strings of two hex digits a cell};
+// a block with colours adds "colors" (laid out as "cells", each cell its
+// colour in colourMachine's own byte or "--" for the machine's default),
+// "colorMachine" (its name) and, when one was chosen, "background".
+std::vector<std::uint8_t> WriteCellBlock(const CellBlock& block, const CharsetPreset* colourMachine, int background);
+
+struct CellBlockReadResult {
+    CellBlock block;
+    const CharsetPreset* colourMachine = nullptr;  // the palette the colours index; none without colours
+    int background = kDefaultBackground;
+    std::string error;  // empty when the block was read
+
+    bool ok() const { return error.empty(); }
+};
+
+// Checked as a project's map is: each side 1 to 1024, every row its
+// cells' hex digits, every colour one of the machine's.
+CellBlockReadResult ReadCellBlock(std::span<const std::uint8_t> bytes);
 
 // Whether the contents are JSON that names itself a tilbex project, valid
 // or not: such a file is opened as a project whatever its name.

@@ -742,27 +742,28 @@ private slots:
     void malformedCellsFallBackToText() {
         f_->choose(CommandId::MapAtariC64);
         Click(f_->mapCanvas(), CellPos(0, 0));
-        const QByteArray one = R"({"columns":1,"rows":1,"codes":[1],)";
-        QByteArrayList jsons{R"({"columns":2,"rows":1,"codes":[1]})",
-                             R"({"columns":1,"rows":1,"codes":[256]})",
-                             R"({"columns":90,"rows":1,"codes":[]})",
-                             R"({"columns":0,"rows":1,"codes":[]})",
-                             R"({"columns":1.5,"rows":1,"codes":[1]})",
+        const QByteArray one = R"({"columns":1,"rows":1,"cells":["01"],)";
+        QByteArrayList jsons{R"({"columns":2,"rows":1,"cells":["01"]})",
+                             R"({"columns":1,"rows":1,"cells":["1g"]})",
+                             R"({"columns":1,"rows":2,"cells":["01"]})",
+                             R"({"columns":1,"rows":1,"cells":[1]})",
+                             R"({"columns":0,"rows":1,"cells":[""]})",
+                             R"({"columns":1.5,"rows":1,"cells":["01"]})",
+                             R"({"columns":2,"rows":1,"codes":[1,2]})",
                              "not json",
                              "[1]",
-                             one + R"("colourMachine":"c64-caps","colours":[]})",
-                             one + R"("colourMachine":"c64-caps","colours":{"ink":1,"paper":0}})",
-                             one + R"("colourMachine":"c64-caps","colours":[7]})",
-                             one + R"("colourMachine":"c64-caps","colours":[{"ink":16,"paper":0}]})",
-                             one + R"("colourMachine":"c64-caps","colours":[{"ink":1}]})",
-                             one + R"("colourMachine":"c64-caps","colours":[{"ink":1,"paper":0,"bright":1}]})",
-                             one + R"("colourMachine":"c64-caps","background":16,"colours":[null]})",
-                             one + R"("colourMachine":"atari-xl","colours":[null]})",
-                             one + R"("colourMachine":"nonesuch","colours":[null]})",
-                             one + R"("colours":[null]})"};
-        QJsonArray wide;
-        for (int i = 0; i <= kMaxMapSide; ++i) wide.append(0);
-        jsons << QJsonDocument(QJsonObject{{"columns", kMaxMapSide + 1}, {"rows", 1}, {"codes", wide}}).toJson();
+                             one + R"("colorMachine":"c64-caps","colors":[]})",
+                             one + R"("colorMachine":"c64-caps","colors":"07"})",
+                             one + R"("colorMachine":"c64-caps","colors":["7"]})",
+                             one + R"("colorMachine":"c64-caps","colors":["10"]})",
+                             one + R"("colorMachine":"c64-caps","background":16,"colors":["--"]})",
+                             one + R"("colorMachine":"atari-xl","colors":["--"]})",
+                             one + R"("colorMachine":"nonesuch","colors":["--"]})",
+                             one + R"("colors":["--"]})"};
+        jsons << QJsonDocument(QJsonObject{{"columns", kMaxMapSide + 1},
+                                           {"rows", 1},
+                                           {"cells", QJsonArray{QString(2 * (kMaxMapSide + 1), QLatin1Char('0'))}}})
+                     .toJson();
         for (const QByteArray& json : jsons) {
             auto* data = new QMimeData;
             data->setData(kCellsMimeType, json);
@@ -843,15 +844,16 @@ private slots:
         QVERIFY(f_->state.doc == before);
     }
 
-    // Cells copied without colours, as older versions did, paste their
-    // codes and leave the colours of the cells they land on.
+    // Cells copied without colours (from a map no machine with colours was
+    // chosen for) paste their codes and leave the colours of the cells
+    // they land on.
     void cellsWithoutColoursKeepTheMapsColours() {
         f_->choose(CommandId::CharsetC64Caps);
         f_->choose(CommandId::MapAtariC64);
         CharMapGrid& map = f_->state.doc.map;
         SetCellColour(map, 0, 0, {2, 6, false, false});
         auto* data = new QMimeData;
-        data->setData(kCellsMimeType, R"({"columns":2,"rows":1,"codes":[1,2]})");
+        data->setData(kCellsMimeType, R"({"columns":2,"rows":1,"cells":["0102"]})");
         QGuiApplication::clipboard()->setMimeData(data);
         Click(f_->mapCanvas(), CellPos(0, 0));
         TypeKeys(f_->mapWindow(), QStringLiteral("<C-V>"));
@@ -872,7 +874,8 @@ private slots:
             for (int x = 0; x < 200; ++x) {
                 SetCell(map, 10 + x, 20 + y, (7 * x + y) & 255);
                 if ((x + y) % 3 == 0)
-                    SetCellColour(map, 10 + x, 20 + y, {std::uint8_t((x + 2 * y) % 16), 0, false, false});
+                    SetCellColour(map, 10 + x, 20 + y,
+                                  {std::uint8_t((x + 2 * y) % 16), kC64Palette.preset.paper, false, false});
             }
         const CellBlock copied = CopyCells(map, {10, 20, 200, 100});
         QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
