@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     RegisterHistoryBenchmarks();
     RegisterConvertBenchmarks();
     RegisterPictureBenchmarks();
+    RegisterClipboardBenchmarks();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

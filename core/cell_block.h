@@ -60,8 +60,8 @@ bool PlaceCells(CharMapGrid& map, MapTextCursor at, const CellBlock& block);
 // cell is written.
 bool PlaceText(CharMapGrid& map, MapTextCursor at, std::u32string_view text, const CharacterMapping& mapping);
 
-// The block's rows as text, one line each (joined by LF), each cell read as
-// the character the machine shows for it.
-std::u32string CellsAsText(const CellBlock& block, const CharacterMapping& mapping);
+// The block's rows as UTF-8 text, one line each (joined by LF), each cell
+// read as the character the machine shows for it.
+std::string CellsAsText(const CellBlock& block, const CharacterMapping& mapping);
 
 }  // namespace tilbex

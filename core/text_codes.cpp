@@ -391,6 +391,12 @@ std::optional<std::vector<GlyphCharacters>> ParseFontCharacterBytes(std::span<co
     return glyphs;
 }
 
+std::string Utf8Of(char32_t c) {
+    std::vector<std::uint8_t> bytes;
+    PutUtf8(bytes, c);
+    return {bytes.begin(), bytes.end()};
+}
+
 FontCharacters FontCharactersOf(const CharacterMapping& mapping) {
     if (mapping.font) return *mapping.font;
     FontCharacters table;

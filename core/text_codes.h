@@ -59,6 +59,9 @@ std::vector<std::uint8_t> FontCharacterBytes(const FontCharacters& table);
 std::optional<std::vector<GlyphCharacters>> ParseFontCharacterBytes(std::span<const std::uint8_t> bytes,
                                                                     std::size_t count);
 
+// The character as UTF-8.
+std::string Utf8Of(char32_t c);
+
 // A mapping as a font table: what each code shows, one character an entry.
 FontCharacters FontCharactersOf(const CharacterMapping& mapping);
 

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "app_state.h"
@@ -83,14 +84,15 @@ template <typename CellByte>
 QJsonArray HexRows(int columns, int rows, const CellByte& cellByte) {
     constexpr char kDigits[] = "0123456789abcdef";
     QJsonArray strings;
-    QByteArray row(2 * qsizetype(columns), '-');
+    std::vector<char> row(2 * std::size_t(columns));
     for (int y = 0; y < rows; ++y) {
+        char* digit = row.data();
         for (int x = 0; x < columns; ++x) {
             const std::optional<std::uint8_t> byte = cellByte(x, y);
-            row[2 * x] = byte ? kDigits[*byte >> 4] : '-';
-            row[2 * x + 1] = byte ? kDigits[*byte & 15] : '-';
+            *digit++ = byte ? kDigits[*byte >> 4] : '-';
+            *digit++ = byte ? kDigits[*byte & 15] : '-';
         }
-        strings.append(QString::fromLatin1(row));
+        strings.append(QString::fromLatin1(row.data(), qsizetype(row.size())));
     }
     return strings;
 }
@@ -469,9 +471,19 @@ std::vector<std::uint8_t> WriteCellBlock(const CellBlock& block, const CharsetPr
                             return std::optional(std::uint8_t(block.codes[index(x, y)]));
                         })}};
     if (colourMachine && colourMachine->palette && !block.colours.empty()) {
+        // The machine's byte of each of the 1024 colours once, for blocks of
+        // a million cells.
+        std::array<std::uint8_t, 1024> bytes{};
+        const auto key = [](const CellColour& c) {
+            return std::size_t(c.ink & 15) | std::size_t(c.paper & 15) << 4 | std::size_t(c.bright) << 8 |
+                   std::size_t(c.flash) << 9;
+        };
+        for (std::size_t k = 0; k < bytes.size(); ++k)
+            bytes[k] = ColourByte(*colourMachine->palette,
+                                  {std::uint8_t(k & 15), std::uint8_t(k >> 4 & 15), bool(k & 256), bool(k & 512)});
         object.insert(QStringLiteral("colors"), HexRows(block.cols, block.rows, [&](int x, int y) {
                           const std::optional<CellColour>& colour = block.colours[index(x, y)];
-                          return colour ? std::optional(ColourByte(*colourMachine->palette, *colour)) : std::nullopt;
+                          return colour ? std::optional(bytes[key(*colour)]) : std::nullopt;
                       }));
         object.insert(QStringLiteral("colorMachine"), Text(colourMachine->name));
         if (background != kDefaultBackground) object.insert(QStringLiteral("background"), background);

@@ -16,6 +16,7 @@ namespace tilbex {
 
 namespace {
 
+const QString kPlainTextType = QStringLiteral("text/plain");
 const QString kUtf8TextType = QStringLiteral("text/plain;charset=utf-8");
 std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
     return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
@@ -35,9 +36,13 @@ QMimeData* CellsMimeData(const CellBlock& block, const Document& document) {
     auto* data = new QMimeData;
     const std::vector<std::uint8_t> cells = WriteCellBlock(block, document.colourMachine, document.background);
     data->setData(kCellsMimeType, QByteArray(reinterpret_cast<const char*>(cells.data()), qsizetype(cells.size())));
-    const QString text = QString::fromStdU32String(CellsAsText(block, DocumentMapping(document)));
-    data->setText(text);
-    data->setData(kUtf8TextType, text.toUtf8());
+    // Plain text as UTF-8 bytes, which QMimeData decodes only when a reader
+    // asks for text; a million cells are then no million characters
+    // converted for nothing.
+    const std::string text = CellsAsText(block, DocumentMapping(document));
+    const QByteArray utf8(text.data(), qsizetype(text.size()));
+    data->setData(kPlainTextType, utf8);
+    data->setData(kUtf8TextType, utf8);
     // A block too large for any program to read back as a picture (tilbex
     // reads up to 4096 x 4096 pixels) goes as cells and text only, without
     // building hundreds of megabytes of image.
