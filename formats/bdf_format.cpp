@@ -2,7 +2,6 @@
 
 #include <array>
 #include <bitset>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -133,15 +132,14 @@ std::optional<char32_t> NamedCharacter(std::string_view name) {
 }
 
 // Whether the XLFD name ends in a registry and encoding whose codes are
-// the characters themselves (ISO10646-1, ISO8859-1), in any letter case.
+// the characters themselves: "...-iso10646-1".
 bool CodesAreUnicode(std::string_view fontName) {
-    std::string tail(fontName.substr(fontName.size() >= 12 ? fontName.size() - 12 : 0));
-    for (char& c : tail) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return tail.ends_with("-iso10646-1") || tail.ends_with("-iso8859-1");
+    const std::size_t dash = fontName.rfind('-');
+    if (dash == std::string_view::npos || dash == 0) return false;
+    const std::size_t before = fontName.rfind('-', dash - 1);
+    if (before == std::string_view::npos) return false;
+    return CodesAreCharacters(fontName.substr(before + 1, dash - before - 1), fontName.substr(dash + 1));
 }
-
-// Control codes show no character.
-bool IsControlCode(int code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
 
 class BdfReader {
 public:
@@ -179,10 +177,11 @@ public:
             if (!found_.present[code]) continue;
             glyphs.codes.push_back(CharCode(code));
             glyphs.bytes.insert(glyphs.bytes.end(), found_.rows[code].begin(), found_.rows[code].end());
-            std::optional<char32_t> shown = found_.named[code];
-            if (!shown && unicodeCodes_ && !IsControlCode(code)) shown = char32_t(code);
-            glyphs.characters.push_back(shown ? GlyphCharacters{std::u32string(1, *shown)} : GlyphCharacters{});
-            anyCharacter = anyCharacter || shown;
+            const std::optional<char32_t> named = found_.named[code];
+            glyphs.characters.push_back(named          ? GlyphCharacters{std::u32string(1, *named)}
+                                        : unicodeCodes_ ? CharactersOfCode(CharCode(code))
+                                                        : GlyphCharacters{});
+            anyCharacter = anyCharacter || !glyphs.characters.back().empty();
         }
         if (!anyCharacter) glyphs.characters.clear();
         return glyphs;

@@ -996,6 +996,19 @@ private slots:
         // A BDF glyph has one name, so the first character of each code
         // comes back.
         QVERIFY(table("named.psf").contains("0x000\tU+00a9\n0x001\tU+00ae\n0x002\tU+00af\n"));
+
+        // X11's fonts of ISO 10646 codes, PCF or BDF, show the characters of
+        // their numbers; a built-in set as input brings its own table.
+        const QString x11 = QStringLiteral("/usr/share/fonts/X11/misc/5x8.pcf.gz");
+        if (QFile::exists(x11)) {
+            QCOMPARE(Convert({x11, "out/5x8.psf"}).status, 0);
+            QVERIFY(table("5x8.psf").contains("0x041\tU+0041\n"));
+            QVERIFY(table("5x8.psf").contains("0x0c4\tU+00c4\n"));
+        }
+        QCOMPARE(Convert({"a.bdf", "out/a.psf"}).status, 0);
+        QVERIFY(table("a.psf").contains("0x041\tU+0041\n0x042\tU+0042"));
+        QCOMPARE(Convert({"builtin:zx", "out/zx.psf"}).status, 0);
+        QVERIFY(table("zx.psf").contains("0x060\tU+00a3\n"));
     }
 
     // The summary says what was written, so it comes only once the files
