@@ -7,6 +7,7 @@
 #include "clipboard.h"
 #include "editor_fixture.h"
 #include "file_fixtures.h"
+#include "format_file.h"
 #include "map_clipboard.h"
 #include "renderers.h"
 #include "shell.h"
@@ -426,6 +427,52 @@ private slots:
         TypeKeys(fresh.mapWindow(), QStringLiteral("A"));
         QCOMPARE(CellAt(fresh.state.doc.map, 1, 0), 1);
         QCOMPARE(CellAt(fresh.state.doc.map, 2, 0), 2);
+    }
+
+    // A console font opened with its own table types and copies by that
+    // table, whatever set was chosen before; undoing the open, or choosing
+    // a set, gives the set's characters back.
+    void typingFollowsTheFontsOwnTable() {
+        f_->choose(CharsetItem("c64-caps"));
+        f_->choose(CommandId::MapAtariC64);
+        FontCharacters table;
+        table.codes[5] = {U"©"};
+        table.codes[6] = {U"é", U"e\u0301"};
+        table.codes[7] = {U"A"};
+        WriteOptions options;
+        options.mapping = CharacterMapping(table);
+        QTemporaryDir dir;
+        const QString font = dir.filePath(QStringLiteral("own.psf"));
+        const std::vector<std::uint8_t> psf = FindFontFormat("psf")->write(f_->state.doc.glyphs, options);
+        QVERIFY(WriteBytes(font, QByteArray(reinterpret_cast<const char*>(psf.data()), qsizetype(psf.size()))));
+        const std::vector<const FontFormat*> formats = OpenFormats();
+        const auto psfFilter = std::find(formats.begin(), formats.end(), FindFontFormat("psf")) - formats.begin();
+        f_->dialogs.AnswerWith(font, 2 + int(psfFilter));
+        f_->choose(CommandId::Open);
+        QCOMPARE(f_->dialogs.messages, QList<ScriptedDialogs::Message>{});
+
+        Click(f_->mapCanvas(), CellPos(0, 0));
+        TypeKeys(f_->mapWindow(), QStringLiteral("©éAa"));
+        QCOMPARE(CellAt(f_->state.doc.map, 0, 0), 5);
+        QCOMPARE(CellAt(f_->state.doc.map, 1, 0), 6);
+        QCOMPARE(CellAt(f_->state.doc.map, 2, 0), 7);
+        QCOMPARE(CellAt(f_->state.doc.map, 3, 0), 3);  // no "a" in the table: the cell stays
+        f_->state.mapSelectionAnchor = MapTextCursor{0, 0};
+        f_->state.mapCursor = {2, 0};
+        TypeKeys(f_->mapWindow(), QStringLiteral("<C-C>"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("©éA"));
+
+        f_->choose(CommandId::Undo);  // the typing (the click painted code 0 over 0: no step)
+        QCOMPARE(UndoName(f_->state.history), std::string_view("Open font"));
+        f_->choose(CommandId::Undo);
+        QVERIFY(f_->state.doc.fontCharacters.empty());
+        f_->choose(CommandId::Redo);
+        QVERIFY(DocumentMapping(f_->state.doc).font == table);
+        f_->choose(CharsetItem("c64-caps"));
+        QVERIFY(!DocumentMapping(f_->state.doc).font);
+        Click(f_->mapCanvas(), CellPos(0, 1));
+        TypeKeys(f_->mapWindow(), QStringLiteral("A"));
+        QCOMPARE(CellAt(f_->state.doc.map, 0, 1), 1);
     }
 
     void textCursorStaysOnAShrunkMap() {
