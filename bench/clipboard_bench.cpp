@@ -43,7 +43,7 @@ void CopyCellsHugeMap(benchmark::State& bench) {
 void SaveProjectHugeMap(benchmark::State& bench) {
     const AppState state = PaintedHugeMap();
     for (auto _ : bench) {
-        const std::vector<std::uint8_t> file = WriteProject({state.doc, state.mapZoom});
+        const std::vector<std::uint8_t> file = WriteProject({state.doc, state.mapZoom, {}});
         benchmark::DoNotOptimize(file.data());
     }
 }

@@ -18,6 +18,10 @@ bool Fits(QSize size) { return size.width() <= kMaxPictureSide && size.height() 
 
 }  // namespace
 
+QString PictureFilter() {
+    return QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)|*.png;*.jpg;*.jpeg;*.bmp;*.gif|All files (*)|*");
+}
+
 PictureFile ReadPictureFile(const QString& path) {
     QImageReader reader(path);
     PictureFile file;
@@ -38,6 +42,12 @@ PictureFile ReadPictureFile(const QString& path) {
 }
 
 void QuietPictureDecoders() { QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio=false")); }
+
+QImage ReadPictureOrTell(Dialogs& dialogs, const QString& title, const QString& path) {
+    const PictureFile file = ReadPictureFile(path);
+    if (file.image.isNull()) dialogs.ShowMessage(title, file.error + QLatin1Char('\n') + path);
+    return file.image;
+}
 
 QString PictureSummary(const PictureCells& cells) {
     return QStringLiteral("%1 wrong pixels, %2 glyphs").arg(cells.wrongPixels).arg(cells.glyphCount);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 
+#include "dialogs.h"
 #include "picture_conversion.h"
 
 namespace tilbex {
@@ -14,6 +15,9 @@ struct PictureFile {
     QString error;  // why not, for a message
 };
 
+// "Pictures (*.png *.jpg ...)|...|All files (*)|*", for the dialogs.
+QString PictureFilter();
+
 // Reads the picture, refusing one larger than 4096 x 4096 before decoding it.
 PictureFile ReadPictureFile(const QString& path);
 
@@ -21,6 +25,10 @@ PictureFile ReadPictureFile(const QString& path);
 // off standard error: a picture that reads is converted, and one that does
 // not is reported once, with the reader's reason.
 void QuietPictureDecoders();
+
+// The picture read, or a null image after a message with the title saying
+// why, then the path.
+QImage ReadPictureOrTell(Dialogs& dialogs, const QString& title, const QString& path);
 
 // "1234 wrong pixels, 128 glyphs".
 QString PictureSummary(const PictureCells& cells);

@@ -8,6 +8,7 @@
 
 #include "cell_block.h"
 #include "document.h"
+#include "reference_picture.h"
 
 namespace tilbex {
 
@@ -19,12 +20,16 @@ namespace tilbex {
 constexpr std::string_view kProjectFormatName = "tilbex project";
 // The newest version this program reads. A file is written in the oldest
 // version that holds all of its fields: 1, or 2 with the font's own
-// characters.
+// characters or a reference picture.
 constexpr int kProjectVersion = 2;
 
 struct Project {
     Document document;
     int zoom = 1;
+    // The picture traced under the map, its path as the file writes it
+    // (relative to the project's folder); none while the path is empty.
+    // Whether it is hidden is not kept: a reopened project shows it.
+    ReferencePicture reference;
 };
 
 struct ProjectReadResult {

@@ -38,7 +38,8 @@ enum class CommandId : int {
     // later, 180 pictures, 200 projects and the recent files (210 to 219 the list's
     // entries, newest first), 260 knowing the character set (usage,
     // compacting, comparing with a built-in set), 300 the map's colours, 340
-    // its sizes, 360 the exports of screens as their machines keep them. The
+    // its sizes, 360 the exports of screens as their machines keep them, 420
+    // the Draw menu (its seven tools in the order of DrawTool first). The
     // Export items' numbers are in the format table (formats/font_format.cpp),
     // which decides what the items write (ui/export_items.h).
     Undo = 100,
@@ -113,6 +114,22 @@ enum class CommandId : int {
     ExportMapColoursAssembler = 362,
     ExportPcTextMemory = 363,
     ExportSpectrumScreen = 364,
+    ToolPencil = 420,
+    ToolLine = 421,
+    ToolRectangle = 422,
+    ToolFilledRectangle = 423,
+    ToolEllipse = 424,
+    ToolFloodFill = 425,
+    ToolStamp = 426,
+    UseAsBrush = 427,
+    TransparentSpace = 428,
+    FlipHorizontally = 429,
+    FlipVertically = 430,
+    Rotate90 = 431,
+    Replace = 432,
+    ChooseReferencePicture = 433,
+    ReferenceOpacity = 434,
+    HideReference = 435,
 };
 
 // The fixed numbers of the controls; all belong to the main window except
