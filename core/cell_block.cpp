@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "cell_colours.h"
 #include "charset_presets.h"
 
 namespace tilbex {

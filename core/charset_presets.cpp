@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "cell_colours.h"
 #include "charset_data.h"
 #include "document.h"
 
@@ -203,10 +204,13 @@ void LoadPreset(Document& document, const CharsetPreset& preset) {
     document.machine = &preset;
     // The set's glyphs show the machine's characters, not the font's.
     document.fontCharacters.clear();
-    if (!preset.palette) return;
-    if (document.colourMachine && document.colourMachine->palette != preset.palette)
-        ConvertColours(document, *document.colourMachine->palette, *preset.palette);
-    document.colourMachine = &preset;
+    if (preset.palette) TakeColourMachine(document, preset);
+}
+
+void TakeColourMachine(Document& document, const CharsetPreset& machine) {
+    if (document.colourMachine && document.colourMachine->palette != machine.palette)
+        ConvertColours(document, *document.colourMachine->palette, *machine.palette);
+    document.colourMachine = &machine;
 }
 
 const MachinePalette* ShownPalette(const Document& document) {
