@@ -6,6 +6,7 @@
 
 #include "char_map_grid.h"
 #include "glyph_table.h"
+#include "text_codes.h"
 #include "screen_mode.h"
 
 namespace tilbex {
@@ -31,6 +32,11 @@ struct Document {
     // the background is $D021.
     ScreenMode mode = ScreenMode::Hires;
     SharedColours sharedColours = kStartSharedColours;
+    // The characters the font read last names for its glyphs (a console
+    // font's Unicode table), in FontCharacterBytes' layout; empty when
+    // there is none. Until a built-in set is chosen it says what each code
+    // shows, for typing and the exports, instead of the machine.
+    std::vector<std::uint8_t> fontCharacters;
 };
 
 // Every part of the document, once, in the order of its fields: the history
@@ -40,7 +46,7 @@ struct Document {
 template <typename D>  // Document or const Document
 constexpr auto DocumentParts(D& document) {
     return std::tie(document.glyphs, document.colors, document.map, document.machine, document.colourMachine,
-                    document.background, document.mode, document.sharedColours);
+                    document.background, document.mode, document.sharedColours, document.fontCharacters);
 }
 
 inline constexpr std::size_t kDocumentPartCount = std::tuple_size_v<decltype(DocumentParts(std::declval<Document&>()))>;

@@ -33,7 +33,8 @@ std::span<std::uint8_t> BytesOf(T& object) {
 
 // A delta is a list of records of the parts that changed, each the part's
 // number in DocumentParts and what it changed: for a raw part, tokens over
-// the exclusive-or of its bytes; for the map, its sizes and layouts on both
+// the exclusive-or of its bytes; for a list of bytes, its lengths, then
+// the same; for the map, its sizes and layouts on both
 // sides, then for each plane tokens over the exclusive-or of its cells,
 // row by row as wide as the wider layout (a cell a side does not hold is
 // blank). A token is a number whose low two bits say what follows and whose
@@ -234,6 +235,27 @@ void AppendPart(const T& before, const T& after, Bytes& delta) {
 template <RawPart T>
 void ApplyPart(const std::uint8_t*& in, T& part, bool) {
     ApplyTokens(in, {BytesOf(part).data(), sizeof(T), sizeof(T)});
+}
+
+// A list of bytes of any length (the font's own characters): its lengths
+// on both sides, then tokens over the exclusive-or of the longer length, a
+// byte one side lacks counting as zero.
+void AppendPart(const Bytes& before, const Bytes& after, Bytes& delta) {
+    PutNumber(delta, before.size());
+    PutNumber(delta, after.size());
+    Bytes longBefore = before;
+    Bytes longAfter = after;
+    longBefore.resize(std::max(before.size(), after.size()), 0);
+    longAfter.resize(longBefore.size(), 0);
+    AppendTokens(XorOf(longBefore, longAfter), delta);
+}
+
+void ApplyPart(const std::uint8_t*& in, Bytes& part, bool undo) {
+    const std::size_t before = GetNumber(in);
+    const std::size_t after = GetNumber(in);
+    part.resize(std::max(before, after), 0);
+    ApplyTokens(in, {part.data(), part.size(), part.size()});
+    part.resize(undo ? before : after);
 }
 
 // A side of a map step: the size shown and the layout the cells were kept in.

@@ -95,6 +95,11 @@ private slots:
         QTest::newRow("scattered bytes, gaps of 1 to 5") << Change([](AppState& s) {
             for (int i = 3, gap = 1; i < kTableBytes; i += gap, gap = gap % 5 + 1) s.doc.glyphs[i] ^= 0x5a;
         });
+        QTest::newRow("a font's own characters") << Change([](AppState& s) {
+            FontCharacters table;
+            table.codes[7] = {U"•", U"●"};
+            s.doc.fontCharacters = FontCharacterBytes(table);
+        });
         QTest::newRow("glyph end, colours and cell start together") << Change([](AppState& s) {
             s.doc.glyphs[kTableBytes - 1] ^= 1;
             s.doc.colors.paper.red ^= 1;
