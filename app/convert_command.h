@@ -37,6 +37,8 @@ struct ConvertSettings {
     // --compact: a project input's glyphs packed as Char > Compact charset
     // packs them, its map rewritten to match, before anything is written.
     bool compact = false;
+    // --mode: how a C64 project's screen is drawn and run, for this run.
+    std::optional<ScreenMode> mode;
 };
 
 // One input and where it goes; output "-" is standard output.

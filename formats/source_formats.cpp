@@ -120,8 +120,8 @@ std::string JoinedBytes(SourceLanguage language, std::span<const std::uint8_t> b
 }
 
 std::string SourceText(SourceLanguage language, const WriteOptions& options, std::string_view description,
-                       std::span<const DataLine> lines) {
-    const std::string symbol = SourceSymbol(language, options.name);
+                       std::span<const DataLine> lines, std::string_view suffix = {}) {
+    const std::string symbol = SourceSymbol(language, options.name) + std::string(suffix);
     std::size_t total = 0;
     for (const DataLine& line : lines) total += line.bytes.size();
     std::string text;
@@ -212,7 +212,13 @@ std::vector<std::uint8_t> WriteMapSource(SourceLanguage language, const MapScree
     }
     const std::string description = "tilbex character map: " + std::to_string(map.cols) + "x" +
                                     std::to_string(map.rows) + " cells, " + std::string(map.values) + ", row by row";
-    return Bytes(SourceText(language, options, description, lines));
+    std::string text = SourceText(language, options, description, lines);
+    if (map.registers) {
+        const DataLine registers{*map.registers, "$D021 $D022 $D023 $D024"};
+        text += SourceText(language, options, "C64 colour registers: background, then the three shared colours",
+                           std::span(&registers, 1), "_registers");
+    }
+    return Bytes(text);
 }
 
 }  // namespace tilbex
