@@ -33,6 +33,9 @@ public:
     void ShowReason(const QString& path, const QString& reason) override { PrintLine(path, reason); }
     Choice AskOpenPath(const QString&, const QString&, const QString&, int) override { return {}; }
     Choice AskSavePath(const QString&, const QString&, const QString&, int) override { return {}; }
+    Choice AskSaveAs(const SaveRequest&) override { return {}; }
+    bool AskReplace(const QString&, const QString&) override { return false; }
+    SaveAnswer AskSaveChanges(const QString&) override { return SaveAnswer::Cancel; }
     std::optional<QSize> AskMapSize(QSize, int) override { return std::nullopt; }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -30,7 +31,14 @@ struct AppState {
     MirrorTable mirror{};
     std::string titleBase = std::string("tilbex v2 ") + kTilbexVersion;
     std::string lastDirectory;  // UTF-8; the folder every file dialog opens in
+    // The folders the export and project dialogs opened last, by their
+    // titles: each keeps its own, starting from lastDirectory.
+    std::map<std::string, std::string> dialogFolders;
+    std::string lastFontPath;  // UTF-8; the font file read or written last, which names exports
     std::string projectPath;    // UTF-8; the project file Save project writes, empty before one is opened or saved
+    // The history's mark (HistoryMark) when that project was last opened or
+    // saved: the document differs from the file while the mark does not match.
+    std::uint64_t projectMark = 0;
     DragState drag;
     DragMode dragMode = DragMode::Swap;
     RangeSetting range;

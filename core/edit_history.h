@@ -27,6 +27,7 @@ struct EditStep {
     // Typing in the map: where the text cursor stood when the step began,
     // so that undoing it puts the cursor back there.
     std::optional<MapTextCursor> textCursor;
+    std::uint64_t serial = 0;  // 1 for the first step recorded, counting on
 };
 
 // The memory the history may take before its oldest steps go, whatever the
@@ -46,6 +47,8 @@ struct EditHistory {
     bool open = false;                      // an edit is running (between OpenEdit and CloseEdit)
     std::string_view openName;
     Document before;  // the document when the open edit began
+    std::uint64_t recorded = 0;      // serial of the newest step recorded so far
+    std::uint64_t droppedSerial = 0;  // of the newest step dropped for its age
 };
 
 // Remembers the document as it is before an action.
@@ -75,6 +78,11 @@ std::optional<MapTextCursor> UndoneStepTextCursor(const EditHistory& history);
 // there is none.
 std::string_view UndoName(const EditHistory& history);
 std::string_view RedoName(const EditHistory& history);
+
+// Which document the history stands at: the serial of the newest done step
+// (or, with none left, of the step dropped last, 0 when none was). Two equal
+// marks mean the same document, however many undos and redos lay between.
+std::uint64_t HistoryMark(const EditHistory& history);
 
 // Memory the recorded steps take: their records and their deltas.
 std::size_t HistoryBytes(const EditHistory& history);

@@ -20,6 +20,11 @@ public:
     // A modal message box with an OK button.
     virtual void ShowMessage(const QString& title, const QString& text) = 0;
 
+    // The message box of a feature beyond the original editor's, which
+    // carries an icon saying what kind of news it brings.
+    enum class Notice { Information, Warning };
+    virtual void ShowNotice(Notice /*kind*/, const QString& title, const QString& text) { ShowMessage(title, text); }
+
     // Why the operation on path that the last message reported failed, in
     // the system's words ("No space left on device"), for a program that
     // can say more than its message. A message box keeps to its own text.
@@ -35,6 +40,27 @@ public:
     // Columns and rows of the map, each 1 to limit, starting from current;
     // nothing when cancelled.
     virtual std::optional<QSize> AskMapSize(QSize current, int limit) = 0;
+
+    // The save dialog of an export or a project: AskSavePath's, with a file
+    // name suggested in the folder. It neither asks before replacing a file
+    // nor adds an extension either; AskReplace asks once the name is known.
+    struct SaveRequest {
+        QString title;
+        QString folder;
+        QString name;  // "myfont.bdf"
+        QString filters;
+        int selectedFilter = 0;
+    };
+    virtual Choice AskSaveAs(const SaveRequest& request) = 0;
+
+    // "A file named NAME already exists. Replace it?" titled title; true to
+    // replace.
+    virtual bool AskReplace(const QString& title, const QString& path) = 0;
+
+    // Whether to save the project's changes before they are lost, in a
+    // question titled "tilbex" with text.
+    enum class SaveAnswer { Save, Discard, Cancel };
+    virtual SaveAnswer AskSaveChanges(const QString& text) = 0;
 };
 
 }  // namespace tilbex

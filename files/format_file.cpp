@@ -83,16 +83,24 @@ struct ExportTarget {
     const FontFormat* format = nullptr;
 };
 
-ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats) {
+// The name suggested is the document's with the extension of the format
+// preselected.
+ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats,
+                             const QString& title) {
     QStringList filters;
     for (const FontFormat* format : formats) filters << FormatFilter(*format);
-    const Dialogs::Choice choice = dialogs.AskSavePath(QStringLiteral("Please choose file to save"),
-                                                       LastDirectory(state), filters.join(QLatin1Char('|')), 0);
-    if (choice.path.isEmpty()) return {};
-    SetLastDirectory(state, DirectoryPart(choice.path));
-    if (const FontFormat* typed = FormatForFileName(choice.path.toStdString(), formats)) return {choice.path, typed};
-    const FontFormat& chosen = *formats[std::size_t(std::clamp(choice.filter, 0, int(formats.size()) - 1))];
-    return {choice.path + QString::fromUtf8(DefaultExtension(chosen)), &chosen};
+    const FontFormat* format = nullptr;
+    const QString path = AskFileToWrite(
+        state, dialogs, title, filters.join(QLatin1Char('|')),
+        DocumentBaseName(state) + QString::fromUtf8(DefaultExtension(*formats.front())),
+        [&](const Dialogs::Choice& choice) {
+            format = FormatForFileName(choice.path.toStdString(), formats);
+            if (format) return choice.path;
+            format = formats[std::size_t(std::clamp(choice.filter, 0, int(formats.size()) - 1))];
+            return choice.path + QString::fromUtf8(DefaultExtension(*format));
+        });
+    if (path.isEmpty()) return {};
+    return {path, format};
 }
 
 WriteOptions OptionsFor(const AppState& state, const ExportTarget& target) {
@@ -183,12 +191,13 @@ bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths) {
     return LoadFontFile(state, dialogs, paths);
 }
 
-void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what) {
+void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what,
+                const QString& title) {
     const std::vector<std::uint8_t> bytes = what == Exported::Glyphs ? std::vector<std::uint8_t>()
                                             : what == Exported::Map  ? VisibleCellBytes(state.doc.map)
                                                                      : VisibleColourBytes(state.doc);
     if (what == Exported::MapColours && bytes.empty()) return ShowNoScreen(dialogs, ScreenDump::ColourBytes);
-    const ExportTarget target = AskExportTarget(state, dialogs, formats);
+    const ExportTarget target = AskExportTarget(state, dialogs, formats, title);
     if (target.path.isEmpty()) return;
     const WriteOptions options = OptionsFor(state, target);
     if (what == Exported::Glyphs) {
@@ -201,16 +210,19 @@ void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* c
     WriteExport(dialogs, target, target.format->writeMap(screen, state.doc.glyphs, options));
 }
 
-void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump) {
+void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump, const QString& title) {
     const std::vector<std::uint8_t> bytes = dump == ScreenDump::ColourBytes    ? VisibleColourBytes(state.doc)
                                             : dump == ScreenDump::PcTextMemory ? PcTextMemory(state.doc)
                                                                                : SpectrumScreen(state.doc);
     if (bytes.empty()) return ShowNoScreen(dialogs, dump);
     const bool scr = dump == ScreenDump::SpectrumScreen;
-    const QString path = AskSaveFileName(
-        state, dialogs,
+    const QString extension = scr ? QStringLiteral(".scr") : QStringLiteral(".bin");
+    const QString path = AskFileToWrite(
+        state, dialogs, title,
         scr ? QStringLiteral("ZX Spectrum screen (*.scr)|*.scr") : QStringLiteral("Screen memory (*.bin)|*.bin"),
-        scr ? QStringLiteral(".scr") : QStringLiteral(".bin"));
+        DocumentBaseName(state) + extension, [&extension](const Dialogs::Choice& choice) {
+            return WithExtension(choice.path, extension);
+        });
     if (!path.isEmpty()) WriteFileReplacing(dialogs, path, bytes);
 }
 

@@ -63,7 +63,12 @@ bool LoadProjectFile(AppState& state, Dialogs& dialogs, const QString& path) {
 
 QString SaveProjectFile(AppState& state, Dialogs& dialogs, bool askName) {
     QString path = QString::fromStdString(state.projectPath);
-    if (askName || path.isEmpty()) path = AskSaveFileName(state, dialogs, ProjectFilter(), QStringLiteral(".tilbex"));
+    if (askName || path.isEmpty()) {
+        const QString extension = QStringLiteral(".tilbex");
+        path = AskFileToWrite(state, dialogs, QStringLiteral("Save project"), ProjectFilter(),
+                              DocumentBaseName(state) + extension,
+                              [&extension](const Dialogs::Choice& choice) { return WithExtension(choice.path, extension); });
+    }
     if (path.isEmpty()) return {};
     if (!WriteFileReplacing(dialogs, path, WriteProject({state.doc, state.mapZoom}))) return {};
     state.projectPath = AbsolutePath(path).toStdString();

@@ -1,6 +1,7 @@
 #include "char_map_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenuBar>
 #include <QShortcut>
 #include <algorithm>
@@ -239,6 +240,8 @@ void OnKeyDown(AppState& state, Views& views, int key, Qt::KeyboardModifiers mod
         else
             TypeText(state, views, text);
     } else {
+        // A character the machine has no code for is heard, not lost silently.
+        if (!text.isEmpty() && text.front().isPrint()) QApplication::beep();
         return;
     }
     KeepTextCursorInView(state, views);
@@ -257,18 +260,22 @@ void SelectWholeMap(AppState& state, Views& views) {
 
 // The map window's own Select all, Cut, Copy and Paste keys; the main
 // window's act on glyphs.
-void AddMapShortcut(MapWindow& window, QKeySequence keys, std::function<void()> action) {
+void AddMapShortcut(MapWindow& window, QKeySequence keys, const char* name, std::function<void()> action) {
     auto* shortcut = new QShortcut(keys, &window);
+    shortcut->setWhatsThis(QString::fromLatin1(name));
     shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, shortcut, std::move(action));
 }
 
 void BindMapClipboardKeys(AppState& state, Views& views) {
     MapWindow& window = *views.mapWindow;
-    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_A), [&state, &views] { SelectWholeMap(state, views); });
-    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_C), [&state] { CopyMapCells(state); });
-    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_X), [&state, &views] { CutMapCells(state, views); });
-    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_V), [&state, &views] { PasteMapCells(state, views); });
+    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_A), "Select the whole map",
+                   [&state, &views] { SelectWholeMap(state, views); });
+    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_C), "Copy cells", [&state] { CopyMapCells(state); });
+    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_X), "Cut cells",
+                   [&state, &views] { CutMapCells(state, views); });
+    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_V), "Paste cells",
+                   [&state, &views] { PasteMapCells(state, views); });
 }
 
 // Sizes the window and its canvas for the visible map at the current zoom,
@@ -314,6 +321,13 @@ void SetMapZoom(AppState& state, Views& views, int zoom) {
             item->setChecked(shown == state.mapZoom);
     ShowMapWindow(state, views);
 }
+
+void StepMapZoom(AppState& state, Views& views, int step) {
+    const int zoom = state.mapZoom + step;
+    if (zoom >= kMinMapZoom && zoom <= kMaxMapZoom) SetMapZoom(state, views, zoom);
+}
+
+void ShowMap(AppState& state, Views& views) { ShowMapWindow(state, views); }
 
 void ConnectCharMap(AppState& state, Views& views) {
     Canvas* canvas = views.mapWindow->canvas;

@@ -27,6 +27,13 @@ static_assert(kZoomCommands.size() == kMaxMapZoom - kMinMapZoom + 1);
 // mark moves to the zoom's item.
 void SetMapZoom(AppState& state, Views& views, int zoom);
 
+// The next zoom up or down (step +1 or -1); nothing beyond 1x and 4x.
+void StepMapZoom(AppState& state, Views& views, int step);
+
+// "Show map": the map window shown and active again as it was, the map
+// unchanged.
+void ShowMap(AppState& state, Views& views);
+
 // Hands the map canvas's pointer and key events to this view: the left
 // button paints and places the text cursor, the middle button picks a
 // cell's code as the current character, and keys type at the text cursor.

@@ -43,7 +43,8 @@ enum class CommandId : int {
     // later, 180 pictures, 200 projects and the recent files (210 to 219 the list's
     // entries, newest first), 260 knowing the character set (usage,
     // compacting, comparing with a built-in set), 300 the map's colours, 340
-    // its sizes, 360 the exports of screens as their machines keep them. The
+    // its sizes, 360 the exports of screens as their machines keep them, 380
+    // the map window's keys beside its menu items and the Help menu. The
     // Export items' numbers are in the format table (formats/font_format.cpp),
     // which decides what the items write (ui/export_items.h).
     Undo = 100,
@@ -124,6 +125,11 @@ enum class CommandId : int {
     ExportMapColoursAssembler = 362,
     ExportPcTextMemory = 363,
     ExportSpectrumScreen = 364,
+    ShowMap = 380,
+    MapZoomIn = 381,
+    MapZoomOut = 382,
+    KeysAndMouse = 383,
+    AboutTilbex = 384,
 };
 
 // The fixed numbers of the controls; all belong to the main window except

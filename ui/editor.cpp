@@ -1,6 +1,8 @@
 #include "editor.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 
 #include "canvas.h"
 #include "char_map_view.h"
+#include "clipboard.h"
 #include "charset_view.h"
 #include "file_commands.h"
 #include "font_file.h"
@@ -39,6 +42,7 @@ void CentreOnScreen(QWidget& window) {
 // while the map window is.
 void AddShortcut(AppState& state, Views& views, const char* keys, CommandId command) {
     auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), views.mainWindow);
+    shortcut->setWhatsThis(QString::fromUtf8(MenuItemName(command)));
     shortcut->setContext(Qt::WindowShortcut);
     shortcut->setAutoRepeat(true);
     QObject::connect(shortcut, &QShortcut::activated, shortcut,
@@ -56,21 +60,76 @@ void BindHistoryKeys(QAction& undo, QAction& redo) {
     for (QAction* item : {&undo, &redo}) item->setShortcutContext(Qt::ApplicationShortcut);
 }
 
-// Cut, Copy and Paste act on glyphs from the main window. Only the Ctrl
-// keys: Shift+Ins and Shift+Del, which the platform's standard paste and cut
-// also know, stay the character set view's Insert and Delete.
-void BindClipboardKeys(const QMenuBar& bar) {
-    const std::pair<CommandId, QKeySequence> keys[] = {
-        {CommandId::Cut, QKeySequence(Qt::CTRL | Qt::Key_X)},
-        {CommandId::Copy, QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {CommandId::Paste, QKeySequence(Qt::CTRL | Qt::Key_V)},
+// Cut, Copy and Paste keys act on glyphs from the main window (the map
+// window has its own); the items show the keys, and chosen from the menu
+// they follow the window the user worked in last. Only the Ctrl keys:
+// Shift+Ins and Shift+Del, which the platform's standard paste and cut also
+// know, stay the character set view's Insert and Delete.
+void BindClipboardKeys(AppState& state, Views& views) {
+    const std::tuple<std::function<void()>, QKeySequence, const char*> keys[] = {
+        {[&state, &views] { CutCommand(state, views); }, QKeySequence(Qt::CTRL | Qt::Key_X), "Cut glyphs"},
+        {[&state, &views] { CopyCommand(state, views); }, QKeySequence(Qt::CTRL | Qt::Key_C), "Copy glyphs"},
+        {[&state, &views] { PasteCommand(state, views); }, QKeySequence(Qt::CTRL | Qt::Key_V), "Paste glyphs"},
     };
-    for (const auto& [command, key] : keys) {
-        QAction* item = FindMenuAction(bar, command);
-        item->setShortcut(key);
-        item->setShortcutContext(Qt::WindowShortcut);
+    for (const auto& [command, key, name] : keys) {
+        auto* shortcut = new QShortcut(key, views.mainWindow);
+        shortcut->setWhatsThis(QString::fromLatin1(name));
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, shortcut, command);
     }
 }
+
+// Keys of the items added to the menus: the zoom and Show map reach the map
+// window from both windows, and Ctrl+Q quits from either.
+void BindDesktopKeys(AppState& state, Views& views) {
+    const QMenuBar& bar = *views.mainWindow->menuBar();
+    const std::pair<CommandId, QKeySequence> items[] = {
+        {CommandId::ShowMap, QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {CommandId::MapZoom1x, QKeySequence(Qt::CTRL | Qt::Key_0)},
+    };
+    for (const auto& [command, key] : items) {
+        QAction* item = FindMenuAction(bar, command);
+        item->setShortcut(key);
+        item->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    // Ctrl+= is Ctrl++ without Shift on most keyboards.
+    const std::tuple<CommandId, QKeySequence, const char*> keys[] = {
+        {CommandId::MapZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus), "Zoom the map in"},
+        {CommandId::MapZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal), "Zoom the map in"},
+        {CommandId::MapZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus), "Zoom the map out"},
+        {CommandId::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), "Quit"},
+    };
+    for (const auto& [command, key, name] : keys) {
+        auto* shortcut = new QShortcut(key, views.mainWindow);
+        shortcut->setWhatsThis(QString::fromLatin1(name));
+        shortcut->setContext(Qt::ApplicationShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, shortcut,
+                         [&state, &views, command] { RunCommand(state, views, command); });
+    }
+}
+
+// Which window the user worked in last: a click or a key in the map window
+// makes the Edit menu act on map cells, one in the main window (its menu bar
+// and menus aside, which are how the Edit menu itself is reached) on glyphs.
+class LastWorkedWindow : public QObject {
+public:
+    LastWorkedWindow(QObject* parent, Views& views) : QObject(parent), views_(views) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || qobject_cast<QMenuBar*>(widget) || qobject_cast<QMenu*>(widget)) return false;
+        const QWidget* window = widget->window();
+        if (window == views_.mapWindow) views_.mapWorkedLast = true;
+        if (window == views_.mainWindow) views_.mapWorkedLast = false;
+        return false;
+    }
+
+private:
+    Views& views_;
+};
 
 // A text field claims the undo and redo keys for its own typing. The row
 // values field's typing is never read, so the keys go on to the actions and
@@ -124,8 +183,9 @@ void BuildMenuAndShortcuts(AppState& state, Views& views) {
     AddShortcut(state, views, "Ctrl+I", CommandId::Invert);
     AddShortcut(state, views, "Ctrl+O", CommandId::Open);
     BindHistoryKeys(*views.undoItem, *views.redoItem);
-    BindClipboardKeys(bar);
+    BindClipboardKeys(state, views);
     BindProjectKeys(bar);
+    BindDesktopKeys(state, views);
     QPlainTextEdit* field = views.mainWindow->rowValuesField;
     field->installEventFilter(new HistoryKeysToWindow(field, *views.undoItem, *views.redoItem));
 }
@@ -163,8 +223,10 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
     // 0; a project argument opens once the map window exists.
     ClearTable(state.doc.glyphs);
     const bool projectArgument = arguments.size() == 1 && IsProjectFile(arguments.front());
-    if (arguments.size() == 1 && !projectArgument && LoadFontFile(state, dialogs, arguments.front()))
+    if (arguments.size() == 1 && !projectArgument && LoadFontFile(state, dialogs, arguments.front())) {
         RememberRecentFile(arguments.front(), QString::fromLatin1(kRecentRawFont));
+        state.lastFontPath = arguments.front().toStdString();
+    }
 
     views.overviewImage = QImage(256, 256, QImage::Format_RGB32);
     RenderOverview(state, views);
@@ -178,7 +240,7 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
     InitMapPattern(state.doc.map);
 
     // Hidden until a map size is chosen; first drawn by the next redraw.
-    editor->mapWindow = std::make_unique<MapWindow>();
+    editor->mapWindow = std::make_unique<MapWindow>(views.mainWindow);
     views.mapWindow = editor->mapWindow.get();
     PlaceMapWindow(views);
     state.mapAvailable = true;
@@ -190,6 +252,8 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
     ConnectRecentFilesMenu(views);
     if (projectArgument) OpenProjectAtStart(state, views, arguments.front());
 
+    views.mainWindow->mayClose = [&state, &views] { return MayDiscardProject(state, views); };
+    qApp->installEventFilter(new LastWorkedWindow(views.mainWindow, views));
     views.mainWindow->charsetCanvas->setFocus();
     return editor;
 }

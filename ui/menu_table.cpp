@@ -1,6 +1,7 @@
 #include "menu_table.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <array>
@@ -77,10 +78,10 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
             Separator(2),
             Item(2, "Fill map with current char", CommandId::FillMap),
             Separator(2),
-            Item(2, "Zoom 1x", CommandId::MapZoom1x, Check::Checked),
-            Item(2, "Zoom 2x", CommandId::MapZoom2x, Check::Unchecked),
-            Item(2, "Zoom 3x", CommandId::MapZoom3x, Check::Unchecked),
-            Item(2, "Zoom 4x", CommandId::MapZoom4x, Check::Unchecked),
+            Item(2, "Zoom 1x", CommandId::MapZoom1x, Check::RadioChosen),
+            Item(2, "Zoom 2x", CommandId::MapZoom2x, Check::Radio),
+            Item(2, "Zoom 3x", CommandId::MapZoom3x, Check::Radio),
+            Item(2, "Zoom 4x", CommandId::MapZoom4x, Check::Radio),
             Separator(2),
             Item(2, "Size...", CommandId::MapSizeAsked),
             Item(2, "C64 40x25", CommandId::MapC64Screen),
@@ -123,6 +124,8 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
             Item(2, "Bright", CommandId::BrightColour, Check::Unchecked),
             Item(2, "Flash", CommandId::FlashColour, Check::Unchecked),
             Item(2, "Paint colour only", CommandId::PaintColourOnly, Check::Unchecked),
+            Separator(2),
+            Item(2, "Show map", CommandId::ShowMap),
         Menu(1, "Charset"),
             Item(2, "IBM PC CGA", CommandId::CharsetIbmPcCga),
             Item(2, "IBM PC 866", CommandId::CharsetIbmPc866),
@@ -167,6 +170,9 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
             Separator(2),
             Item(2, "Nothing", CommandId::CompareNothing, Check::Checked),
         Item(1, "Revert to built-in", CommandId::RevertToBuiltIn),
+    Menu(0, "Help"),
+        Item(1, "Keys and mouse", CommandId::KeysAndMouse),
+        Item(1, "About tilbex", CommandId::AboutTilbex),
 });
 // clang-format on
 
@@ -202,10 +208,13 @@ std::string_view MenuItemName(CommandId command) {
 void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run) {
     // open[d] is the menu that entries of depth d + 1 go into.
     std::vector<QMenu*> open;
+    QActionGroup* radios = nullptr;  // the group the next radio item joins
     for (const MenuEntry& entry : kMenuTable) {
         open.resize(entry.depth);
         QMenu* parent = entry.depth == 0 ? nullptr : open.back();
         const QString text = QString::fromUtf8(entry.text);
+        const bool radio = entry.check == Check::Radio || entry.check == Check::RadioChosen;
+        if (!radio) radios = nullptr;
         switch (entry.kind) {
             case Kind::Menu:
                 open.push_back(parent ? parent->addMenu(text) : bar.addMenu(text));
@@ -216,7 +225,11 @@ void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run) {
             case Kind::Item: {
                 QAction* action = AddItem(*parent, text, *entry.command, run);
                 action->setCheckable(entry.check != Check::None);
-                action->setChecked(entry.check == Check::Checked);
+                action->setChecked(entry.check == Check::Checked || entry.check == Check::RadioChosen);
+                if (radio) {
+                    if (!radios) radios = new QActionGroup(parent);
+                    radios->addAction(action);
+                }
                 break;
             }
             case Kind::ExportItems:

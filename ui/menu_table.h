@@ -22,7 +22,9 @@ struct CharsetPreset;
 // with a separator between the glyph and the map items.
 struct MenuEntry {
     enum class Kind { Menu, Item, Separator, ExportItems };
-    enum class Check { None, Unchecked, Checked };
+    // Radio items next to each other in a menu are one group: choosing one
+    // unchecks the others.
+    enum class Check { None, Unchecked, Checked, Radio, RadioChosen };
 
     Kind kind;
     int depth;

@@ -11,11 +11,15 @@ namespace tilbex {
 class QtDialogs : public Dialogs {
 public:
     void ShowMessage(const QString& title, const QString& text) override;
+    void ShowNotice(Notice kind, const QString& title, const QString& text) override;
     Choice AskOpenPath(const QString& title, const QString& folder, const QString& filters,
                        int selectedFilter) override;
     Choice AskSavePath(const QString& title, const QString& folder, const QString& filters,
                        int selectedFilter) override;
     std::optional<QSize> AskMapSize(QSize current, int limit) override;
+    Choice AskSaveAs(const SaveRequest& request) override;
+    bool AskReplace(const QString& title, const QString& path) override;
+    SaveAnswer AskSaveChanges(const QString& text) override;
 };
 
 // "Font (*.fnt)|*.fnt|Map|*.map;*.scr" → {"Font (*.fnt)", "Map (*.map *.scr)"}:

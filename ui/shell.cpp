@@ -13,9 +13,12 @@
 #include "export_command.h"
 #include "file_commands.h"
 #include "format_file.h"
+#include "help_window.h"
 #include "last_directory.h"
 #include "main_window.h"
+#include "map_clipboard.h"
 #include "map_colours_menu.h"
+#include "map_window.h"
 #include "map_file.h"
 #include "menu_table.h"
 #include "paint_colour.h"
@@ -234,6 +237,15 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
         case CommandId::MapZoom4x:
             ChooseMapZoom(state, views, command);
             break;
+        case CommandId::ShowMap:
+            ShowMap(state, views);
+            break;
+        case CommandId::MapZoomIn:
+            StepMapZoom(state, views, 1);
+            break;
+        case CommandId::MapZoomOut:
+            StepMapZoom(state, views, -1);
+            break;
         case CommandId::FillMap:
             views.textCursorShown = false;
             PerformEdit(state, views, MenuItemName(command), EditReach::MapCells, [](AppState& s) {
@@ -302,13 +314,13 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             ChooseColourCommand(state, views, command);
             break;
         case CommandId::Cut:
-            CutCommand(state, views);
+            views.mapWorkedLast ? CutMapCells(state, views) : CutCommand(state, views);
             break;
         case CommandId::Copy:
-            CopyCommand(state, views);
+            views.mapWorkedLast ? CopyMapCells(state) : CopyCommand(state, views);
             break;
         case CommandId::Paste:
-            PasteCommand(state, views);
+            views.mapWorkedLast ? PasteMapCells(state, views) : PasteCommand(state, views);
             break;
         case CommandId::ShowUsage:
             ToggleUsage(state, views);
@@ -353,6 +365,12 @@ void RunCommand(AppState& state, Views& views, CommandId command) {
             break;
         case CommandId::ImportPicture:
             ImportPictureCommand(state, views);
+            break;
+        case CommandId::KeysAndMouse:
+            ShowKeysAndMouse(*views.mainWindow, *views.mainWindow->menuBar(), *views.mapWindow);
+            break;
+        case CommandId::AboutTilbex:
+            ShowAbout(*views.mainWindow);
             break;
     }
 }

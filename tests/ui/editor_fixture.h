@@ -50,6 +50,13 @@ struct EditorFixture {
     }
 };
 
+// The window is the application's active window. QWindow::isActive, which
+// QTest::qWaitForWindowActive reads, holds for the main window while its
+// map window is the active one too.
+inline bool WaitUntilActive(QWidget* window) {
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kWhite = qRgb(255, 255, 255);
 constexpr QRgb kMarker = qRgb(0, 255, 127);

@@ -191,7 +191,7 @@ private slots:
                 TypeKeys(window, QStringLiteral("<Right>"));
                 f_->choose(CommandId(command));
             }
-            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QVERIFY(WaitUntilActive(&window));
             for (int y = 0; y < content.height() / 8; ++y)
                 for (int x = 0; x < content.width() / 8; ++x) QVERIFY(CellShowsGlyph(*f_, x, y, x + y));
         }
@@ -377,7 +377,7 @@ private slots:
         f_->choose(CommandId::MapAtariC64);
         Click(f_->mapCanvas(), CellPos(2, 2));
         TypeKeys(f_->mapWindow(), QStringLiteral("HELLO<BS><BS>"));
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         QTest::keyClick(&f_->mapWindow(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f_->views().undoItem->text(), QStringLiteral("Undo Typing\tCtrl+Z"));
         QCOMPARE(CellAt(f_->state.doc.map, 5, 2), int('L'));
@@ -454,17 +454,17 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QPoint, framed);
         f_->choose(CommandId::MapZx);
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         QVERIFY(CellShowsGlyph(*f_, 0, 0, 0));
         Click(f_->charsetCanvas(), CellCentre(1, 4));
         Click(f_->mapCanvas(), CellPos(3, 2));
         QVERIFY(CellShowsGlyph(*f_, 3, 2, 65));
         TypeKeys(f_->mapWindow(), keys);
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         const int code = CellAt(f_->state.doc.map, framed.x(), framed.y());
         QVERIFY(CellShowsGlyph(*f_, framed.x(), framed.y(), code, 1, Frame::TextCursor));
         f_->mainWindow().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mainWindow()));
+        QVERIFY(WaitUntilActive(&f_->mainWindow()));
         QVERIFY(CellShowsGlyph(*f_, framed.x(), framed.y(), code));
     }
 
@@ -481,7 +481,7 @@ private slots:
         f_->choose(CommandId::MapZx);
         Click(f_->mapCanvas(), CellPos(3, 2));
         TypeKeys(f_->mapWindow(), QStringLiteral("<Down>"));
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         QVERIFY(CellShowsGlyph(*f_, 3, 3, 6, 1, Frame::TextCursor));
         if (action == "paint") {
             Click(f_->mapCanvas(), CellPos(5, 5));
@@ -495,7 +495,7 @@ private slots:
             f_->dialogs.AnswerWith(map, 1);
             f_->choose(CommandId::Open);
         }
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 32; ++x) QVERIFY(CellShowsGlyph(*f_, x, y, CellAt(f_->state.doc.map, x, y) & 255));
     }
@@ -561,7 +561,7 @@ private slots:
         // Typing follows the text cursor, whose frame is one screen pixel wide.
         TypeKeys(window, QStringLiteral("<End>B"));
         QCOMPARE(CellAt(f_->state.doc.map, lastX, 2), 66);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(WaitUntilActive(&window));
         QVERIFY(CellShowsGlyph(*f_, 0, 3, 3, zoom, Frame::TextCursor));
         // Back at 1x the window is as the size alone makes it.
         f_->choose(zoomCommand(1));
@@ -597,7 +597,7 @@ private slots:
         f_->choose(CommandId::MapAtariC64);
         Click(f_->mapCanvas(), CellPos(2, 6));
         TypeKeys(f_->mapWindow(), QStringLiteral("<Ins>AB"));
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         const CharMapGrid& map = f_->state.doc.map;
         QCOMPARE(CellAt(map, 2, 6), 65);
         QCOMPARE(CellAt(map, 3, 6), 66);
@@ -632,7 +632,7 @@ private slots:
         QFETCH(QString, ending);
         f_->choose(CommandId::MapAtariC64);
         Click(f_->mapCanvas(), CellPos(5, 4));
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         TypeKeys(f_->mapWindow(), QStringLiteral("<S-Right><S-Right><S-Down>"));
         QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), QPoint(7, 5));
         QString mismatch = MapOverlayMismatch(*f_, QRect(5, 4, 3, 2), QRect(7, 5, 1, 1));
@@ -654,7 +654,7 @@ private slots:
             TypeKeys(f_->mapWindow(), ending);
             if (ending == "<Left>") cursor = QRect(39, 2, 1, 1);
         }
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         QVERIFY(!f_->state.mapSelectionAnchor);
         mismatch = MapOverlayMismatch(*f_, QRect(), cursor);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
@@ -875,7 +875,7 @@ private slots:
                     SetCellColour(map, 10 + x, 20 + y, {std::uint8_t((x + 2 * y) % 16), 0, false, false});
             }
         const CellBlock copied = CopyCells(map, {10, 20, 200, 100});
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         f_->state.mapCursor = {209, 119};
         f_->state.mapSelectionAnchor = MapTextCursor{10, 20};
         TypeKeys(f_->mapWindow(), QStringLiteral("<C-C>"));
@@ -899,7 +899,7 @@ private slots:
     // Ctrl+A spans the visible map with the cursor at its first cell.
     void selectAllTakesTheVisibleMap() {
         f_->choose(CommandId::MapZx);
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         TypeKeys(f_->mapWindow(), QStringLiteral("<C-A><C-C>"));
         const QString mismatch = MapOverlayMismatch(*f_, QRect(0, 0, 32, 24), QRect(0, 0, 1, 1));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
@@ -915,7 +915,7 @@ private slots:
         TypeKeys(f_->mapWindow(), QStringLiteral("<C-A><C-C>"));
         QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(kCellsMimeType));
         f_->mainWindow().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mainWindow()));
+        QVERIFY(WaitUntilActive(&f_->mainWindow()));
         QTest::keyClick(&f_->charsetCanvas(), Qt::Key_C, Qt::ControlModifier);
         QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(kGlyphsMimeType));
         QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat(kCellsMimeType));

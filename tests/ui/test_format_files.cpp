@@ -378,11 +378,16 @@ private slots:
         f_->dialogs.AnswerWith(Path(answer));
         f_->choose(CommandId(command));
         QCOMPARE(f_->dialogs.requests.last().filters, FormatFilter(format));
-        QCOMPARE(f_->dialogs.requests.last().title, QStringLiteral("Please choose file to save"));
+        QCOMPARE(f_->dialogs.requests.last().title.toLower(), QStringLiteral("export ") + QString::fromUtf8(format.name).toLower());
         QVERIFY(f_->dialogs.messages.isEmpty());
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{written});
         QCOMPARE(ReadBytes(Path(written)), ToBytes(WriteFont(format, f_->state.doc.glyphs, options)));
-        QCOMPARE(LastDirectory(f_->state), dir_.path() + QLatin1Char('/'));
+        // The export's dialog keeps its own folder; the font and map dialogs
+        // keep the remembered one.
+        const QString started = LastDirectory(f_->state);
+        f_->choose(CommandId(command));
+        QCOMPARE(f_->dialogs.requests.last().folder, dir_.path() + QLatin1Char('/'));
+        QCOMPARE(LastDirectory(f_->state), started);
     }
 
     // The C64 file: the load address $3000 little-endian, then the glyphs.

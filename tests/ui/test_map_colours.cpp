@@ -113,7 +113,7 @@ private slots:
         f_->choose(CommandId::MapC64Screen);
         QCOMPARE(QSize(f_->state.doc.map.cols, f_->state.doc.map.rows), QSize(40, 25));
         MapWindow& window = f_->mapWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(WaitUntilActive(&window));
         f_->choose(CommandId::InkColour2);
         QVERIFY(Item(*f_, CommandId::InkColour2).isChecked());
         QTest::mouseClick(&f_->mapCanvas(), Qt::LeftButton, {}, CellPos(1, 1));
@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(f_->dialogs.mapSizeRequests, QList<QSize>{QSize(40, 24)});
         QCOMPARE(QSize(f_->state.doc.map.cols, f_->state.doc.map.rows), QSize(200, 100));
         MapWindow& window = f_->mapWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(WaitUntilActive(&window));
         // The window moved, as far as needed, to lie on the screen.
         QVERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
         QCOMPARE(f_->mapCanvas().size(), QSize(3200, 1600));
@@ -245,7 +245,7 @@ private slots:
         f_->choose(CommandId::CharsetC64Caps);
         f_->choose(CommandId::MapC64Screen);
         MapWindow& window = f_->mapWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(WaitUntilActive(&window));
         f_->choose(CommandId::InkColour2);
         QTest::mouseClick(&f_->mapCanvas(), Qt::LeftButton, {}, CellPos(1, 1));
         Key(window, Qt::Key_4, Qt::ControlModifier);
@@ -310,7 +310,7 @@ private slots:
         SetCellColour(f_->state.doc.map, 0, 0, painted);
         const QString path = dir_.filePath(QStringLiteral("screen"));
         f_->dialogs.AnswerWith(path);
-        ExportScreenDump(f_->state, f_->dialogs, ScreenDump(dump));
+        ExportScreenDump(f_->state, f_->dialogs, ScreenDump(dump), QStringLiteral("Export"));
         const QByteArray bytes = ReadAll(path + QStringLiteral(".bin"));
         const qsizetype cell = paintedBytes.size();
         QCOMPARE(bytes.size(), 32 * 24 * cell);

@@ -80,7 +80,7 @@ private slots:
         Release(f_->glyphCanvas(), Qt::LeftButton, QPoint(8, 8));
         f_->choose(CommandId::MapZx);
         f_->choose(CommandId::MapZoom3x);
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         QTest::keyClicks(&f_->mapWindow(), QStringLiteral("HELLO"));
         const Document saved = f_->state.doc;
         QCOMPARE(CellAt(saved.map, 0, 0), 8);  // "H" as a C64 screen code
@@ -112,7 +112,7 @@ private slots:
         // Typing goes on in the C64's codes, and Ctrl+S saves where the run
         // started.
         next.mapWindow().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&next.mapWindow()));
+        QVERIFY(WaitUntilActive(&next.mapWindow()));
         QTest::keyClicks(&next.mapWindow(), QStringLiteral("A"));
         QCOMPARE(CellAt(next.state.doc.map, 0, 0), 1);
         QTest::keyClick(&next.mapWindow(), Qt::Key_S, Qt::ControlModifier);

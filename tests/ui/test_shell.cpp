@@ -111,6 +111,8 @@ const QStringList kExpectedMenu{
     "Char/Map/Bright #332 [ ]",
     "Char/Map/Flash #333 [ ]",
     "Char/Map/Paint colour only #334 [ ]",
+    "Char/Map/—",
+    "Char/Map/Show map #380",
     "Char/Charset/",
     "Char/Charset/IBM PC CGA #23",
     "Char/Charset/IBM PC 866 #26",
@@ -155,6 +157,9 @@ const QStringList kExpectedMenu{
     "Char/Compare with/—",
     "Char/Compare with/Nothing #263 [x]",
     "Char/Revert to built-in #262",
+    "Help/",
+    "Help/Keys and mouse #383",
+    "Help/About tilbex #384",
 };
 
 QMenu* SubMenu(const QList<QAction*>& actions, const QString& text) {
@@ -282,10 +287,10 @@ private slots:
     void menuMatchesItsTable() {
         QCOMPARE(MenuLines(f_->mainWindow()), kExpectedMenu);
         // The hints after the tab bind no key: the window's shortcuts do,
-        // but for the Edit menu's items and the project saves, whose actions
-        // carry their keys.
-        const QList<CommandId> edit{CommandId::Undo,  CommandId::Redo,        CommandId::Cut,          CommandId::Copy,
-                                    CommandId::Paste, CommandId::SaveProject, CommandId::SaveProjectAs};
+        // but for Undo, Redo, the project saves, Show map and Zoom 1x, whose
+        // actions carry their keys.
+        const QList<CommandId> edit{CommandId::Undo,          CommandId::Redo,    CommandId::SaveProject,
+                                    CommandId::SaveProjectAs, CommandId::ShowMap, CommandId::MapZoom1x};
         for (const QAction* action : f_->mainWindow().menuBar()->findChildren<QAction*>())
             if (!action->data().isValid() || !edit.contains(CommandId(action->data().toInt())))
                 QVERIFY(action->shortcut().isEmpty());
@@ -326,7 +331,7 @@ private slots:
         QFETCH(int, focus);
         MainWindow& window = f_->mainWindow();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(WaitUntilActive(&window));
         QWidget* control = window.control(ControlId(focus));
         control->setFocus();
         QCOMPARE(QApplication::focusWidget(), control);
@@ -348,7 +353,7 @@ private slots:
 
     void shortcutsSleepWhileTheMapWindowIsActive() {
         f_->choose(CommandId::MapZx);
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         QTest::keyClick(&f_->mapWindow(), Qt::Key_I, Qt::ControlModifier);
         QTest::keyClick(&f_->mapWindow(), Qt::Key_O, Qt::ControlModifier);
         QVERIFY(!CurrentGlyphInverted());
