@@ -121,23 +121,52 @@ void ChooseColourCommand(AppState& state, Views& views, CommandId command) {
 
 }  // namespace
 
+namespace {
+
+// "All files tilbex reads (*.fnt *.map ... *.tilbex)|*.fnt;*.map;...": the
+// patterns of every filter in filters.
+QString AllReadFilter(const QString& filters) {
+    const QStringList parts = filters.split(QLatin1Char('|'));
+    QStringList patterns;
+    for (qsizetype i = 1; i < parts.size(); i += 2) patterns += parts[i].split(QLatin1Char(';'));
+    return QStringLiteral("All files tilbex reads (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")|") +
+           patterns.join(QLatin1Char(';'));
+}
+
+void OpenMapFile(AppState& state, Views& views, const QString& path) {
+    views.textCursorShown = false;
+    PerformEdit(state, views, "Open map", EditReach::MapCells,
+                [&](AppState& s) { return LoadMapFile(s, *views.dialogs, path); });
+}
+
+// A file chosen under the "All files" filters opens as what its contents
+// say: a project, a font of a known format, else a raw font; a raw map
+// says nothing of itself, so its .map name tells it.
+void OpenByContents(AppState& state, Views& views, const QString& path) {
+    if (IsProjectFile(path)) return OpenProject(state, views, path);
+    if (path.endsWith(QLatin1String(".map"), Qt::CaseInsensitive)) return OpenMapFile(state, views, path);
+    OpenFontFile(state, views, path, QString::fromLatin1(kRecentByContents));
+}
+
+}  // namespace
+
 void OpenCommand(AppState& state, Views& views) {
-    // The other formats' filters follow the font and map filters, and the
-    // project filter comes last.
+    // The other formats' filters follow the font and map filters, then the
+    // project filter, and the two of all files last.
     const std::vector<const FontFormat*> formats = OpenFormats();
     QString filters = QStringLiteral("Font (*.fnt)|*.fnt|Character map (*.map)|*.map");
     for (const FontFormat* format : formats) filters += QLatin1Char('|') + FormatFilter(*format);
     filters += QLatin1Char('|') + ProjectFilter();
+    filters += QLatin1Char('|') + AllReadFilter(filters) + QStringLiteral("|All files (*)|*");
     const Dialogs::Choice choice =
         views.dialogs->AskOpenPath(QStringLiteral("Please choose file to load"), LastDirectory(state), filters, 0);
     if (choice.path.isEmpty()) return;
     SetLastDirectory(state, DirectoryPart(choice.path));
-    Dialogs& dialogs = *views.dialogs;
     const int projectFilter = 2 + int(formats.size());
     if (choice.filter == 1) {
-        views.textCursorShown = false;
-        PerformEdit(state, views, "Open map", EditReach::MapCells,
-                    [&](AppState& s) { return LoadMapFile(s, dialogs, choice.path); });
+        OpenMapFile(state, views, choice.path);
+    } else if (choice.filter > projectFilter) {
+        OpenByContents(state, views, choice.path);
     } else if (choice.filter == projectFilter || (choice.filter == 0 && IsProjectFile(choice.path))) {
         // A project chosen under the font filter opens as the project it
         // is, not as 2048 bytes of its text taken for glyphs.

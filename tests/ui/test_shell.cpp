@@ -11,6 +11,7 @@
 
 #include "editor_fixture.h"
 #include "file_fixtures.h"
+#include "format_file.h"
 #include "last_directory.h"
 #include "redraw.h"
 #include "shell.h"
@@ -370,7 +371,12 @@ private slots:
                                                               "BDF font (*.bdf)|*.bdf|PNG sheet (*.png)|*.png|"
                                                               "C64 font with load address (*.64c *.prg)|*.64c;*.prg|"
                                                               "PCF font (*.pcf *.pcf.gz)|*.pcf;*.pcf.gz|"
-                                                              "tilbex project (*.tilbex)|*.tilbex"),
+                                                              "tilbex project (*.tilbex)|*.tilbex|"
+                                                              "All files tilbex reads (*.fnt *.map *.psf *.psfu "
+                                                              "*.psf.gz *.psfu.gz *.bdf *.png *.64c *.prg *.pcf "
+                                                              "*.pcf.gz *.tilbex)|*.fnt;*.map;*.psf;*.psfu;*.psf.gz;"
+                                                              "*.psfu.gz;*.bdf;*.png;*.64c;*.prg;*.pcf;*.pcf.gz;"
+                                                              "*.tilbex|All files (*)|*"),
                                                0};
         QCOMPARE(f_->dialogs.requests, QList<ScriptedDialogs::Request>{request});
         QCOMPARE(LastDirectory(f_->state), QDir::currentPath() + QLatin1Char('/'));
@@ -381,6 +387,7 @@ private slots:
         QTest::addColumn<int>("filter");
         QTest::newRow("map name, font filter") << 0;
         QTest::newRow("map name, map filter") << 1;
+        QTest::newRow("map name, all files") << 2 + int(OpenFormats().size()) + 2;
     }
     void openLoadsByTheChosenFilter() {
         QFETCH(int, filter);
