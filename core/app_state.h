@@ -10,6 +10,7 @@
 #include "glyph_table.h"
 #include "map_text_cursor.h"
 #include "paint_colour.h"
+#include "picture_conversion.h"
 #include "tilbex_version.h"
 
 namespace tilbex {
@@ -56,6 +57,9 @@ struct AppState {
     // built-in set's; none while nothing is compared.
     const CharsetPreset* comparedSet = nullptr;
     EditHistory history;
+    // What File > Import picture was last accepted with in this run: its way
+    // other than Exact, budget, set and machine; none before the first.
+    std::optional<PictureOptions> pictureChoices;
 };
 
 }  // namespace tilbex

@@ -1,10 +1,12 @@
 #include "picture_import.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressDialog>
@@ -70,7 +72,56 @@ PictureCells ConvertWithProgress(QWidget* parent, const QImage& image, const Pic
     });
 }
 
-PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidget* parent)
+namespace {
+
+QComboBox* Chooser(QComboBox* box, const CharsetPreset* chosen) {
+    box->setCurrentIndex(std::max(0, box->findData(QVariant::fromValue<const void*>(chosen))));
+    return box;
+}
+
+// "1234 wrong pixels (0.6 %), 128 glyphs, 64 × 50 cells".
+QString ResultLine(const PictureCells& cells, const QImage& picture) {
+    const double pixels = double(picture.width()) * picture.height();
+    return QStringLiteral("%1 wrong pixels (%2 %), %3 glyphs, %4 \u00d7 %5 cells")
+        .arg(cells.wrongPixels)
+        .arg(pixels > 0 ? 100.0 * double(cells.wrongPixels) / pixels : 0.0, 0, 'f', 1)
+        .arg(cells.glyphCount)
+        .arg(cells.cols)
+        .arg(cells.rows);
+}
+
+// Shown 1:1, or as large as fits the area with its proportions kept and
+// each pixel a sharp square.
+void ShowImage(QLabel& label, const QImage& image, bool actualSize, QSize area) {
+    if (image.isNull()) {
+        label.setPixmap(QPixmap());
+    } else {
+        const QSize size = actualSize ? image.size() : image.size().scaled(area, Qt::KeepAspectRatio);
+        label.setPixmap(QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    }
+    label.adjustSize();
+}
+
+QScrollArea* ScrollAreaFor(QWidget* parent, QLabel* label) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidget(label);
+    scroll->setAlignment(Qt::AlignCenter);
+    scroll->setMinimumSize(300, 220);
+    return scroll;
+}
+
+}  // namespace
+
+PictureOptions StartingPictureChoices(const AppState& state) {
+    PictureOptions start;
+    start.way = PictureWay::Budget;
+    start.budget = kMaxPictureBudget;
+    start.machine = state.doc.machine;
+    return state.pictureChoices.value_or(start);
+}
+
+PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, const PictureOptions& start,
+                                         QWidget* parent)
     : QDialog(parent), picture_(picture), zoom_(zoom) {
     setWindowTitle(kTitle);
     exact_ = new QRadioButton(QStringLiteral("Exact"), this);
@@ -78,9 +129,8 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidge
     onto_ = new QRadioButton(QStringLiteral("Onto a built-in set"), this);
     budgetCount_ = new QSpinBox(this);
     budgetCount_->setRange(1, kMaxPictureBudget);
-    budgetCount_->setValue(128);
+    budgetCount_->setValue(start.budget);
     budgetCount_->setSuffix(QStringLiteral(" glyphs"));
-    budgetCount_->setKeyboardTracking(false);
     set_ = new QComboBox(this);
     machine_ = new QComboBox(this);
     machine_->addItem(QStringLiteral("None"), QVariant::fromValue<const void*>(nullptr));
@@ -88,9 +138,13 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidge
         set_->addItem(name, QVariant::fromValue<const void*>(preset));
         machine_->addItem(name, QVariant::fromValue<const void*>(preset));
     }
+    Chooser(set_, start.set);
+    Chooser(machine_, start.machine);
     exact_->setChecked(true);
     palette_ = new QLabel(this);
+    source_ = new QLabel(this);
     preview_ = new QLabel(this);
+    actualSize_ = new QCheckBox(QStringLiteral("1:1"), this);
     count_ = new QLabel(this);
     count_->setWordWrap(true);
     exact_->setObjectName(QStringLiteral("pictureExact"));
@@ -99,7 +153,9 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidge
     budgetCount_->setObjectName(QStringLiteral("pictureBudgetCount"));
     set_->setObjectName(QStringLiteral("pictureSet"));
     machine_->setObjectName(QStringLiteral("pictureMachine"));
+    source_->setObjectName(QStringLiteral("pictureSource"));
     preview_->setObjectName(QStringLiteral("picturePreview"));
+    actualSize_->setObjectName(QStringLiteral("pictureActualSize"));
     count_->setObjectName(QStringLiteral("pictureCount"));
 
     auto* way = new QGridLayout;
@@ -112,18 +168,20 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidge
     form->addRow(QStringLiteral("Way:"), way);
     form->addRow(QStringLiteral("Machine:"), machine_);
     form->addRow(QStringLiteral("Palette:"), palette_);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(preview_);
-    scroll->setMinimumSize(340, 220);
+    auto* pictures = new QHBoxLayout;
+    pictures->addWidget(ScrollAreaFor(this, source_), 1);
+    pictures->addWidget(ScrollAreaFor(this, preview_), 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(scroll, 1);
+    layout->addLayout(pictures, 1);
+    layout->addWidget(actualSize_);
     layout->addWidget(count_);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(actualSize_, &QCheckBox::toggled, this, [this] { ShowPictures(); });
 
     for (QRadioButton* button : {exact_, budget_, onto_})
         connect(button, &QRadioButton::toggled, this, [this](bool on) {
@@ -132,14 +190,20 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidge
     connect(budgetCount_, &QSpinBox::valueChanged, this, [this] {
         if (budget_->isChecked()) Convert();
     });
+    // Choosing a set is choosing to convert onto it.
     connect(set_, &QComboBox::currentIndexChanged, this, [this] {
-        if (onto_->isChecked()) Convert();
+        if (onto_->isChecked())
+            Convert();
+        else
+            onto_->setChecked(true);
     });
     connect(machine_, &QComboBox::currentIndexChanged, this, [this] {
         if (!onto_->isChecked()) Convert();
     });
-    resize(720, 560);
+    resize(860, 600);
     Convert();
+    // A picture of more than 256 different cells cannot be exact.
+    if (!result_) (start.way == PictureWay::Onto ? onto_ : budget_)->setChecked(true);
 }
 
 PictureOptions PictureImportDialog::Options() const {
@@ -157,20 +221,37 @@ void PictureImportDialog::ShowPalette() {
     palette_->setPixmap(PaletteStrip(CellPalette(options.machine)));
 }
 
+void PictureImportDialog::ShowPictures() {
+    const QSize area = source_->parentWidget()->size();
+    ShowImage(*source_, picture_, actualSize_->isChecked(), area);
+    ShowImage(*preview_, previewImage_, actualSize_->isChecked(), area);
+}
+
+void PictureImportDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    ShowPictures();
+}
+
 void PictureImportDialog::Convert() {
     ShowPalette();
-    const PictureCells cells = ConvertWithProgress(this, picture_, Options());
+    const PictureOptions options = Options();
+    const PictureCells cells = ConvertWithProgress(this, picture_, options);
     const QString refusal = PictureRefusal(cells);
+    if (cells.outcome == PictureOutcome::Cancelled) {
+        count_->setText(refusal);
+        return;
+    }
     if (refusal.isEmpty()) {
         result_ = cells;
-        preview_->setPixmap(QPixmap::fromImage(DrawPictureCells(cells, zoom_)));
-        count_->setText(PictureSummary(cells));
+        resultOptions_ = options;
+        previewImage_ = DrawPictureCells(cells, zoom_);
+        count_->setText(ResultLine(cells, picture_));
     } else {
         result_.reset();
-        preview_->setPixmap(QPixmap());
+        previewImage_ = QImage();
         count_->setText(refusal);
     }
-    preview_->adjustSize();
+    ShowPictures();
     ok_->setEnabled(result_.has_value());
 }
 
@@ -186,10 +267,19 @@ void ImportPictureCommand(AppState& state, Views& views) {
         dialogs.ShowMessage(kTitle, file.error + QLatin1Char('\n') + choice.path);
         return;
     }
-    PictureImportDialog dialog(file.image, state.mapZoom, QApplication::activeWindow());
+    PictureImportDialog dialog(file.image, state.mapZoom, StartingPictureChoices(state), QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted || !dialog.Result()) return;
     const PictureCells& result = *dialog.Result();
-    const CharsetPreset* set = dialog.Options().set;
+    const PictureOptions used = dialog.ResultOptions();
+    // The way remembered is the last one other than Exact, which each
+    // picture decides for itself.
+    PictureOptions remembered = StartingPictureChoices(state);
+    if (used.way != PictureWay::Exact) remembered.way = used.way;
+    remembered.budget = used.budget;
+    if (used.set) remembered.set = used.set;
+    if (used.way != PictureWay::Onto) remembered.machine = used.machine;
+    state.pictureChoices = remembered;
+    const CharsetPreset* set = used.set;
     views.textCursorShown = false;
     PerformEdit(state, views, kTitle.toStdString(), EditReach::GlyphsAndColors, [&](AppState& s) {
         PutPictureInto(s.doc, result, set);

@@ -8,6 +8,7 @@
 #include "picture_conversion.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -22,20 +23,34 @@ struct Views;
 // dialog (that can cancel it) while the conversion takes long.
 PictureCells ConvertWithProgress(QWidget* parent, const QImage& image, const PictureOptions& options);
 
+// What the dialog starts from: Exact when the picture has at most 256
+// different cells, else the way other than Exact used last (Budget at
+// first), with the budget (256 at first), the set and the machine used last
+// (at first, the machine of the built-in set chosen last).
+PictureOptions StartingPictureChoices(const AppState& state);
+
 // The choices of File > Import picture: the way, the machine and its
-// palette, and the result as the map would show it, converted anew on each
-// change. OK is offered once a conversion has given a result.
+// palette, and the result as the map would show it beside the picture
+// itself, both fitted to the dialog or shown 1:1, converted anew on each
+// change. OK is offered once a conversion has given a result; a conversion
+// cancelled keeps the result before it.
 class PictureImportDialog : public QDialog {
 public:
-    PictureImportDialog(const QImage& picture, int zoom, QWidget* parent);
+    PictureImportDialog(const QImage& picture, int zoom, const PictureOptions& start, QWidget* parent);
 
     PictureOptions Options() const;
-    // The last conversion's result; none after a refusal or a cancel.
+    // The result OK takes, with the options it was converted with; none
+    // after a refusal.
     const std::optional<PictureCells>& Result() const { return result_; }
+    const PictureOptions& ResultOptions() const { return resultOptions_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Convert();
     void ShowPalette();
+    void ShowPictures();
 
     QImage picture_;
     int zoom_;
@@ -46,10 +61,14 @@ private:
     QComboBox* set_;
     QComboBox* machine_;
     QLabel* palette_;
+    QLabel* source_;
     QLabel* preview_;
+    QCheckBox* actualSize_;
     QLabel* count_;
     QPushButton* ok_;
+    QImage previewImage_;
     std::optional<PictureCells> result_;
+    PictureOptions resultOptions_;
 };
 
 // File > Import picture...: asks for a picture, converts it in the dialog

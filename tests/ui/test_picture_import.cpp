@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -74,11 +75,16 @@ private slots:
             Control<QRadioButton>(dialog, "pictureBudget").click();
             Control<QSpinBox>(dialog, "pictureBudgetCount").setValue(128);
             shown = Control<QLabel>(dialog, "pictureCount").text();
+            Control<QCheckBox>(dialog, "pictureActualSize").setChecked(true);
             QCOMPARE(Control<QLabel>(dialog, "picturePreview").pixmap().size(), QSize(512, 400));
             dialog.accept();
         });
         f.choose(CommandId::ImportPicture);
-        QCOMPARE("tilbex-convert: " + picture + ": " + shown, line);
+        // The dialog's line says what the converter's does, and more.
+        QVERIFY2(shown.startsWith(line.section(QStringLiteral(": "), -1).section(QLatin1Char(','), 0, 0).replace(
+                     QStringLiteral(" wrong pixels"), QStringLiteral(" wrong pixels ("))),
+                 qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral(" %), 128 glyphs, 64 \u00d7 50 cells")), qPrintable(shown));
         const QByteArray font = ReadAll(dir_.filePath("h.fnt"));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(f.state.doc.glyphs.data()), kTableBytes), font);
         QCOMPARE(f.state.doc.map.cols, 64);
@@ -145,7 +151,7 @@ private slots:
         QCOMPARE(f.state.doc.map.rows, 75);
         PictureOptions options;
         options.way = PictureWay::Budget;
-        options.budget = 128;
+        options.budget = kMaxPictureBudget;  // where the dialog starts
         options.machine = FindPresetByName("zx-spectrum");
         const PictureCells cells = ConvertImage(QImage(kPhotograph), options);
         for (int y = 0; y < cells.rows; ++y)
@@ -159,17 +165,55 @@ private slots:
             }
     }
 
-    // The exact way refuses a photograph of too many patterns: no OK.
-    void exactRefusalOffersNoOk() {
-        const QImage picture(dir_.filePath("hopper.png"));
-        PictureImportDialog dialog(picture, 1, nullptr);
-        QVERIFY(!dialog.Result());
-        QVERIFY(Control<QLabel>(dialog, "pictureCount").text().startsWith("The picture has "));
-        auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-        QVERIFY(!ok->isEnabled());
-        Control<QRadioButton>(dialog, "pictureBudget").click();
-        QVERIFY(dialog.Result());
-        QVERIFY(ok->isEnabled());
+    // A photograph of more patterns than a set holds opens on Budget 256,
+    // fitted to the dialog beside the picture itself; a picture of few
+    // patterns opens on Exact. The way, budget and set accepted last are
+    // where the next import starts.
+    void startsOnAWayThatWorks() {
+        EditorFixture f;
+        f.choose(CommandId::CharsetZxSpectrum);
+        const QImage photograph(dir_.filePath("hopper.png"));
+        {
+            PictureImportDialog dialog(photograph, 1, StartingPictureChoices(f.state), nullptr);
+            dialog.show();
+            QVERIFY(Control<QRadioButton>(dialog, "pictureBudget").isChecked());
+            QCOMPARE(Control<QSpinBox>(dialog, "pictureBudgetCount").value(), 256);
+            QCOMPARE(Control<QComboBox>(dialog, "pictureMachine").currentText(), QStringLiteral("ZX Spectrum"));
+            QVERIFY(dialog.Result());
+            QVERIFY(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+            const QSize preview = Control<QLabel>(dialog, "picturePreview").pixmap().size();
+            const QWidget& area = *Control<QLabel>(dialog, "picturePreview").parentWidget();
+            QVERIFY(preview.width() <= area.width() && preview.height() <= area.height());
+            QVERIFY(std::abs(preview.width() * 400 - preview.height() * 512) <= 512);  // in proportion
+            QCOMPARE(Control<QLabel>(dialog, "pictureSource").pixmap().size(), preview);
+            // Typing a budget converts at once; a set chosen is the way.
+            auto& budget = Control<QSpinBox>(dialog, "pictureBudgetCount");
+            QTest::keyClick(&budget, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(&budget, QStringLiteral("25"));
+            QCOMPARE(dialog.ResultOptions().budget, 25);
+            auto& sets = Control<QComboBox>(dialog, "pictureSet");
+            sets.setCurrentIndex(sets.findText("C64 CAPS"));
+            QVERIFY(Control<QRadioButton>(dialog, "pictureOnto").isChecked());
+            QCOMPARE(dialog.ResultOptions().set, FindPresetByName("c64-caps"));
+        }
+        QImage few(64, 16, QImage::Format_RGB32);
+        few.fill(Qt::black);
+        PictureImportDialog exact(few, 1, StartingPictureChoices(f.state), nullptr);
+        QVERIFY(Control<QRadioButton>(exact, "pictureExact").isChecked());
+        QVERIFY(exact.Result());
+
+        f.dialogs.AnswerWith(dir_.filePath("hopper.png"));
+        WhenDialogOpens([](PictureImportDialog& dialog) {
+            Control<QSpinBox>(dialog, "pictureBudgetCount").setValue(100);
+            auto& sets = Control<QComboBox>(dialog, "pictureSet");
+            sets.setCurrentIndex(sets.findText("Atari XL"));
+            dialog.accept();
+        });
+        f.choose(CommandId::ImportPicture);
+        PictureImportDialog next(photograph, 1, StartingPictureChoices(f.state), nullptr);
+        QVERIFY(Control<QRadioButton>(next, "pictureOnto").isChecked());
+        QCOMPARE(Control<QComboBox>(next, "pictureSet").currentText(), QStringLiteral("Atari XL"));
+        QCOMPARE(Control<QSpinBox>(next, "pictureBudgetCount").value(), 100);
     }
 
     // A long conversion shows its progress, and Cancel stops it.
