@@ -220,8 +220,8 @@ bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dia
     if (!read) return false;
     if (settings.colours && VisibleColourBytes(state.doc).empty()) {
         messages.ShowMessage(QStringLiteral("tilbex project"),
-                             QStringLiteral("The project's machine keeps no colours per cell: it is none of "
-                                            "C64 CAPS, ZX Spectrum, IBM PC CGA and IBM PC 866.\n") +
+                             QStringLiteral("The project's machine keeps no colours per cell: it is none of %1.\n")
+                                     .arg(QString::fromStdString(TitleList(MachinesWithColours(AllPresets()), "and"))) +
                                  job.input);
         return false;
     }

@@ -36,7 +36,7 @@ struct AppState {
     // titles: each keeps its own, starting from lastDirectory.
     std::map<std::string, std::string> dialogFolders;
     std::string lastFontPath;  // UTF-8; the font file read or written last, which names exports
-    std::string projectPath;    // UTF-8; the project file Save project writes, empty before one is opened or saved
+    std::string projectPath;   // UTF-8; the project file Save project writes, empty before one is opened or saved
     // The history's mark (HistoryMark) when that project was last opened or
     // saved: the document differs from the file while the mark does not match.
     std::uint64_t projectMark = 0;

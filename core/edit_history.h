@@ -46,8 +46,8 @@ struct EditHistory {
     std::size_t maxBytes = kHistoryBudget;  // of HistoryBytes
     bool open = false;                      // an edit is running (between OpenEdit and CloseEdit)
     std::string_view openName;
-    Document before;  // the document when the open edit began
-    std::uint64_t recorded = 0;      // serial of the newest step recorded so far
+    Document before;                  // the document when the open edit began
+    std::uint64_t recorded = 0;       // serial of the newest step recorded so far
     std::uint64_t droppedSerial = 0;  // of the newest step dropped for its age
 };
 

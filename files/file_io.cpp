@@ -65,7 +65,8 @@ QString AskFileToWrite(AppState& state, Dialogs& dialogs, const QString& title, 
     Dialogs::SaveRequest request{title, {}, name, filters, 0};
     while (true) {
         const auto folder = state.dialogFolders.find(key);
-        request.folder = folder == state.dialogFolders.end() ? LastDirectory(state) : QString::fromStdString(folder->second);
+        request.folder =
+            folder == state.dialogFolders.end() ? LastDirectory(state) : QString::fromStdString(folder->second);
         const Dialogs::Choice choice = dialogs.AskSaveAs(request);
         if (choice.path.isEmpty()) return {};
         state.dialogFolders[key] = DirectoryPart(choice.path).toStdString();

@@ -90,15 +90,15 @@ ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const 
     QStringList filters;
     for (const FontFormat* format : formats) filters << FormatFilter(*format);
     const FontFormat* format = nullptr;
-    const QString path = AskFileToWrite(
-        state, dialogs, title, filters.join(QLatin1Char('|')),
-        DocumentBaseName(state) + QString::fromUtf8(DefaultExtension(*formats.front())),
-        [&](const Dialogs::Choice& choice) {
-            format = FormatForFileName(choice.path.toStdString(), formats);
-            if (format) return choice.path;
-            format = formats[std::size_t(std::clamp(choice.filter, 0, int(formats.size()) - 1))];
-            return choice.path + QString::fromUtf8(DefaultExtension(*format));
-        });
+    const QString path =
+        AskFileToWrite(state, dialogs, title, filters.join(QLatin1Char('|')),
+                       DocumentBaseName(state) + QString::fromUtf8(DefaultExtension(*formats.front())),
+                       [&](const Dialogs::Choice& choice) {
+                           format = FormatForFileName(choice.path.toStdString(), formats);
+                           if (format) return choice.path;
+                           format = formats[std::size_t(std::clamp(choice.filter, 0, int(formats.size()) - 1))];
+                           return choice.path + QString::fromUtf8(DefaultExtension(*format));
+                       });
     if (path.isEmpty()) return {};
     return {path, format};
 }
@@ -124,16 +124,22 @@ void WriteExport(Dialogs& dialogs, const ExportTarget& target, const std::vector
     WriteFileReplacing(dialogs, target.path, bytes);
 }
 
-// What a screen export needs that the map lacks.
+// What a screen export needs that the map lacks, naming the machines that
+// have it.
 void ShowNoScreen(Dialogs& dialogs, ScreenDump dump) {
-    const char* text =
-        "The map has no colours of a machine: choose C64 CAPS, ZX Spectrum, IBM PC CGA or IBM PC 866 first.";
+    const auto machines = [](std::optional<ColourLayout> layout) {
+        return QString::fromStdString(TitleList(MachinesWithColours(AllPresets(), layout), "or"));
+    };
+    QString text = QStringLiteral("The map has no colours of a machine: choose %1 first.").arg(machines(std::nullopt));
     if (dump == ScreenDump::PcTextMemory)
-        text = "PC text memory needs the colours of IBM PC CGA or IBM PC 866: choose one first.";
+        text = QStringLiteral("PC text memory needs the colours of %1: choose one first.")
+                   .arg(machines(ColourLayout::PcAttributes));
     if (dump == ScreenDump::SpectrumScreen)
-        text =
-            "A ZX Spectrum screen is 32x24 cells in the ZX Spectrum's colours: choose ZX Spectrum and ZX 32x24 first.";
-    dialogs.ShowMessage(QStringLiteral("Export"), QString::fromLatin1(text));
+        text = QStringLiteral(
+                   "A ZX Spectrum screen is 32x24 cells in the ZX Spectrum's colours: choose %1 and ZX "
+                   "32x24 first.")
+                   .arg(machines(ColourLayout::SpectrumAttributes));
+    dialogs.ShowMessage(QStringLiteral("Export"), text);
 }
 
 }  // namespace
@@ -220,9 +226,8 @@ void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump, const 
     const QString path = AskFileToWrite(
         state, dialogs, title,
         scr ? QStringLiteral("ZX Spectrum screen (*.scr)|*.scr") : QStringLiteral("Screen memory (*.bin)|*.bin"),
-        DocumentBaseName(state) + extension, [&extension](const Dialogs::Choice& choice) {
-            return WithExtension(choice.path, extension);
-        });
+        DocumentBaseName(state) + extension,
+        [&extension](const Dialogs::Choice& choice) { return WithExtension(choice.path, extension); });
     if (!path.isEmpty()) WriteFileReplacing(dialogs, path, bytes);
 }
 

@@ -65,9 +65,9 @@ QString SaveProjectFile(AppState& state, Dialogs& dialogs, bool askName) {
     QString path = QString::fromStdString(state.projectPath);
     if (askName || path.isEmpty()) {
         const QString extension = QStringLiteral(".tilbex");
-        path = AskFileToWrite(state, dialogs, QStringLiteral("Save project"), ProjectFilter(),
-                              DocumentBaseName(state) + extension,
-                              [&extension](const Dialogs::Choice& choice) { return WithExtension(choice.path, extension); });
+        path = AskFileToWrite(
+            state, dialogs, QStringLiteral("Save project"), ProjectFilter(), DocumentBaseName(state) + extension,
+            [&extension](const Dialogs::Choice& choice) { return WithExtension(choice.path, extension); });
     }
     if (path.isEmpty()) return {};
     if (!WriteFileReplacing(dialogs, path, WriteProject({state.doc, state.mapZoom}))) return {};

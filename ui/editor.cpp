@@ -12,7 +12,6 @@
 
 #include "canvas.h"
 #include "char_map_view.h"
-#include "clipboard.h"
 #include "charset_view.h"
 #include "file_commands.h"
 #include "font_file.h"
@@ -20,6 +19,7 @@
 #include "last_directory.h"
 #include "main_window.h"
 #include "map_colours_menu.h"
+#include "map_size.h"
 #include "map_window.h"
 #include "menu_table.h"
 #include "project_file.h"
@@ -37,80 +37,46 @@ void CentreOnScreen(QWidget& window) {
     window.move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen).topLeft());
 }
 
-// Window shortcuts act on key-down and on every auto-repeat while the main
-// window is active, whichever of its controls has the focus, and never
-// while the map window is.
-void AddShortcut(AppState& state, Views& views, const char* keys, CommandId command) {
-    auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), views.mainWindow);
-    shortcut->setWhatsThis(QString::fromUtf8(MenuItemName(command)));
-    shortcut->setContext(Qt::WindowShortcut);
-    shortcut->setAutoRepeat(true);
-    QObject::connect(shortcut, &QShortcut::activated, shortcut,
-                     [&state, &views, command] { RunCommand(state, views, command); });
-}
-
-// Undo and Redo reach the history from both windows, where glyphs and map
-// are edited; Ctrl+Y redoes too, as on other desktops.
-void BindHistoryKeys(QAction& undo, QAction& redo) {
-    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
-        if (!redoKeys.contains(key)) redoKeys << key;
-    undo.setShortcuts(QKeySequence::Undo);
-    redo.setShortcuts(redoKeys);
-    for (QAction* item : {&undo, &redo}) item->setShortcutContext(Qt::ApplicationShortcut);
-}
-
-// Cut, Copy and Paste keys act on glyphs from the main window (the map
-// window has its own); the items show the keys, and chosen from the menu
-// they follow the window the user worked in last. Only the Ctrl keys:
-// Shift+Ins and Shift+Del, which the platform's standard paste and cut also
-// know, stay the character set view's Insert and Delete.
-void BindClipboardKeys(AppState& state, Views& views) {
-    const std::tuple<std::function<void()>, QKeySequence, const char*> keys[] = {
-        {[&state, &views] { CutCommand(state, views); }, QKeySequence(Qt::CTRL | Qt::Key_X), "Cut glyphs"},
-        {[&state, &views] { CopyCommand(state, views); }, QKeySequence(Qt::CTRL | Qt::Key_C), "Copy glyphs"},
-        {[&state, &views] { PasteCommand(state, views); }, QKeySequence(Qt::CTRL | Qt::Key_V), "Paste glyphs"},
-    };
-    for (const auto& [command, key, name] : keys) {
-        auto* shortcut = new QShortcut(key, views.mainWindow);
-        shortcut->setWhatsThis(QString::fromLatin1(name));
-        shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, shortcut, command);
-    }
-}
-
-// Keys of the items added to the menus: the zoom and Show map reach the map
-// window from both windows, and Ctrl+Q quits from either.
-void BindDesktopKeys(AppState& state, Views& views) {
+// Each command's keys from the command table. Main window keys act on
+// key-down and on every auto-repeat while the main window is active,
+// whichever of its controls has the focus, and never while the map window
+// is; the menu items' keys act from their window or from both.
+void BindShortcuts(AppState& state, Views& views) {
     const QMenuBar& bar = *views.mainWindow->menuBar();
-    const std::pair<CommandId, QKeySequence> items[] = {
-        {CommandId::ShowMap, QKeySequence(Qt::CTRL | Qt::Key_M)},
-        {CommandId::MapZoom1x, QKeySequence(Qt::CTRL | Qt::Key_0)},
-    };
-    for (const auto& [command, key] : items) {
-        QAction* item = FindMenuAction(bar, command);
-        item->setShortcut(key);
-        item->setShortcutContext(Qt::ApplicationShortcut);
-    }
-    // Ctrl+= is Ctrl++ without Shift on most keyboards.
-    const std::tuple<CommandId, QKeySequence, const char*> keys[] = {
-        {CommandId::MapZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus), "Zoom the map in"},
-        {CommandId::MapZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal), "Zoom the map in"},
-        {CommandId::MapZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus), "Zoom the map out"},
-        {CommandId::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), "Quit"},
-    };
-    for (const auto& [command, key, name] : keys) {
-        auto* shortcut = new QShortcut(key, views.mainWindow);
-        shortcut->setWhatsThis(QString::fromLatin1(name));
-        shortcut->setContext(Qt::ApplicationShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, shortcut,
-                         [&state, &views, command] { RunCommand(state, views, command); });
+    for (const Command& command : EditorCommands()) {
+        const QList<QKeySequence> keys = ShortcutKeys(command.shortcut);
+        switch (command.shortcut.reach) {
+            case Shortcut::Reach::None:
+                break;
+            case Shortcut::Reach::MainWindow:
+            case Shortcut::Reach::BothWindowsKey: {
+                auto* shortcut = new QShortcut(views.mainWindow);
+                shortcut->setKeys(keys);
+                shortcut->setContext(command.shortcut.reach == Shortcut::Reach::MainWindow ? Qt::WindowShortcut
+                                                                                           : Qt::ApplicationShortcut);
+                shortcut->setAutoRepeat(true);
+                QObject::connect(shortcut, &QShortcut::activated, shortcut,
+                                 [&state, &views, id = command.id] { RunCommand(state, views, id); });
+                break;
+            }
+            case Shortcut::Reach::MainWindowItem:
+            case Shortcut::Reach::BothWindows: {
+                QAction* item = FindMenuAction(bar, command.id);
+                item->setShortcuts(keys);
+                item->setShortcutContext(command.shortcut.reach == Shortcut::Reach::BothWindows
+                                             ? Qt::ApplicationShortcut
+                                             : Qt::WindowShortcut);
+                break;
+            }
+        }
     }
 }
 
 // Which window the user worked in last: a click or a key in the map window
 // makes the Edit menu act on map cells, one in the main window (its menu bar
 // and menus aside, which are how the Edit menu itself is reached) on glyphs.
+// A key's shortcut is looked up before the key arrives, so the look-up
+// counts as the key.
 class LastWorkedWindow : public QObject {
 public:
     LastWorkedWindow(QObject* parent, Views& views) : QObject(parent), views_(views) {}
@@ -118,7 +84,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress) return false;
+        if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+            return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || qobject_cast<QMenuBar*>(widget) || qobject_cast<QMenu*>(widget)) return false;
         const QWidget* window = widget->window();
@@ -155,20 +122,6 @@ private:
     const QAction& redo_;
 };
 
-// Saving the project works from both windows, as undo does: the map is
-// edited in the other one.
-void BindProjectKeys(const QMenuBar& bar) {
-    const std::pair<CommandId, QKeySequence> keys[] = {
-        {CommandId::SaveProject, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {CommandId::SaveProjectAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-    };
-    for (const auto& [command, key] : keys) {
-        QAction* item = FindMenuAction(bar, command);
-        item->setShortcut(key);
-        item->setShortcutContext(Qt::ApplicationShortcut);
-    }
-}
-
 void BuildMenuAndShortcuts(AppState& state, Views& views) {
     QMenuBar& bar = *views.mainWindow->menuBar();
     BuildMenu(bar, [&state, &views](CommandId command) { RunCommand(state, views, command); });
@@ -180,12 +133,7 @@ void BuildMenuAndShortcuts(AppState& state, Views& views) {
     ShowMachineColours(state, views);
     ShowHistory(state, views);
     ShowComparison(state, views);
-    AddShortcut(state, views, "Ctrl+I", CommandId::Invert);
-    AddShortcut(state, views, "Ctrl+O", CommandId::Open);
-    BindHistoryKeys(*views.undoItem, *views.redoItem);
-    BindClipboardKeys(state, views);
-    BindProjectKeys(bar);
-    BindDesktopKeys(state, views);
+    BindShortcuts(state, views);
     QPlainTextEdit* field = views.mainWindow->rowValuesField;
     field->installEventFilter(new HistoryKeysToWindow(field, *views.undoItem, *views.redoItem));
 }

@@ -1,29 +1,39 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 #include <vector>
 
-class QMenuBar;
 class QWidget;
 
 namespace tilbex {
 
+// Where a key or a button works.
+enum class KeyWindow { Both, Main, Map };
+
 // One line of Help > Keys and mouse: where it works, what to press or do,
 // and what that does.
 struct KeyLine {
-    QString window;  // "Main window", "Character map", "Both windows"
+    KeyWindow window;
     QString keys;    // "Ctrl+O", "Left button"
     QString action;  // "Open..."
 };
 
-// Every key and mouse action of both windows: the keys the menu items and
-// the windows' shortcuts are bound to, read from the bindings themselves
-// (a shortcut is named by its whatsThis), then the keys and buttons the
-// views handle themselves.
-std::vector<KeyLine> KeysAndMouse(const QMenuBar& bar, const QWidget& mainWindow, const QWidget& mapWindow);
+// "Ctrl+Z, Ctrl+Y" as the platform writes keys.
+QString KeysText(const QList<QKeySequence>& keys);
 
-// Help > Keys and mouse: a window of the main window listing KeysAndMouse.
-void ShowKeysAndMouse(QWidget& mainWindow, const QMenuBar& bar, const QWidget& mapWindow);
+// The keys and buttons the views handle themselves, and the map window's
+// own shortcuts, each named by its whatsThis.
+std::vector<KeyLine> ViewKeysAndMouse(const QWidget& mapWindow);
+
+// The lines of one window and action made one, their keys together, the
+// windows in the order of KeyWindow.
+std::vector<KeyLine> MergedKeyLines(const std::vector<KeyLine>& lines);
+
+// Help > Keys and mouse: a window of the main window listing the lines
+// under their windows' names.
+void ShowKeysAndMouse(QWidget& mainWindow, const std::vector<KeyLine>& lines);
 
 // Help > About tilbex: the version, the Qt version, the machines and the
 // file formats.

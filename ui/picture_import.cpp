@@ -16,11 +16,11 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "char_map_view.h"
 #include "charset_presets.h"
 #include "dialogs.h"
 #include "edit_path.h"
 #include "last_directory.h"
+#include "map_size.h"
 #include "menu_table.h"
 #include "picture_file.h"
 #include "picture_image.h"
@@ -36,10 +36,8 @@ const QString kTitle = QStringLiteral("Import picture");
 // The built-in sets in the order and with the names of the Charset menu.
 std::vector<std::pair<QString, const CharsetPreset*>> SetChoices() {
     std::vector<std::pair<QString, const CharsetPreset*>> choices;
-    for (const MenuEntry& entry : MenuTable())
-        if (entry.command)
-            if (const CharsetPreset* preset = PresetForCommand(*entry.command))
-                choices.emplace_back(QString::fromUtf8(entry.text), preset);
+    for (const CharsetPreset* preset : PresetsInMenuOrder(AllPresets()))
+        choices.emplace_back(QString::fromUtf8(preset->title.data(), qsizetype(preset->title.size())), preset);
     return choices;
 }
 
@@ -120,8 +118,7 @@ PictureOptions StartingPictureChoices(const AppState& state) {
     return state.pictureChoices.value_or(start);
 }
 
-PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, const PictureOptions& start,
-                                         QWidget* parent)
+PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, const PictureOptions& start, QWidget* parent)
     : QDialog(parent), picture_(picture), zoom_(zoom) {
     setWindowTitle(kTitle);
     exact_ = new QRadioButton(QStringLiteral("Exact"), this);

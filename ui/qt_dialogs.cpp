@@ -83,8 +83,8 @@ Dialogs::Choice QtDialogs::AskSaveAs(const SaveRequest& request) {
 }
 
 bool QtDialogs::AskReplace(const QString& title, const QString& path) {
-    const QString text = QStringLiteral("A file named \u201c%1\u201d already exists. Replace it?")
-                             .arg(QFileInfo(path).fileName());
+    const QString text =
+        QStringLiteral("A file named \u201c%1\u201d already exists. Replace it?").arg(QFileInfo(path).fileName());
     return ShowBox(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, true) == QMessageBox::Yes;
 }
 

@@ -1,12 +1,57 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
+#include <functional>
+#include <span>
+#include <vector>
+
 #include "app_state.h"
+#include "charset_presets.h"
 #include "command_ids.h"
 #include "glyph_ops.h"
+#include "help_window.h"
 
 namespace tilbex {
 
 struct Views;
+
+// The keys that issue a command, and where they do.
+struct Shortcut {
+    enum class Reach {
+        None,
+        MainWindow,      // a key of the main window, repeating while held, whatever has the focus there
+        MainWindowItem,  // the menu item's key while the main window is active
+        BothWindows,     // the menu item's key in the main window and the map window
+        BothWindowsKey,  // a key of both windows that no item shows
+    };
+    Reach reach = Reach::None;
+    // The platform's keys for the action, where Qt has one that means it.
+    QKeySequence::StandardKey standard = QKeySequence::UnknownKey;
+    QList<QKeySequence> keys = {};  // besides the standard's
+    const char* what = nullptr;     // what the key does, for a command without a menu item
+};
+
+// The standard's keys, then the other keys it does not already have.
+QList<QKeySequence> ShortcutKeys(const Shortcut& shortcut);
+
+// One command of the menus and shortcuts: what it runs and its keys.
+struct Command {
+    CommandId id;
+    std::function<void(AppState&, Views&)> run;
+    Shortcut shortcut = {};
+};
+
+// Every command, one row each: the machines' Charset and Compare with items
+// from machines, the Export items from the format table.
+std::vector<Command> CommandTable(std::span<const CharsetPreset> machines = AllPresets());
+
+// The table of the built-in machines, made once.
+const std::vector<Command>& EditorCommands();
+
+// Help > Keys and mouse: every key of the command table, named by its menu
+// item, then the keys and buttons of the views.
+std::vector<KeyLine> KeysAndMouseLines(const Views& views);
 
 // File, Open: the filter chosen in the dialog, not the file's extension,
 // decides between font, map and project.
@@ -16,7 +61,8 @@ void OpenCommand(AppState& state, Views& views);
 // the four rotate buttons).
 void TransformGlyphs(AppState& state, Views& views, GlyphOp op);
 
-// Every menu command and keyboard shortcut.
+// Every menu command and keyboard shortcut; nothing for a number that is no
+// command's.
 void RunCommand(AppState& state, Views& views, CommandId command);
 
 }  // namespace tilbex

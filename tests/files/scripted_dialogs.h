@@ -59,8 +59,8 @@ public:
     }
 
     Choice AskSaveAs(const SaveRequest& request) override {
-        requests.append({Kind::Save, request.title, request.folder, request.filters, request.selectedFilter,
-                         request.name});
+        requests.append(
+            {Kind::Save, request.title, request.folder, request.filters, request.selectedFilter, request.name});
         return choices.isEmpty() ? Choice{} : choices.dequeue();
     }
 

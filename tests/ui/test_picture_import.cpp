@@ -81,8 +81,9 @@ private slots:
         });
         f.choose(CommandId::ImportPicture);
         // The dialog's line says what the converter's does, and more.
-        QVERIFY2(shown.startsWith(line.section(QStringLiteral(": "), -1).section(QLatin1Char(','), 0, 0).replace(
-                     QStringLiteral(" wrong pixels"), QStringLiteral(" wrong pixels ("))),
+        QVERIFY2(shown.startsWith(line.section(QStringLiteral(": "), -1)
+                                      .section(QLatin1Char(','), 0, 0)
+                                      .replace(QStringLiteral(" wrong pixels"), QStringLiteral(" wrong pixels ("))),
                  qPrintable(shown));
         QVERIFY2(shown.endsWith(QStringLiteral(" %), 128 glyphs, 64 \u00d7 50 cells")), qPrintable(shown));
         const QByteArray font = ReadAll(dir_.filePath("h.fnt"));
@@ -171,7 +172,7 @@ private slots:
     // where the next import starts.
     void startsOnAWayThatWorks() {
         EditorFixture f;
-        f.choose(CommandId::CharsetZxSpectrum);
+        f.choose(CharsetItem("zx-spectrum"));
         const QImage photograph(dir_.filePath("hopper.png"));
         {
             PictureImportDialog dialog(photograph, 1, StartingPictureChoices(f.state), nullptr);
