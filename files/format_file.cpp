@@ -28,7 +28,7 @@ std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
 const FontFormat& RawFormat() { return *FindFontFormat("raw"); }
 
 void ShowFormatError(Dialogs& dialogs, const FontFormat& format, const QString& what, const QString& path) {
-    dialogs.ShowMessage(QString::fromUtf8(format.name), what + QLatin1Char('\n') + path);
+    dialogs.ShowNotice(Dialogs::Notice::Warning, QString::fromUtf8(format.name), what + QLatin1Char('\n') + path);
 }
 
 // The whole file when it is a regular file no larger than an import may be.
@@ -139,7 +139,7 @@ void ShowNoScreen(Dialogs& dialogs, ScreenDump dump) {
                    "A ZX Spectrum screen is 32x24 cells in the ZX Spectrum's colours: choose %1 and ZX "
                    "32x24 first.")
                    .arg(machines(ColourLayout::SpectrumAttributes));
-    dialogs.ShowMessage(QStringLiteral("Export"), text);
+    dialogs.ShowNotice(Dialogs::Notice::Information, QStringLiteral("Export"), text);
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
 }
 
 void ShowProjectError(Dialogs& dialogs, const QString& what, const QString& path) {
-    dialogs.ShowMessage(QString::fromUtf8(kProjectFormatName.data(), qsizetype(kProjectFormatName.size())),
-                        what + QLatin1Char('\n') + path);
+    dialogs.ShowNotice(Dialogs::Notice::Warning,
+                       QString::fromUtf8(kProjectFormatName.data(), qsizetype(kProjectFormatName.size())),
+                       what + QLatin1Char('\n') + path);
 }
 
 QString AbsolutePath(const QString& path) { return QFileInfo(path).absoluteFilePath(); }

@@ -26,12 +26,19 @@ QIcon Swatch(Rgb colour) {
     return QIcon(pixmap);
 }
 
-void NameColours(const std::array<QAction*, 16>& items, const MachinePalette* palette, int count) {
+// The map window's keys for the inks: Ctrl+1 ... Ctrl+8, then Alt+1 ...
+// Alt+8, shown as the items' hints (they bind nothing here).
+QString InkKeyHint(int ink) {
+    return (ink < 8 ? QStringLiteral("\tCtrl+%1") : QStringLiteral("\tAlt+%1")).arg(ink % 8 + 1);
+}
+
+void NameColours(const std::array<QAction*, 16>& items, const MachinePalette* palette, int count, bool keys) {
     for (int i = 0; i < 16; ++i) {
         QAction& item = *items[std::size_t(i)];
         item.setVisible(palette && i < count);
         if (!palette || i >= count) continue;
-        item.setText(QString::number(i) + QLatin1Char(' ') + QString::fromUtf8(palette->names[std::size_t(i)]));
+        item.setText(QString::number(i) + QLatin1Char(' ') + QString::fromUtf8(palette->names[std::size_t(i)]) +
+                     (keys ? InkKeyHint(i) : QString()));
         item.setIcon(Swatch(palette->colours[std::size_t(i)]));
     }
 }
@@ -61,8 +68,8 @@ void ShowMachineColours(const AppState& state, Views& views) {
     if (!views.inkMenu) return;
     const MachinePalette* palette = ShownPalette(state.doc);
     if (!views.colourItemsNamed || palette != views.namedPalette) {
-        NameColours(views.inkItems, palette, palette ? palette->inks : 0);
-        NameColours(views.paperItems, palette, palette ? palette->papers : 0);
+        NameColours(views.inkItems, palette, palette ? palette->inks : 0, true);
+        NameColours(views.paperItems, palette, palette ? palette->papers : 0, false);
         views.inkMenu->setEnabled(palette);
         views.paperMenu->setEnabled(palette);
         views.brightItem->setEnabled(palette && palette->layout == ColourLayout::SpectrumAttributes);

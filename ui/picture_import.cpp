@@ -261,7 +261,7 @@ void ImportPictureCommand(AppState& state, Views& views) {
     SetLastDirectory(state, DirectoryPart(choice.path));
     const PictureFile file = ReadPictureFile(choice.path);
     if (file.image.isNull()) {
-        dialogs.ShowMessage(kTitle, file.error + QLatin1Char('\n') + choice.path);
+        dialogs.ShowNotice(Dialogs::Notice::Warning, kTitle, file.error + QLatin1Char('\n') + choice.path);
         return;
     }
     PictureImportDialog dialog(file.image, state.mapZoom, StartingPictureChoices(state), QApplication::activeWindow());

@@ -103,7 +103,7 @@ private slots:
         }
         QCOMPARE(shownInks, inks);
         QCOMPARE(shownPapers, papers);
-        if (inks) QCOMPARE(Item(*f_, CommandId::InkColour2).text(), ink2);
+        if (inks) QCOMPARE(Item(*f_, CommandId::InkColour2).text(), ink2 + QStringLiteral("\tCtrl+3"));
     }
 
     // C64: ink 2 from the menu, Ctrl+4 (cyan, 3) from the keys; painting and
@@ -196,11 +196,14 @@ private slots:
         f_->choose(CharsetItem("zx-spectrum"));
         QCOMPARE(CellColourAt(f_->state.doc.map, 0, 0), (CellColour{2, 1, false, false}));
         QCOMPARE(f_->state.paint.chosen->ink, 2);
-        QCOMPARE(Item(*f_, CommandId::InkColour2).text(), QStringLiteral("2 red"));
+        QCOMPARE(Item(*f_, CommandId::InkColour2).text(), QStringLiteral("2 red\tCtrl+3"));
         f_->choose(CommandId::Undo);
         QCOMPARE(f_->state.doc.machine, FindPresetByName("c64-caps"));
         QCOMPARE(CellColourAt(f_->state.doc.map, 0, 0).ink, 2);
-        QCOMPARE(Item(*f_, CommandId::InkColour4).text(), QStringLiteral("4 purple"));
+        // The inks show the map window's keys; the papers have none.
+        QCOMPARE(Item(*f_, CommandId::InkColour4).text(), QStringLiteral("4 purple\tCtrl+5"));
+        QCOMPARE(Item(*f_, CommandId::InkColour10).text(), QStringLiteral("10 light red\tAlt+3"));
+        QCOMPARE(Item(*f_, CommandId::PaperColour4).text(), QStringLiteral("4 purple"));
     }
 
     // "Size..." takes 1 to 1024 each way; the grid keeps cells outside the
