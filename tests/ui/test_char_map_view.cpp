@@ -1,6 +1,8 @@
+#include <QActionGroup>
 #include <QClipboard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include "charset_presets.h"
@@ -208,6 +210,77 @@ private slots:
         QCOMPARE(f_->mapWindow().size(), QSize(256, 192));
         QCOMPARE(CellAt(f_->state.doc.map, 31, 23), 0);
         QCOMPARE(CellAt(f_->state.doc.map, 79, 49), 0);  // hidden, kept
+    }
+
+    // Show map, from the menu or Ctrl+M in either window, shows the window
+    // as it was, the map unchanged.
+    void showMapBringsItBack() {
+        f_->choose(CommandId::MapPc);
+        f_->choose(CommandId::FillMap);
+        QVERIFY(f_->mapWindow().close());
+        f_->choose(CommandId::ShowMap);
+        QVERIFY(f_->mapWindow().isVisible());
+        QCOMPARE(f_->mapWindow().size(), QSize(640, 400));
+        QCOMPARE(CellAt(f_->state.doc.map, 79, 49), 0);
+        QVERIFY(f_->mapWindow().close());
+        f_->mainWindow().activateWindow();
+        QVERIFY(WaitUntilActive(&f_->mainWindow()));
+        QTest::keyClick(&f_->charsetCanvas(), Qt::Key_M, Qt::ControlModifier);
+        QVERIFY(f_->mapWindow().isVisible());
+        QCOMPARE(f_->mapWindow().parentWidget(), &f_->mainWindow());  // kept above it by the window manager
+    }
+
+    // The window stays where the user put it while it fits there, moves as
+    // little as it must to lie on the screen, and a map larger than the
+    // screen is seen in a window the user may resize down to 8 x 8 cells.
+    void windowStaysOnTheScreen() {
+        MapWindow& window = f_->mapWindow();
+        const QRect screen = window.screen()->availableGeometry();
+        f_->choose(CommandId::MapZx);
+        window.move(screen.topLeft() + QPoint(10, 20));
+        f_->choose(CommandId::MapAtariC64);
+        QCOMPARE(window.frameGeometry().topLeft(), screen.topLeft() + QPoint(10, 20));
+        window.move(screen.bottomRight() - QPoint(100, 100));
+        f_->choose(CommandId::MapZx);
+        QCOMPARE(window.frameGeometry().bottomRight(), screen.bottomRight());
+        QCOMPARE(window.size(), QSize(256, 192));
+
+        f_->dialogs.mapSizes.enqueue(QSize(1024, 1024));
+        f_->choose(CommandId::MapSizeAsked);
+        f_->choose(CommandId::MapZoom4x);
+        QVERIFY(screen.contains(window.frameGeometry()));
+        QCOMPARE(window.frameGeometry().topLeft(), screen.topLeft());
+        const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window.scrollArea);
+        QCOMPARE(window.minimumSize(), QSize(8 * 32 + bar, 8 * 32 + bar));
+        window.resize(400, 300);
+        QCOMPARE(window.size(), QSize(400, 300));
+        QTRY_VERIFY(window.visibleArea().width() <= 400 && window.visibleArea().height() <= 300);
+        QVERIFY(CellShowsGlyph(*f_, 0, 0, 0, 4));
+        window.resize(100, 100);
+        QCOMPARE(window.size(), window.minimumSize());
+    }
+
+    // Ctrl++ and Ctrl+- step the zoom from either window, Ctrl+0 goes back to
+    // 1x; the zoom items are one group of radio items.
+    void zoomKeysStepTheZoom() {
+        f_->choose(CommandId::MapZx);
+        f_->mainWindow().activateWindow();
+        QVERIFY(WaitUntilActive(&f_->mainWindow()));
+        for (const auto& [key, zoom] : {std::pair{Qt::Key_Plus, 2},
+                                        {Qt::Key_Equal, 3},
+                                        {Qt::Key_Plus, 4},
+                                        {Qt::Key_Plus, 4},
+                                        {Qt::Key_Minus, 3},
+                                        {Qt::Key_0, 1},
+                                        {Qt::Key_Minus, 1}}) {
+            QTest::keyClick(&f_->charsetCanvas(), key, Qt::ControlModifier);
+            QCOMPARE(f_->state.mapZoom, zoom);
+        }
+        TypeKeys(f_->mapWindow(), QStringLiteral("<C-+>"));
+        QCOMPARE(f_->state.mapZoom, 2);
+        QAction* one = FindMenuAction(*f_->mainWindow().menuBar(), CommandId::MapZoom1x);
+        QVERIFY(one->actionGroup() && one->actionGroup()->isExclusive());
+        QCOMPARE(one->actionGroup()->actions().size(), 4);
     }
 
     // Each reported position paints its cell with the current character;
@@ -916,6 +989,24 @@ private slots:
         f_->mainWindow().activateWindow();
         QVERIFY(WaitUntilActive(&f_->mainWindow()));
         QTest::keyClick(&f_->charsetCanvas(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(kGlyphsMimeType));
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat(kCellsMimeType));
+    }
+
+    // Edit > Copy, Cut and Paste work on the window the user worked in last:
+    // cells after the map window, glyphs after the main window.
+    void editMenuFollowsTheWindowWorkedIn() {
+        f_->choose(CommandId::MapAtariC64);
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
+        TypeKeys(f_->mapWindow(), QStringLiteral("<C-A>"));
+        f_->choose(CommandId::Copy);
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(kCellsMimeType));
+        f_->choose(CommandId::Cut);
+        QCOMPARE(CellAt(f_->state.doc.map, 1, 0), 32);  // the cut leaves spaces
+        f_->choose(CommandId::Paste);
+        QCOMPARE(CellAt(f_->state.doc.map, 1, 0), 1);
+        Click(f_->charsetCanvas(), CellCentre(1, 4));
+        f_->choose(CommandId::Copy);
         QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(kGlyphsMimeType));
         QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat(kCellsMimeType));
     }

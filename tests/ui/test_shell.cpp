@@ -15,6 +15,7 @@
 #include "last_directory.h"
 #include "redraw.h"
 #include "shell.h"
+#include "tilbex_version.h"
 
 using namespace tilbex;
 
@@ -316,6 +317,52 @@ private slots:
                 qPrintable(QStringLiteral("no item for %1").arg(id)));
         }
         for (const int id : items) QVERIFY2(commands.contains(id), qPrintable(QStringLiteral("no row for %1").arg(id)));
+    }
+
+    // Help > Keys and mouse lists the keys of the command table under the
+    // windows they work in, the map window's own keys and the views'
+    // buttons; About names the version, Qt, the machines and the formats.
+    void helpListsEveryKeyAndMouseAction() {
+        const std::vector<KeyLine> lines = KeysAndMouseLines(f_->views());
+        const auto has = [&lines](KeyWindow window, const QString& keys, const QString& action) {
+            return std::any_of(lines.begin(), lines.end(), [&](const KeyLine& line) {
+                return line.window == window && line.keys.split(QStringLiteral(", ")).contains(keys) &&
+                       line.action == action;
+            });
+        };
+        QVERIFY(has(KeyWindow::Main, QStringLiteral("Ctrl+O"), QStringLiteral("Open...")));
+        QVERIFY(has(KeyWindow::Main, QStringLiteral("Ctrl+I"), QStringLiteral("Invert")));
+        QVERIFY(has(KeyWindow::Main, QStringLiteral("Ctrl+C"), QStringLiteral("Copy")));
+        QVERIFY(has(KeyWindow::Both, QStringLiteral("Ctrl+Y"), QStringLiteral("Redo")));
+        QVERIFY(has(KeyWindow::Both, QStringLiteral("Ctrl+M"), QStringLiteral("Show map")));
+        QVERIFY(has(KeyWindow::Both, QStringLiteral("Ctrl+Q"), QStringLiteral("Quit")));
+        QVERIFY(has(KeyWindow::Both, QStringLiteral("Ctrl+-"), QStringLiteral("Zoom the map out")));
+        QVERIFY(has(KeyWindow::Map, QStringLiteral("Ctrl+C"), QStringLiteral("Copy cells")));
+        QVERIFY(has(KeyWindow::Map, QStringLiteral("Middle button"),
+                    QStringLiteral("Pick the cell's character and colours")));
+        // Every command with keys is there, named.
+        for (const Command& command : EditorCommands())
+            if (command.shortcut.reach != Shortcut::Reach::None)
+                QVERIFY(std::any_of(lines.begin(), lines.end(), [&](const KeyLine& line) {
+                    return !line.action.isEmpty() &&
+                           line.keys.contains(
+                               ShortcutKeys(command.shortcut).front().toString(QKeySequence::NativeText));
+                }));
+        // The windows follow each other in order, each once.
+        for (std::size_t i = 1; i < lines.size(); ++i) QVERIFY(int(lines[i - 1].window) <= int(lines[i].window));
+
+        f_->choose(CommandId::KeysAndMouse);
+        QWidget* window = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == QStringLiteral("Keys and mouse")) window = top;
+        QVERIFY(window);
+        QCOMPARE(window->parentWidget(), &f_->mainWindow());
+        window->close();
+
+        const QString about = AboutText();
+        QVERIFY(about.startsWith(QStringLiteral("tilbex ") + QString::fromLatin1(kTilbexVersion) + QLatin1Char('\n')));
+        for (const char* part : {"Qt 6.", "C64 CAPS", "Microsha(USSR)", "BDF font"})
+            QVERIFY2(about.contains(QString::fromUtf8(part)), part);
     }
 
     void dragModeItemsMoveTheCheckMark() {
