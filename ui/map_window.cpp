@@ -16,7 +16,7 @@
 namespace tilbex {
 
 MapWindow::MapWindow(QWidget* owner)
-    : QWidget(owner, FixedFrameFlags()),
+    : QWidget(owner, FixedFrameFlags(Qt::Dialog)),
       canvas(new Canvas(QSize(640, 400), Canvas::Border::None, Canvas::Keyboard::Ignore)),
       scrollArea(new QScrollArea(this)) {
     setWindowTitle(QStringLiteral("Character map"));

@@ -88,22 +88,12 @@ QString ResultLine(const PictureCells& cells, const QImage& picture) {
         .arg(cells.rows);
 }
 
-// Shown 1:1, or as large as fits the area with its proportions kept and
-// each pixel a sharp square.
-void ShowImage(QLabel& label, const QImage& image, bool actualSize, QSize area) {
-    if (image.isNull()) {
-        label.setPixmap(QPixmap());
-    } else {
-        const QSize size = actualSize ? image.size() : image.size().scaled(area, Qt::KeepAspectRatio);
-        label.setPixmap(QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
-    }
-    label.adjustSize();
-}
-
-QScrollArea* ScrollAreaFor(QWidget* parent, QLabel* label) {
+// The picture seen through a scroll area: fitted to it, or 1:1 with scroll
+// bars as needed.
+QScrollArea* ScrollAreaFor(QWidget* parent, PictureView* view) {
     auto* scroll = new QScrollArea(parent);
-    scroll->setWidget(label);
-    scroll->setAlignment(Qt::AlignCenter);
+    scroll->setWidget(view);
+    scroll->setWidgetResizable(true);
     scroll->setMinimumSize(300, 220);
     return scroll;
 }
@@ -139,8 +129,8 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, const 
     Chooser(machine_, start.machine);
     exact_->setChecked(true);
     palette_ = new QLabel(this);
-    source_ = new QLabel(this);
-    preview_ = new QLabel(this);
+    source_ = new PictureView(this);
+    preview_ = new PictureView(this);
     actualSize_ = new QCheckBox(QStringLiteral("1:1"), this);
     count_ = new QLabel(this);
     count_->setWordWrap(true);
@@ -197,6 +187,7 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, const 
     connect(machine_, &QComboBox::currentIndexChanged, this, [this] {
         if (!onto_->isChecked()) Convert();
     });
+    source_->setImage(picture_);
     resize(860, 600);
     Convert();
     // A picture of more than 256 different cells cannot be exact.
@@ -219,14 +210,34 @@ void PictureImportDialog::ShowPalette() {
 }
 
 void PictureImportDialog::ShowPictures() {
-    const QSize area = source_->parentWidget()->size();
-    ShowImage(*source_, picture_, actualSize_->isChecked(), area);
-    ShowImage(*preview_, previewImage_, actualSize_->isChecked(), area);
+    for (PictureView* view : {source_, preview_}) {
+        view->setActualSize(actualSize_->isChecked());
+        qobject_cast<QScrollArea*>(view->parentWidget()->parentWidget())->setWidgetResizable(!actualSize_->isChecked());
+    }
 }
 
-void PictureImportDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    ShowPictures();
+void PictureView::setImage(const QImage& image) {
+    image_ = image;
+    setActualSize(actualSize_);
+}
+
+void PictureView::setActualSize(bool actualSize) {
+    actualSize_ = actualSize;
+    if (actualSize_) resize(image_.size());
+    update();
+}
+
+QRect PictureView::shownRect() const {
+    if (image_.isNull()) return {};
+    if (actualSize_) return QRect(QPoint(0, 0), image_.size());
+    const QSize size = image_.size().scaled(this->size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+void PictureView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(shownRect(), image_);
 }
 
 void PictureImportDialog::Convert() {
@@ -241,14 +252,13 @@ void PictureImportDialog::Convert() {
     if (refusal.isEmpty()) {
         result_ = cells;
         resultOptions_ = options;
-        previewImage_ = DrawPictureCells(cells, zoom_);
+        preview_->setImage(DrawPictureCells(cells, zoom_));
         count_->setText(ResultLine(cells, picture_));
     } else {
         result_.reset();
-        previewImage_ = QImage();
+        preview_->setImage(QImage());
         count_->setText(refusal);
     }
-    ShowPictures();
     ok_->setEnabled(result_.has_value());
 }
 

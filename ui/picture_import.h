@@ -19,6 +19,25 @@ namespace tilbex {
 
 struct Views;
 
+// A picture fitted to the widget with its proportions kept, each pixel a
+// sharp block, or shown 1:1 at the top left (for a scroll area).
+class PictureView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureView(QWidget* parent) : QWidget(parent) {}
+    void setImage(const QImage& image);
+    void setActualSize(bool actualSize);
+    // Where the picture is drawn, in the widget.
+    QRect shownRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage image_;
+    bool actualSize_ = false;
+};
+
 // Converts a picture with the way and the machine chosen, showing a progress
 // dialog (that can cancel it) while the conversion takes long.
 PictureCells ConvertWithProgress(QWidget* parent, const QImage& image, const PictureOptions& options);
@@ -44,9 +63,6 @@ public:
     const std::optional<PictureCells>& Result() const { return result_; }
     const PictureOptions& ResultOptions() const { return resultOptions_; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void Convert();
     void ShowPalette();
@@ -61,12 +77,11 @@ private:
     QComboBox* set_;
     QComboBox* machine_;
     QLabel* palette_;
-    QLabel* source_;
-    QLabel* preview_;
+    PictureView* source_;
+    PictureView* preview_;
     QCheckBox* actualSize_;
     QLabel* count_;
     QPushButton* ok_;
-    QImage previewImage_;
     std::optional<PictureCells> result_;
     PictureOptions resultOptions_;
 };

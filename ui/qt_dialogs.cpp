@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
 
@@ -89,8 +90,14 @@ bool QtDialogs::AskReplace(const QString& title, const QString& path) {
 }
 
 Dialogs::SaveAnswer QtDialogs::AskSaveChanges(const QString& text) {
-    switch (ShowBox(QMessageBox::Question, QStringLiteral("tilbex"), text,
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, true)) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("tilbex"), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    // Alt+S and Alt+D answer from the keyboard, Escape cancels.
+    box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
         case QMessageBox::Save:
             return SaveAnswer::Save;
         case QMessageBox::Discard:

@@ -76,7 +76,7 @@ private slots:
             Control<QSpinBox>(dialog, "pictureBudgetCount").setValue(128);
             shown = Control<QLabel>(dialog, "pictureCount").text();
             Control<QCheckBox>(dialog, "pictureActualSize").setChecked(true);
-            QCOMPARE(Control<QLabel>(dialog, "picturePreview").pixmap().size(), QSize(512, 400));
+            QCOMPARE(Control<PictureView>(dialog, "picturePreview").shownRect(), QRect(0, 0, 512, 400));
             dialog.accept();
         });
         f.choose(CommandId::ImportPicture);
@@ -182,11 +182,15 @@ private slots:
             QCOMPARE(Control<QComboBox>(dialog, "pictureMachine").currentText(), QStringLiteral("ZX Spectrum"));
             QVERIFY(dialog.Result());
             QVERIFY(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
-            const QSize preview = Control<QLabel>(dialog, "picturePreview").pixmap().size();
-            const QWidget& area = *Control<QLabel>(dialog, "picturePreview").parentWidget();
-            QVERIFY(preview.width() <= area.width() && preview.height() <= area.height());
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            const PictureView& shown = Control<PictureView>(dialog, "picturePreview");
+            const QSize preview = shown.shownRect().size();
+            // As large as the area lets it be, all of it in view.
+            QVERIFY(shown.rect().contains(shown.shownRect()));
+            QVERIFY(preview.width() == shown.width() || preview.height() == shown.height());
+            QVERIFY(preview.width() > 256);
             QVERIFY(std::abs(preview.width() * 400 - preview.height() * 512) <= 512);  // in proportion
-            QCOMPARE(Control<QLabel>(dialog, "pictureSource").pixmap().size(), preview);
+            QCOMPARE(Control<PictureView>(dialog, "pictureSource").shownRect().size(), preview);
             // Typing a budget converts at once; a set chosen is the way.
             auto& budget = Control<QSpinBox>(dialog, "pictureBudgetCount");
             QTest::keyClick(&budget, Qt::Key_A, Qt::ControlModifier);
