@@ -108,8 +108,9 @@ private slots:
             items << QStringLiteral("%1 %2 %3").arg(int(item.command)).arg(item.map ? "map" : "glyphs", ids.join(' '));
         }
         QCOMPARE(items, (QStringList{"120 glyphs psf", "121 glyphs bdf", "122 glyphs png", "123 glyphs c",
-                                     "124 glyphs ca65", "125 glyphs acme", "126 glyphs z80", "127 map png", "128 map c",
-                                     "129 map ca65 acme z80", "160 glyphs 64c"}));
+                                     "124 glyphs ca65", "125 glyphs acme", "126 glyphs z80", "127 map png",
+                                     "128 map c", "129 map ca65 acme z80", "160 glyphs 64c",
+                                     "161 glyphs ttf", "162 glyphs otb"}));
     }
 
     // The filter chosen decides the format, whatever the name; PSF, PNG and
@@ -352,6 +353,9 @@ private slots:
         QTest::newRow("C64 .prg, the range") << 160 << "chars.prg"
                                              << "chars.prg"
                                              << "chars" << true;
+        QTest::newRow("TrueType, the family from the name, the range ignored")
+            << 161 << "ZX Screen" << "ZX Screen.ttf" << "ZX Screen" << true;
+        QTest::newRow("bitmap OpenType") << 162 << "zx.otb" << "zx.otb" << "zx" << false;
     }
     void exportWritesTheFormat() {
         QFETCH(int, command);
