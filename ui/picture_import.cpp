@@ -72,9 +72,9 @@ PictureCells ConvertWithProgress(QWidget* parent, const QImage& image, const Pic
 
 namespace {
 
-QComboBox* Chooser(QComboBox* box, const CharsetPreset* chosen) {
-    box->setCurrentIndex(std::max(0, box->findData(QVariant::fromValue<const void*>(chosen))));
-    return box;
+// The item of the set chosen, the first when it is none of them.
+void ChooseSet(QComboBox& box, const CharsetPreset* chosen) {
+    box.setCurrentIndex(std::max(0, box.findData(QVariant::fromValue<const void*>(chosen))));
 }
 
 // "1234 wrong pixels (0.6 %), 128 glyphs, 64 × 50 cells".
@@ -125,8 +125,8 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, const 
         set_->addItem(name, QVariant::fromValue<const void*>(preset));
         machine_->addItem(name, QVariant::fromValue<const void*>(preset));
     }
-    Chooser(set_, start.set);
-    Chooser(machine_, start.machine);
+    ChooseSet(*set_, start.set);
+    ChooseSet(*machine_, start.machine);
     exact_->setChecked(true);
     palette_ = new QLabel(this);
     source_ = new PictureView(this);
