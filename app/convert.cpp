@@ -34,9 +34,11 @@ public:
     Choice AskOpenPath(const QString&, const QString&, const QString&, int) override { return {}; }
     Choice AskSavePath(const QString&, const QString&, const QString&, int) override { return {}; }
     Choice AskSaveAs(const SaveRequest&) override { return {}; }
-    bool AskReplace(const QString&, const QString&) override { return false; }
+    bool AskReplaceFile(const QString&, const QString&) override { return false; }
     SaveAnswer AskSaveChanges(const QString&) override { return SaveAnswer::Cancel; }
     std::optional<QSize> AskMapSize(QSize, int) override { return std::nullopt; }
+    std::optional<CellReplace> AskReplace(int) override { return std::nullopt; }
+    std::optional<int> AskPercent(const QString&, const QString&, int) override { return std::nullopt; }
 
 private:
     static void PrintLine(const QString& first, const QString& second) {
@@ -96,9 +98,9 @@ WriteOptions OutputOptions(const ConvertJob& job, const ConvertSettings& setting
 
 // A project made from a font holds its glyphs and colours, the machine of
 // a built-in set, and an empty 40 x 24 map; one made from a project is that
-// project.
+// project, without the picture traced under its map, which is the editor's.
 Project OutputProject(const AppState& state, bool fromProject) {
-    Project project{state.doc, state.mapZoom};
+    Project project{state.doc, state.mapZoom, {}};
     if (!fromProject) {
         project.document.map = CharMapGrid{};
         SetVisibleSize(project.document.map, 40, 24);

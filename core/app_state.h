@@ -4,13 +4,16 @@
 #include <optional>
 #include <string>
 
+#include "cell_block.h"
 #include "document.h"
+#include "draw_shapes.h"
 #include "edit_history.h"
 #include "glyph_ops.h"
 #include "glyph_table.h"
 #include "map_text_cursor.h"
 #include "paint_colour.h"
 #include "picture_conversion.h"
+#include "reference_picture.h"
 #include "tilbex_version.h"
 
 namespace tilbex {
@@ -60,6 +63,11 @@ struct AppState {
     // What File > Import picture was last accepted with in this run: its way
     // other than Exact, budget, set and machine; none before the first.
     std::optional<PictureOptions> pictureChoices;
+    DrawTool tool = DrawTool::Pencil;
+    // The block Stamp puts down, once a selection was made the brush.
+    std::optional<CellBlock> brush;
+    bool transparentSpace = false;  // the brush's spaces leave the cells under them alone
+    ReferencePicture reference;
 };
 
 }  // namespace tilbex

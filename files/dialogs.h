@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "cell_block.h"
+
 namespace tilbex {
 
 // The message boxes and file dialogs that the file operations use. The
@@ -40,6 +42,13 @@ public:
     // Columns and rows of the map, each 1 to limit, starting from current;
     // nothing when cancelled.
     virtual std::optional<QSize> AskMapSize(QSize current, int limit) = 0;
+    // Replace: a code to find and one to write (0 to 255), a colour to find
+    // and one to write (0 to colours - 1), each left empty for any or keep;
+    // nothing when cancelled.
+    virtual std::optional<CellReplace> AskReplace(int colours) = 0;
+    // A percentage from 0 to 100, starting from current; nothing when
+    // cancelled.
+    virtual std::optional<int> AskPercent(const QString& title, const QString& label, int current) = 0;
 
     // The save dialog of an export or a project: AskSavePath's, with a file
     // name suggested in the folder. It neither asks before replacing a file
@@ -55,7 +64,7 @@ public:
 
     // "A file named NAME already exists. Replace it?" titled title; true to
     // replace.
-    virtual bool AskReplace(const QString& title, const QString& path) = 0;
+    virtual bool AskReplaceFile(const QString& title, const QString& path) = 0;
 
     // Whether to save the project's changes before they are lost, in a
     // question titled "tilbex" with text.

@@ -71,7 +71,7 @@ QString AskFileToWrite(AppState& state, Dialogs& dialogs, const QString& title, 
         if (choice.path.isEmpty()) return {};
         state.dialogFolders[key] = DirectoryPart(choice.path).toStdString();
         const QString path = chosen(choice);
-        if (!QFileInfo::exists(path) || dialogs.AskReplace(title, path)) return path;
+        if (!QFileInfo::exists(path) || dialogs.AskReplaceFile(title, path)) return path;
         request.name = QFileInfo(path).fileName();
         request.selectedFilter = choice.filter;
     }

@@ -19,6 +19,11 @@ namespace {
 
 constexpr char kProjectExtension[] = ".tilbex";
 
+// The file writes and reads each of the document's parts: glyphs, paper and
+// ink, the map, the machine, and within the map the colour machine and the
+// background. A new part is written and read here too, then counted.
+static_assert(kDocumentPartCount == 6, "every part of the document is written to and read from the project file");
+
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
@@ -337,6 +342,30 @@ std::optional<int> ReadZoom(const QJsonObject& root, std::string& error) {
     return zoom;
 }
 
+// Absent: no picture. Its place, scale and opacity within the ranges the
+// editor keeps them in.
+bool ReadReference(const QJsonObject& root, ReferencePicture& reference, std::string& error) {
+    const QJsonValue value = root.value(QStringLiteral("reference"));
+    if (value.isUndefined()) return true;
+    const QJsonObject object = value.toObject();
+    const QString path = object.value(QStringLiteral("path")).toString();
+    const std::optional<int> x =
+        WholeNumber(object.value(QStringLiteral("x")), -kMaxReferenceOffset, kMaxReferenceOffset);
+    const std::optional<int> y =
+        WholeNumber(object.value(QStringLiteral("y")), -kMaxReferenceOffset, kMaxReferenceOffset);
+    const QJsonValue scale = object.value(QStringLiteral("scale"));
+    const std::optional<int> opacity = WholeNumber(object.value(QStringLiteral("opacity")), 0, 100);
+    if (!value.isObject() || path.isEmpty() || !x || !y || !scale.isDouble() ||
+        !(scale.toDouble() >= kMinReferenceScale && scale.toDouble() <= kMaxReferenceScale) || !opacity) {
+        error =
+            "The reference picture is not an object of a path, a place x and y (whole numbers), a scale from "
+            "1/16 to 16 and an opacity from 0 to 100.";
+        return false;
+    }
+    reference = {Utf8(path), *x, *y, scale.toDouble(), *opacity, false};
+    return true;
+}
+
 std::optional<QJsonObject> RootObject(std::span<const std::uint8_t> file, QJsonParseError* error) {
     const QJsonDocument json = QJsonDocument::fromJson(FileBytes(file), error);
     if (!json.isObject()) return std::nullopt;
@@ -357,7 +386,7 @@ ProjectReadResult ReadRoot(const QJsonObject& root) {
     if (machine) document.machine = *machine;
     const bool map = machine && ReadMap(root, document, error);
     const auto zoom = map ? ReadZoom(root, error) : std::nullopt;
-    if (!zoom) {
+    if (!zoom || !ReadReference(root, result.project.reference, error)) {
         result.project = {};
         return result;
     }
@@ -405,6 +434,13 @@ std::vector<std::uint8_t> WriteProject(const Project& project) {
                 document.machine ? QJsonValue(Text(document.machine->name)) : QJsonValue(QJsonValue::Null));
     root.insert(QStringLiteral("map"), map);
     root.insert(QStringLiteral("zoom"), project.zoom);
+    const ReferencePicture& reference = project.reference;
+    if (!reference.path.empty())
+        root.insert(QStringLiteral("reference"), QJsonObject{{QStringLiteral("path"), Text(reference.path)},
+                                                             {QStringLiteral("x"), reference.x},
+                                                             {QStringLiteral("y"), reference.y},
+                                                             {QStringLiteral("scale"), reference.scale},
+                                                             {QStringLiteral("opacity"), reference.opacity}});
     // Qt writes an object's keys in sorted order, so the bytes depend on the
     // project alone.
     const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);

@@ -1,6 +1,7 @@
 #include "char_map_view.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QShortcut>
 #include <algorithm>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "canvas.h"
 #include "charset_presets.h"
+#include "draw_tools.h"
 #include "edit_path.h"
 #include "main_window.h"
 #include "map_clipboard.h"
@@ -21,8 +23,6 @@ namespace tilbex {
 
 namespace {
 
-constexpr char kPaintStroke[] = "Paint map";
-
 int CellPixels(const AppState& state) { return 8 * state.mapZoom; }
 
 // Truncation toward zero would paint column or row 0 from up to a cell's
@@ -31,7 +31,7 @@ int CellPixels(const AppState& state) { return 8 * state.mapZoom; }
 void PaintCellAt(AppState& state, Views& views, QPoint pos) {
     if (pos.x() < 0 || pos.y() < 0) return;
     const int cell = CellPixels(state);
-    StrokeEdit(state, views, kPaintStroke, EditReach::MapCells, [pos, cell](AppState& s) {
+    StrokeEdit(state, views, StrokeName(state), EditReach::MapCells, [pos, cell](AppState& s) {
         return PaintCell(s.doc.map, pos.x() / cell, pos.y() / cell, CurrentPaint(s.paint, s.doc, s.cursor.code));
     });
 }
@@ -44,14 +44,17 @@ std::optional<MapTextCursor> VisibleCellAt(const AppState& state, QPoint pos) {
     return cell;
 }
 
-// The press paints the cell and puts the text cursor there; the map then
-// shows its cells and nothing else until the keyboard is used again.
+// The press paints the cell (or starts the chosen tool) and puts the text
+// cursor there; the map then shows its cells and nothing else until the
+// keyboard is used again. With Alt it moves the reference picture instead.
 void OnLeftPressed(AppState& state, Views& views, QPoint pos) {
-    BeginStroke(state, views, kPaintStroke);
+    const bool alt = QGuiApplication::keyboardModifiers() & Qt::AltModifier;
+    if (alt && StartReferenceDrag(state, views, pos)) return;
+    BeginStroke(state, views, StrokeName(state));
     views.textCursorShown = false;
     state.mapSelectionAnchor.reset();
     if (const auto cell = VisibleCellAt(state, pos)) state.mapCursor = *cell;
-    PaintCellAt(state, views, pos);
+    if (!ToolPressed(state, views, pos)) PaintCellAt(state, views, pos);
     RenderCharMap(state, views);
 }
 
@@ -213,7 +216,11 @@ void OnKeyDown(AppState& state, Views& views, int key, Qt::KeyboardModifiers mod
     const bool select = (modifiers & Qt::ShiftModifier) && SelectingMove(key);
     const bool move = !command && (MoveForKey(key) || key == Qt::Key_PageUp || key == Qt::Key_PageDown);
     if (key == Qt::Key_Escape && !command) {
-        if (!state.mapSelectionAnchor) return;
+        const bool tool = ToolEscaped(state, views);
+        if (!state.mapSelectionAnchor) {
+            if (tool) RenderCharMap(state, views);
+            return;
+        }
         state.mapSelectionAnchor.reset();
     } else if (move) {
         views.textCursorShown = true;
@@ -287,12 +294,16 @@ void ConnectCharMap(AppState& state, Views& views) {
                          }
                      });
     QObject::connect(canvas, &Canvas::pointerMoved, canvas, [&state, &views](QPoint pos, Qt::MouseButtons held) {
-        if (held & Qt::LeftButton) PaintCellAt(state, views, pos);
+        if (held & Qt::LeftButton && !ToolMoved(state, views, pos)) PaintCellAt(state, views, pos);
     });
     QObject::connect(canvas, &Canvas::buttonReleased, canvas,
                      [&state, &views](QPoint, Qt::MouseButton button, Qt::MouseButtons) {
-                         if (button == Qt::LeftButton) EndStroke(state, views);
+                         if (button != Qt::LeftButton) return;
+                         ToolReleased(state, views);
+                         EndStroke(state, views);
                      });
+    QObject::connect(views.mapWindow, &MapWindow::altWheel, views.mapWindow,
+                     [&state, &views](int notches) { ScaleReference(state, views, notches); });
     QObject::connect(views.mapWindow, &MapWindow::keyDown, views.mapWindow,
                      [&state, &views](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
                          OnKeyDown(state, views, key, modifiers, text);

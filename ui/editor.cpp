@@ -13,6 +13,7 @@
 #include "canvas.h"
 #include "char_map_view.h"
 #include "charset_view.h"
+#include "draw_tools.h"
 #include "file_commands.h"
 #include "font_file.h"
 #include "glyph_editor_view.h"
@@ -40,7 +41,8 @@ void CentreOnScreen(QWidget& window) {
 // Each command's keys from the command table. Main window keys act on
 // key-down and on every auto-repeat while the main window is active,
 // whichever of its controls has the focus, and never while the map window
-// is; the menu items' keys act from their window or from both.
+// is; the map window's keys while it is active; the menu items' keys act
+// from their window or from both.
 void BindShortcuts(AppState& state, Views& views) {
     const QMenuBar& bar = *views.mainWindow->menuBar();
     for (const Command& command : EditorCommands()) {
@@ -49,12 +51,14 @@ void BindShortcuts(AppState& state, Views& views) {
             case Shortcut::Reach::None:
                 break;
             case Shortcut::Reach::MainWindow:
+            case Shortcut::Reach::MapWindow:
             case Shortcut::Reach::BothWindowsKey: {
-                auto* shortcut = new QShortcut(views.mainWindow);
+                const bool map = command.shortcut.reach == Shortcut::Reach::MapWindow;
+                const bool both = command.shortcut.reach == Shortcut::Reach::BothWindowsKey;
+                auto* shortcut = new QShortcut(map ? static_cast<QWidget*>(views.mapWindow) : views.mainWindow);
                 shortcut->setKeys(keys);
-                shortcut->setContext(command.shortcut.reach == Shortcut::Reach::MainWindow ? Qt::WindowShortcut
-                                                                                           : Qt::ApplicationShortcut);
-                shortcut->setAutoRepeat(true);
+                shortcut->setContext(both ? Qt::ApplicationShortcut : Qt::WindowShortcut);
+                shortcut->setAutoRepeat(!map);
                 QObject::connect(shortcut, &QShortcut::activated, shortcut,
                                  [&state, &views, id = command.id] { RunCommand(state, views, id); });
                 break;
@@ -130,10 +134,10 @@ void BuildMenuAndShortcuts(AppState& state, Views& views) {
     views.undoItem = FindMenuAction(bar, CommandId::Undo);
     views.redoItem = FindMenuAction(bar, CommandId::Redo);
     FindColourItems(views);
+    FindDrawItems(state, views);
     ShowMachineColours(state, views);
     ShowHistory(state, views);
     ShowComparison(state, views);
-    BindShortcuts(state, views);
     QPlainTextEdit* field = views.mainWindow->rowValuesField;
     field->installEventFilter(new HistoryKeysToWindow(field, *views.undoItem, *views.redoItem));
 }
@@ -192,6 +196,7 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
     views.mapWindow = editor->mapWindow.get();
     PlaceMapWindow(views);
     state.mapAvailable = true;
+    BindShortcuts(state, views);
 
     ConnectCharsetView(state, views);
     ConnectGlyphEditor(state, views);

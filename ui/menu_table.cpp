@@ -166,6 +166,29 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
             Separator(2),
             Item(2, "Nothing", CommandId::CompareNothing, Check::Checked),
         Item(1, "Revert to built-in", CommandId::RevertToBuiltIn),
+    // The tools' keys act in the map window (draw_tools.h); the tools are
+    // one radio group.
+    Menu(0, "Draw"),
+        Item(1, "Pencil\tCtrl+Shift+P", CommandId::ToolPencil, Check::Checked),
+        Item(1, "Line\tCtrl+Shift+L", CommandId::ToolLine, Check::Unchecked),
+        Item(1, "Rectangle\tCtrl+Shift+R", CommandId::ToolRectangle, Check::Unchecked),
+        Item(1, "Filled rectangle\tCtrl+Shift+F", CommandId::ToolFilledRectangle, Check::Unchecked),
+        Item(1, "Ellipse\tCtrl+Shift+E", CommandId::ToolEllipse, Check::Unchecked),
+        Item(1, "Flood fill\tCtrl+Shift+G", CommandId::ToolFloodFill, Check::Unchecked),
+        Item(1, "Stamp\tCtrl+Shift+B", CommandId::ToolStamp, Check::Unchecked),
+        Separator(1),
+        Item(1, "Use as brush\tCtrl+B", CommandId::UseAsBrush),
+        Item(1, "Transparent space", CommandId::TransparentSpace, Check::Unchecked),
+        Separator(1),
+        Item(1, "Flip horizontally", CommandId::FlipHorizontally),
+        Item(1, "Flip vertically", CommandId::FlipVertically),
+        Item(1, "Rotate 90°", CommandId::Rotate90),
+        Separator(1),
+        Item(1, "Replace...", CommandId::Replace),
+        Separator(1),
+        Item(1, "Reference picture...", CommandId::ChooseReferencePicture),
+        Item(1, "Reference opacity...", CommandId::ReferenceOpacity),
+        Item(1, "Hide reference", CommandId::HideReference, Check::Unchecked),
     Menu(0, "Help"),
         Item(1, "Keys and mouse", CommandId::KeysAndMouse),
         Item(1, "About tilbex", CommandId::AboutTilbex),
@@ -258,6 +281,8 @@ void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run, std::sp
         }
     }
 }
+
+StepName MenuStepName(CommandId command) { return StepName::OfStaticText(MenuItemName(command)); }
 
 CommandId MachineCommand(CommandId first, const CharsetPreset& machine, std::span<const CharsetPreset> machines) {
     return CommandId(int(first) + int(&machine - machines.data()));

@@ -264,17 +264,12 @@ void PictureImportDialog::Convert() {
 
 void ImportPictureCommand(AppState& state, Views& views) {
     Dialogs& dialogs = *views.dialogs;
-    const Dialogs::Choice choice = dialogs.AskOpenPath(
-        kTitle, LastDirectory(state),
-        QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)|*.png;*.jpg;*.jpeg;*.bmp;*.gif|All files (*)|*"), 0);
+    const Dialogs::Choice choice = dialogs.AskOpenPath(kTitle, LastDirectory(state), PictureFilter(), 0);
     if (choice.path.isEmpty()) return;
     SetLastDirectory(state, DirectoryPart(choice.path));
-    const PictureFile file = ReadPictureFile(choice.path);
-    if (file.image.isNull()) {
-        dialogs.ShowNotice(Dialogs::Notice::Warning, kTitle, file.error + QLatin1Char('\n') + choice.path);
-        return;
-    }
-    PictureImportDialog dialog(file.image, state.mapZoom, StartingPictureChoices(state), QApplication::activeWindow());
+    const QImage picture = ReadPictureOrTell(dialogs, kTitle, choice.path);
+    if (picture.isNull()) return;
+    PictureImportDialog dialog(picture, state.mapZoom, StartingPictureChoices(state), QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted || !dialog.Result()) return;
     const PictureCells& result = *dialog.Result();
     const PictureOptions used = dialog.ResultOptions();
@@ -288,7 +283,7 @@ void ImportPictureCommand(AppState& state, Views& views) {
     state.pictureChoices = remembered;
     const CharsetPreset* set = used.set;
     views.textCursorShown = false;
-    PerformEdit(state, views, kTitle.toStdString(), EditReach::GlyphsAndColors, [&](AppState& s) {
+    PerformEdit(state, views, "Import picture", EditReach::GlyphsAndColors, [&](AppState& s) {
         PutPictureInto(s.doc, result, set);
         return true;
     });

@@ -18,8 +18,10 @@ public:
                        int selectedFilter) override;
     std::optional<QSize> AskMapSize(QSize current, int limit) override;
     Choice AskSaveAs(const SaveRequest& request) override;
-    bool AskReplace(const QString& title, const QString& path) override;
+    bool AskReplaceFile(const QString& title, const QString& path) override;
     SaveAnswer AskSaveChanges(const QString& text) override;
+    std::optional<CellReplace> AskReplace(int colours) override;
+    std::optional<int> AskPercent(const QString& title, const QString& label, int current) override;
 };
 
 // "Font (*.fnt)|*.fnt|Map|*.map;*.scr" → {"Font (*.fnt)", "Map (*.map *.scr)"}:

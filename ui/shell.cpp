@@ -7,6 +7,7 @@
 #include "charset_presets.h"
 #include "clipboard.h"
 #include "dialogs.h"
+#include "draw_tools.h"
 #include "edit_path.h"
 #include "export_command.h"
 #include "export_items.h"
@@ -43,28 +44,28 @@ void ChooseDragMode(AppState& state, Views& views, DragMode mode) {
 }
 
 // Steps are named like the menu items that make them ("Invert").
-std::string_view TransformName(GlyphOp op) {
+StepName TransformName(GlyphOp op) {
     switch (op) {
         case GlyphOp::Invert:
-            return MenuItemName(CommandId::Invert);
+            return MenuStepName(CommandId::Invert);
         case GlyphOp::Clear:
-            return MenuItemName(CommandId::ClearCharacter);
+            return MenuStepName(CommandId::ClearCharacter);
         case GlyphOp::Mirror:
-            return MenuItemName(CommandId::RevertChar);
+            return MenuStepName(CommandId::RevertChar);
         case GlyphOp::RotateLeft:
-            return MenuItemName(CommandId::ShiftLeft);
+            return MenuStepName(CommandId::ShiftLeft);
         case GlyphOp::RotateRight:
-            return MenuItemName(CommandId::ShiftRight);
+            return MenuStepName(CommandId::ShiftRight);
         case GlyphOp::RotateUp:
-            return MenuItemName(CommandId::ShiftUp);
+            return MenuStepName(CommandId::ShiftUp);
         case GlyphOp::RotateDown:
-            return MenuItemName(CommandId::ShiftDown);
+            return MenuStepName(CommandId::ShiftDown);
     }
-    return {};
+    return "";
 }
 
 void ChoosePreset(AppState& state, Views& views, const CharsetPreset& preset) {
-    PerformEdit(state, views, preset.title, EditReach::GlyphsAndColors, [&preset](AppState& s) {
+    PerformEdit(state, views, StepName::OfStaticText(preset.title), EditReach::GlyphsAndColors, [&preset](AppState& s) {
         if (s.doc.colourMachine && preset.palette)
             ConvertPaintColour(s.paint, s.doc.background, *s.doc.colourMachine->palette, *preset.palette);
         LoadPreset(s.doc, preset);
@@ -73,7 +74,7 @@ void ChoosePreset(AppState& state, Views& views, const CharsetPreset& preset) {
 }
 
 void ClearAllCharset(AppState& state, Views& views) {
-    PerformEdit(state, views, MenuItemName(CommandId::ClearAllCharset), EditReach::GlyphsAndColors, [](AppState& s) {
+    PerformEdit(state, views, MenuStepName(CommandId::ClearAllCharset), EditReach::GlyphsAndColors, [](AppState& s) {
         ClearTable(s.doc.glyphs);
         return true;
     });
@@ -81,7 +82,7 @@ void ClearAllCharset(AppState& state, Views& views) {
 
 void FillMapCommand(AppState& state, Views& views) {
     views.textCursorShown = false;
-    PerformEdit(state, views, MenuItemName(CommandId::FillMap), EditReach::MapCells, [](AppState& s) {
+    PerformEdit(state, views, MenuStepName(CommandId::FillMap), EditReach::MapCells, [](AppState& s) {
         FillMap(s.doc.map, CurrentPaint(s.paint, s.doc, s.cursor.code));
         return true;
     });
@@ -226,6 +227,18 @@ std::vector<Command> CommandTable(std::span<const CharsetPreset> machines) {
          {Reach::BothWindows, {}, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}}},
         {CommandId::ClearRecentFiles, [](AppState&, Views& views) { ClearRecentFilesCommand(views); }},
         {CommandId::ImportPicture, ImportPictureCommand},
+        {CommandId::UseAsBrush, UseSelectionAsBrush, {Reach::MapWindow, {}, {QKeySequence(Qt::CTRL | Qt::Key_B)}}},
+        {CommandId::TransparentSpace, ToggleTransparentSpace},
+        {CommandId::FlipHorizontally,
+         [](AppState& state, Views& views) { TurnCellsCommand(state, views, CellTurn::FlipHorizontal); }},
+        {CommandId::FlipVertically,
+         [](AppState& state, Views& views) { TurnCellsCommand(state, views, CellTurn::FlipVertical); }},
+        {CommandId::Rotate90,
+         [](AppState& state, Views& views) { TurnCellsCommand(state, views, CellTurn::RotateClockwise); }},
+        {CommandId::Replace, ReplaceCommand},
+        {CommandId::ChooseReferencePicture, ChooseReferencePictureCommand},
+        {CommandId::ReferenceOpacity, ReferenceOpacityCommand},
+        {CommandId::HideReference, ToggleHideReference},
         {CommandId::ShowMap, ShowMap, {Reach::BothWindows, {}, {QKeySequence(Qt::CTRL | Qt::Key_M)}}},
         // Ctrl+= is Ctrl++ without Shift on most keyboards.
         {CommandId::MapZoomIn,
@@ -241,6 +254,14 @@ std::vector<Command> CommandTable(std::span<const CharsetPreset> machines) {
          [](AppState&, Views& views) { ShowKeysAndMouse(*views.mainWindow, KeysAndMouseLines(views)); }},
         {CommandId::AboutTilbex, [](AppState&, Views& views) { ShowAbout(*views.mainWindow); }},
     };
+    // The tools in the order of DrawTool, each on Ctrl+Shift and its letter
+    // in the map window.
+    constexpr std::array kToolKeys{Qt::Key_P, Qt::Key_L, Qt::Key_R, Qt::Key_F, Qt::Key_E, Qt::Key_G, Qt::Key_B};
+    static_assert(kToolKeys.size() == std::size_t(DrawTool::Stamp) + 1);
+    for (std::size_t i = 0; i < kToolKeys.size(); ++i)
+        table.push_back({CommandId(int(CommandId::ToolPencil) + int(i)),
+                         [tool = DrawTool(i)](AppState& state, Views& views) { ChooseTool(state, views, tool); },
+                         {Reach::MapWindow, {}, {QKeySequence(Qt::CTRL | Qt::SHIFT | kToolKeys[i])}}});
     for (const MapPreset& preset : kMapPresets)
         table.push_back({CommandId(preset.id), [&preset](AppState& state, Views& views) {
                              SetMapSize(state, views, preset.cols, preset.rows);

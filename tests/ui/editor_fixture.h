@@ -51,8 +51,9 @@ struct EditorFixture {
 };
 
 // The window is the application's active window. QWindow::isActive, which
-// QTest::qWaitForWindowActive reads, holds for the main window while its
-// map window is the active one too.
+// QTest::qWaitForWindowActive reads, holds for either of the two windows
+// while the other is the active one, the map window being a window of the
+// main window.
 inline bool WaitUntilActive(QWidget* window) {
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }

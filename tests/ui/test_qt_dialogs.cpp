@@ -204,7 +204,7 @@ private slots:
                 QVERIFY(box->text().contains(QStringLiteral("\u201cfont.bdf\u201d")));
                 box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
             });
-            QCOMPARE(dialogs_.AskReplace(QStringLiteral("Export BDF font"), dir_.filePath("font.bdf")), replace);
+            QCOMPARE(dialogs_.AskReplaceFile(QStringLiteral("Export BDF font"), dir_.filePath("font.bdf")), replace);
         }
     }
 
