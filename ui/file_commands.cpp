@@ -114,8 +114,6 @@ void SaveFontCommand(AppState& state, Views& views, int count) {
 }
 
 bool SaveProjectCommand(AppState& state, Views& views, bool askName) {
-    // A stroke still open is part of what is saved, and its step ends here.
-    EndStroke(state, views);
     const QString path = SaveProjectFile(state, *views.dialogs, askName);
     if (path.isEmpty()) return false;
     Remember(state, views, path, QString::fromLatin1(kRecentProject));
