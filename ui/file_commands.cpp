@@ -114,6 +114,10 @@ void SaveFontCommand(AppState& state, Views& views, int count) {
 }
 
 bool SaveProjectCommand(AppState& state, Views& views, bool askName) {
+    // A run of typing is written with the project and ends as its step, so
+    // that the saved document is the history's newest; a stroke of a held
+    // button goes on to its release.
+    if (views.typingRun) EndStroke(state, views);
     const QString path = SaveProjectFile(state, *views.dialogs, askName);
     if (path.isEmpty()) return false;
     Remember(state, views, path, QString::fromLatin1(kRecentProject));

@@ -176,10 +176,17 @@ private slots:
         Press(f_->glyphCanvas(), Qt::RightButton, QPoint(8, 8));  // the inverted glyph has ink there
         QCOMPARE(f_->mainWindow().windowTitle(), named + QLatin1Char('*'));
         Release(f_->glyphCanvas(), Qt::RightButton, QPoint(8, 8));
+        // Typing saved at once is saved: its run ends as the project's step.
+        f_->mapWindow().show();
+        f_->mapWindow().activateWindow();
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
+        QTest::keyClicks(&f_->mapWindow(), QStringLiteral("AB"));
+        QCOMPARE(f_->mainWindow().windowTitle(), named + QLatin1Char('*'));
+        QTest::keyClick(&f_->mapWindow(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f_->mainWindow().windowTitle(), named);
         // Undoing the opening leaves no project to name.
-        f_->undoKey();
-        f_->undoKey();
-        f_->undoKey();
+        f_->activateMain();
+        for (int step = 0; step < 4; ++step) f_->undoKey();
         QCOMPARE(f_->mainWindow().windowTitle(), base);
     }
 
