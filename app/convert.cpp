@@ -11,6 +11,7 @@
 #include "charset_presets.h"
 #include "file_io.h"
 #include "format_file.h"
+#include "picture_document.h"
 #include "picture_file.h"
 #include "picture_image.h"
 #include "project_file.h"

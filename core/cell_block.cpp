@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cell_colours.h"
 #include "charset_presets.h"
 
 namespace tilbex {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "cell_colours.h"
 #include "charset_presets.h"
 
 namespace tilbex {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app_state.h"
+#include "cell_colours.h"
 #include "charset_presets.h"
 #include "json_numbers.h"
 
@@ -229,19 +230,6 @@ std::optional<QSize> ReadCells(const QJsonObject& object, CharMapGrid& map, std:
     return QSize(columns, int(rows.size()));
 }
 
-// The colour a machine's own byte stands for.
-CellColour ColourOfByte(const MachinePalette& palette, std::uint8_t byte) {
-    switch (palette.layout) {
-        case ColourLayout::C64ColourRam:
-            return {std::uint8_t(byte & 15), palette.preset.paper, false, false};
-        case ColourLayout::SpectrumAttributes:
-            return {std::uint8_t(byte & 7), std::uint8_t(byte >> 3 & 7), bool(byte & 64), bool(byte & 128)};
-        case ColourLayout::PcAttributes:
-            return {std::uint8_t(byte & 15), std::uint8_t(byte >> 4 & 7), false, bool(byte & 128)};
-    }
-    return {};
-}
-
 // The cells' colours, laid out as the cells are: "--" or a byte per cell.
 bool ReadColours(const QJsonObject& object, const MachinePalette& palette, QSize grid, CharMapGrid& map,
                  std::string& error) {
@@ -263,14 +251,12 @@ bool ReadColours(const QJsonObject& object, const MachinePalette& palette, QSize
             if (cell == QStringLiteral("--")) continue;
             const auto byte = HexBytes(cell, 1);
             if (!byte) return rowError();
-            const CellColour colour = ColourOfByte(palette, (*byte)[0]);
-            // A byte the machine's layout has no colour for (a C64 colour above 15).
-            if (ColourByte(palette, colour) != (*byte)[0]) {
+            if (!IsColourByteOf(palette, (*byte)[0])) {
                 error = "Map colour row " + std::to_string(y) + " holds " + Utf8(cell) + " at cell " +
                         std::to_string(x) + ", which is no colour of the machine.";
                 return false;
             }
-            SetCellColour(map, x, y, colour);
+            SetCellColour(map, x, y, ColourOfByte(palette, (*byte)[0]));
         }
     }
     return true;

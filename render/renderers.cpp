@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "cell_colours.h"
 #include "charset_presets.h"
 #include "row_pixels.h"
 

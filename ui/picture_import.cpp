@@ -8,13 +8,16 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QThread>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "charset_presets.h"
 #include "dialogs.h"
@@ -22,6 +25,7 @@
 #include "last_directory.h"
 #include "map_size.h"
 #include "menu_table.h"
+#include "picture_document.h"
 #include "picture_file.h"
 #include "picture_image.h"
 #include "swatch.h"
@@ -55,23 +59,6 @@ QPixmap PaletteStrip(const std::vector<Rgb>& palette) {
     return strip;
 }
 
-}  // namespace
-
-PictureCells ConvertWithProgress(QWidget* parent, const QImage& image, const PictureOptions& options) {
-    constexpr int kSteps = 1000;
-    QProgressDialog progress(QStringLiteral("Converting the picture..."), QStringLiteral("Cancel"), 0, kSteps, parent);
-    progress.setWindowTitle(kTitle);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoReset(false);
-    progress.setMinimumDuration(400);
-    return ConvertImage(image, options, [&progress](double done) {
-        progress.setValue(int(done * kSteps));
-        return !progress.wasCanceled();
-    });
-}
-
-namespace {
-
 // The item of the set chosen, the first when it is none of them.
 void ChooseSet(QComboBox& box, const CharsetPreset* chosen) {
     box.setCurrentIndex(std::max(0, box.findData(QVariant::fromValue<const void*>(chosen))));
@@ -88,9 +75,7 @@ QString ResultLine(const PictureCells& cells, const QImage& picture) {
         .arg(cells.rows);
 }
 
-// The picture seen through a scroll area: fitted to it, or 1:1 with scroll
-// bars as needed.
-QScrollArea* ScrollAreaFor(QWidget* parent, PictureView* view) {
+QScrollArea* ScrollAreaFor(QWidget* parent, PicturePreview* view) {
     auto* scroll = new QScrollArea(parent);
     scroll->setWidget(view);
     scroll->setWidgetResizable(true);
@@ -108,8 +93,45 @@ PictureOptions StartingPictureChoices(const AppState& state) {
     return state.pictureChoices.value_or(start);
 }
 
+void PicturePreview::Show(const QImage& image, int zoom) {
+    image_ = image;
+    zoom_ = std::max(zoom, 1);
+    if (!fitted_) resize(sizeHint());
+    update();
+}
+
+void PicturePreview::SetFitted(bool fitted) {
+    fitted_ = fitted;
+    if (!fitted_) resize(sizeHint());
+    update();
+}
+
+QRect PicturePreview::FittedRect() const {
+    if (image_.isNull()) return {};
+    const QSize size = image_.size().scaled(this->size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+void PicturePreview::paintEvent(QPaintEvent* event) {
+    if (fitted_) {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), palette().window());
+        painter.drawImage(FittedRect(), image_);
+        return;
+    }
+    // Only the part the scroll area shows is scaled, pixel by pixel.
+    const QRect shown = event->rect();
+    const QRect source(shown.left() / zoom_, shown.top() / zoom_, shown.width() / zoom_ + 2,
+                       shown.height() / zoom_ + 2);
+    QPainter painter(this);
+    painter.fillRect(shown, palette().window());
+    const QRect part = source.intersected(image_.rect());
+    if (part.isEmpty()) return;
+    painter.drawImage(QRect(part.topLeft() * zoom_, part.size() * zoom_), image_, part);
+}
+
 PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, const PictureOptions& start, QWidget* parent)
-    : QDialog(parent), picture_(picture), zoom_(zoom) {
+    : QDialog(parent), picture_(picture), zoom_(zoom), fallback_(start.way) {
     setWindowTitle(kTitle);
     exact_ = new QRadioButton(QStringLiteral("Exact"), this);
     budget_ = new QRadioButton(QStringLiteral("Budget"), this);
@@ -129,11 +151,17 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, const 
     ChooseSet(*machine_, start.machine);
     exact_->setChecked(true);
     palette_ = new QLabel(this);
-    source_ = new PictureView(this);
-    preview_ = new PictureView(this);
+    source_ = new PicturePreview(this);
+    source_->Show(picture_, 1);
+    preview_ = new PicturePreview(this);
     actualSize_ = new QCheckBox(QStringLiteral("1:1"), this);
     count_ = new QLabel(this);
     count_->setWordWrap(true);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 1000);
+    progress_->setTextVisible(false);
+    progress_->hide();
+    progress_->setObjectName(QStringLiteral("pictureProgress"));
     exact_->setObjectName(QStringLiteral("pictureExact"));
     budget_->setObjectName(QStringLiteral("pictureBudget"));
     onto_->setObjectName(QStringLiteral("pictureOnto"));
@@ -165,10 +193,16 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, const 
     layout->addLayout(pictures, 1);
     layout->addWidget(actualSize_);
     layout->addWidget(count_);
+    layout->addWidget(progress_);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(actualSize_, &QCheckBox::toggled, this, [this] { ShowPictures(); });
+    connect(this, &QDialog::rejected, this, &PictureImportDialog::StopConversion);
+    connect(actualSize_, &QCheckBox::toggled, this, &PictureImportDialog::ShowActualSize);
+    poll_.setInterval(50);
+    connect(&poll_, &QTimer::timeout, this, [this] {
+        if (conversion_) progress_->setValue(conversion_->done);
+    });
 
     for (QRadioButton* button : {exact_, budget_, onto_})
         connect(button, &QRadioButton::toggled, this, [this](bool on) {
@@ -187,11 +221,17 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, const 
     connect(machine_, &QComboBox::currentIndexChanged, this, [this] {
         if (!onto_->isChecked()) Convert();
     });
-    source_->setImage(picture_);
     resize(860, 600);
     Convert();
-    // A picture of more than 256 different cells cannot be exact.
-    if (!result_) (start.way == PictureWay::Onto ? onto_ : budget_)->setChecked(true);
+}
+
+// 1:1 is the picture pixel for pixel and the result at the map's zoom, seen
+// through scroll bars.
+void PictureImportDialog::ShowActualSize(bool actualSize) {
+    for (PicturePreview* view : {source_, preview_}) {
+        qobject_cast<QScrollArea*>(view->parentWidget()->parentWidget())->setWidgetResizable(!actualSize);
+        view->SetFitted(!actualSize);
+    }
 }
 
 PictureOptions PictureImportDialog::Options() const {
@@ -209,57 +249,83 @@ void PictureImportDialog::ShowPalette() {
     palette_->setPixmap(PaletteStrip(CellPalette(options.machine)));
 }
 
-void PictureImportDialog::ShowPictures() {
-    for (PictureView* view : {source_, preview_}) {
-        view->setActualSize(actualSize_->isChecked());
-        qobject_cast<QScrollArea*>(view->parentWidget()->parentWidget())->setWidgetResizable(!actualSize_->isChecked());
-    }
-}
-
-void PictureView::setImage(const QImage& image) {
-    image_ = image;
-    setActualSize(actualSize_);
-}
-
-void PictureView::setActualSize(bool actualSize) {
-    actualSize_ = actualSize;
-    if (actualSize_) resize(image_.size());
-    update();
-}
-
-QRect PictureView::shownRect() const {
-    if (image_.isNull()) return {};
-    if (actualSize_) return QRect(QPoint(0, 0), image_.size());
-    const QSize size = image_.size().scaled(this->size(), Qt::KeepAspectRatio);
-    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-}
-
-void PictureView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(shownRect(), image_);
-}
+PictureImportDialog::~PictureImportDialog() { StopConversion(); }
 
 void PictureImportDialog::Convert() {
+    // A choice made decides the way; only the first conversion may turn
+    // from Exact to the way used last.
+    if (started_ > 0) fallback_.reset();
     ShowPalette();
-    const PictureOptions options = Options();
-    const PictureCells cells = ConvertWithProgress(this, picture_, options);
-    const QString refusal = PictureRefusal(cells);
-    if (cells.outcome == PictureOutcome::Cancelled) {
-        count_->setText(refusal);
+    result_.reset();
+    ok_->setEnabled(false);
+    if (thread_) {
+        conversion_->cancel = true;
+        restart_ = true;
         return;
     }
+    Start();
+}
+
+void PictureImportDialog::Start() {
+    auto conversion = std::make_shared<PictureConversion>();
+    conversion_ = conversion;
+    conversion->options = Options();
+    thread_ = QThread::create([conversion, picture = picture_, options = conversion->options] {
+        conversion->cells = ConvertImage(picture, options, [&conversion = *conversion](double done) {
+            conversion.done = int(done * 1000);
+            return !conversion.cancel;
+        });
+        if (conversion->cells.outcome == PictureOutcome::Converted)
+            conversion->drawn = DrawPictureCells(conversion->cells);
+    });
+    // A conversion ended here before its signal arrives is not ended again.
+    connect(thread_, &QThread::finished, this, [this, started = ++started_] {
+        if (started == started_ && thread_) Finished();
+    });
+    count_->setText(QStringLiteral("Converting the picture..."));
+    progress_->setValue(0);
+    progress_->show();
+    poll_.start();
+    thread_->start();
+}
+
+void PictureImportDialog::Finished() {
+    thread_->wait();
+    delete thread_;
+    thread_ = nullptr;
+    poll_.stop();
+    progress_->hide();
+    if (restart_) {
+        restart_ = false;
+        Start();
+        return;
+    }
+    const PictureCells& cells = conversion_->cells;
+    // A picture of more than 256 different cells cannot be exact.
+    if (const std::optional<PictureWay> way = std::exchange(fallback_, std::nullopt);
+        way && cells.outcome == PictureOutcome::TooManyPatterns) {
+        (*way == PictureWay::Onto ? onto_ : budget_)->setChecked(true);
+        return;
+    }
+    const QString refusal = PictureRefusal(cells);
     if (refusal.isEmpty()) {
         result_ = cells;
-        resultOptions_ = options;
-        preview_->setImage(DrawPictureCells(cells, zoom_));
+        resultOptions_ = conversion_->options;
+        preview_->Show(conversion_->drawn, zoom_);
         count_->setText(ResultLine(cells, picture_));
     } else {
-        result_.reset();
-        preview_->setImage(QImage());
+        preview_->Show(QImage(), zoom_);
         count_->setText(refusal);
     }
     ok_->setEnabled(result_.has_value());
+}
+
+void PictureImportDialog::StopConversion() {
+    restart_ = false;
+    if (!thread_) return;
+    conversion_->cancel = true;
+    thread_->wait();
+    Finished();
 }
 
 void ImportPictureCommand(AppState& state, Views& views) {

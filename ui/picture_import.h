@@ -2,6 +2,9 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QTimer>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include "app_state.h"
@@ -11,36 +14,37 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QThread;
 
 namespace tilbex {
 
-struct Views;
-
-// A picture fitted to the widget with its proportions kept, each pixel a
-// sharp block, or shown 1:1 at the top left (for a scroll area).
-class PictureView : public QWidget {
+// A picture at one pixel per picture pixel, magnified by the map's zoom
+// only as it is painted, so a large picture at a high zoom costs no larger
+// image; or, fitted, the whole picture as large as the widget lets it be
+// with its proportions kept.
+class PicturePreview : public QWidget {
     Q_OBJECT
 public:
-    explicit PictureView(QWidget* parent) : QWidget(parent) {}
-    void setImage(const QImage& image);
-    void setActualSize(bool actualSize);
-    // Where the picture is drawn, in the widget.
-    QRect shownRect() const;
+    explicit PicturePreview(QWidget* parent) : QWidget(parent) {}
+    void Show(const QImage& image, int zoom);
+    void SetFitted(bool fitted);
+    const QImage& Image() const { return image_; }
+    // Where the whole picture is drawn while fitted, in the widget.
+    QRect FittedRect() const;
+    QSize sizeHint() const override { return image_.size() * zoom_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage image_;
-    bool actualSize_ = false;
+    int zoom_ = 1;
+    bool fitted_ = true;
 };
-
-// Converts a picture with the way and the machine chosen, showing a progress
-// dialog (that can cancel it) while the conversion takes long.
-PictureCells ConvertWithProgress(QWidget* parent, const QImage& image, const PictureOptions& options);
 
 // What the dialog starts from: Exact when the picture has at most 256
 // different cells, else the way other than Exact used last (Budget at
@@ -48,25 +52,44 @@ PictureCells ConvertWithProgress(QWidget* parent, const QImage& image, const Pic
 // (at first, the machine of the built-in set chosen last).
 PictureOptions StartingPictureChoices(const AppState& state);
 
+struct Views;
+
+// One conversion on its worker thread: what the dialog reads once the
+// thread has finished, and what the two threads share while it runs.
+struct PictureConversion {
+    std::atomic<bool> cancel{false};
+    std::atomic<int> done{0};  // thousandths
+    PictureOptions options;
+    PictureCells cells;
+    QImage drawn;  // the cells in their colours, once converted
+};
+
 // The choices of File > Import picture: the way, the machine and its
-// palette, and the result as the map would show it beside the picture
-// itself, both fitted to the dialog or shown 1:1, converted anew on each
-// change. OK is offered once a conversion has given a result; a conversion
-// cancelled keeps the result before it.
+// palette, and the result as the map would show it, converted anew on each
+// change on a worker thread, so the dialog answers while it converts (a
+// change cancels the running conversion and starts the next). OK is offered
+// once a conversion has given a result; Cancel stops the conversion. The
+// result shows beside the picture itself, both fitted to the dialog or 1:1.
 class PictureImportDialog : public QDialog {
 public:
     PictureImportDialog(const QImage& picture, int zoom, const PictureOptions& start, QWidget* parent);
+    ~PictureImportDialog() override;
 
     PictureOptions Options() const;
-    // The result OK takes, with the options it was converted with; none
-    // after a refusal.
+    // The last conversion's result; none while converting, after a refusal
+    // or a cancel.
     const std::optional<PictureCells>& Result() const { return result_; }
+    // The options the result was converted with.
     const PictureOptions& ResultOptions() const { return resultOptions_; }
+    bool Converting() const { return thread_ != nullptr; }
 
 private:
     void Convert();
+    void Start();
+    void Finished();
+    void StopConversion();
     void ShowPalette();
-    void ShowPictures();
+    void ShowActualSize(bool actualSize);
 
     QImage picture_;
     int zoom_;
@@ -77,13 +100,22 @@ private:
     QComboBox* set_;
     QComboBox* machine_;
     QLabel* palette_;
-    PictureView* source_;
-    PictureView* preview_;
+    PicturePreview* source_;
+    PicturePreview* preview_;
     QCheckBox* actualSize_;
     QLabel* count_;
+    QProgressBar* progress_;
     QPushButton* ok_;
     std::optional<PictureCells> result_;
     PictureOptions resultOptions_;
+    // The way to turn to when the first conversion, Exact, finds more cells
+    // than a set holds; none once it has been decided.
+    std::optional<PictureWay> fallback_;
+    std::shared_ptr<PictureConversion> conversion_;
+    QThread* thread_ = nullptr;
+    bool restart_ = false;  // the choices changed while converting
+    int started_ = 0;       // conversions started
+    QTimer poll_;           // shows the running conversion's progress
 };
 
 // File > Import picture...: asks for a picture, converts it in the dialog

@@ -174,7 +174,7 @@ xdotool type --delay 20 "$picture"
 keys Return
 other_dialog() { dialog=$(xdotool search --onlyvisible --name "^Import picture\$" | grep -vx "$file_dialog" | head -n 1); [ -n "$dialog" ]; }
 eventually other_dialog || fail "the import dialog did not open"
-sleep 1
+sleep 4  # Exact finds too many cells, then Budget 256 converts
 inside_screen "$dialog" || fail "the import dialog reaches past the screen"
 import -window "$dialog" "$work/dialog.png"
 shot desktop-6-import-dialog

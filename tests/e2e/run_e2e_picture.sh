@@ -85,7 +85,7 @@ sleep 1
 dialog=$(xdotool search --onlyvisible --name "^Import picture$" | head -n 1)
 [ -n "$dialog" ] || fail "the import dialog did not open"
 xdotool windowfocus --sync "$dialog"
-sleep 1
+sleep 4  # Exact finds too many cells, then Budget 256 converts
 shot picture-1-dialog
 keys Return
 eventually gone "^Import picture$" || fail "the import dialog stayed open"

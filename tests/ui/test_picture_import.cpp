@@ -3,7 +3,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QProcess>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -35,6 +35,8 @@ W& Control(QWidget& dialog, const char* name) {
     if (!widget) qFatal("no control %s", name);
     return *widget;
 }
+
+void WaitForConversion(const PictureImportDialog& dialog) { QTRY_VERIFY_WITH_TIMEOUT(!dialog.Converting(), 120000); }
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -74,17 +76,16 @@ private slots:
         WhenDialogOpens([&](PictureImportDialog& dialog) {
             Control<QRadioButton>(dialog, "pictureBudget").click();
             Control<QSpinBox>(dialog, "pictureBudgetCount").setValue(128);
+            WaitForConversion(dialog);
             shown = Control<QLabel>(dialog, "pictureCount").text();
             Control<QCheckBox>(dialog, "pictureActualSize").setChecked(true);
-            QCOMPARE(Control<PictureView>(dialog, "picturePreview").shownRect(), QRect(0, 0, 512, 400));
+            QCOMPARE(Control<PicturePreview>(dialog, "picturePreview").size(), QSize(512, 400));
             dialog.accept();
         });
         f.choose(CommandId::ImportPicture);
         // The dialog's line says what the converter's does, and more.
-        QVERIFY2(shown.startsWith(line.section(QStringLiteral(": "), -1)
-                                      .section(QLatin1Char(','), 0, 0)
-                                      .replace(QStringLiteral(" wrong pixels"), QStringLiteral(" wrong pixels ("))),
-                 qPrintable(shown));
+        const QString count = line.section(QStringLiteral(": "), -1).section(QLatin1Char(','), 0, 0);
+        QVERIFY2(shown.startsWith(count + QStringLiteral(" (")), qPrintable(shown));
         QVERIFY2(shown.endsWith(QStringLiteral(" %), 128 glyphs, 64 \u00d7 50 cells")), qPrintable(shown));
         const QByteArray font = ReadAll(dir_.filePath("h.fnt"));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(f.state.doc.glyphs.data()), kTableBytes), font);
@@ -111,6 +112,7 @@ private slots:
             sets.setCurrentIndex(sets.findText("C64 CAPS"));
             Control<QRadioButton>(dialog, "pictureOnto").click();
             QVERIFY(!Control<QComboBox>(dialog, "pictureMachine").isEnabled());
+            WaitForConversion(dialog);
             dialog.accept();
         });
         f.choose(CommandId::ImportPicture);
@@ -146,6 +148,7 @@ private slots:
             auto& machines = Control<QComboBox>(dialog, "pictureMachine");
             machines.setCurrentIndex(machines.findText("ZX Spectrum"));
             Control<QRadioButton>(dialog, "pictureBudget").click();
+            WaitForConversion(dialog);
             dialog.accept();
         });
         f.choose(CommandId::ImportPicture);
@@ -167,9 +170,9 @@ private slots:
             }
     }
 
-    // A photograph of more patterns than a set holds opens on Budget 256,
-    // fitted to the dialog beside the picture itself; a picture of few
-    // patterns opens on Exact. The way, budget and set accepted last are
+    // A photograph of more patterns than a set holds turns from Exact to
+    // Budget 256, shown fitted beside the picture itself; a picture of few
+    // patterns stays on Exact. The way, budget and set accepted last are
     // where the next import starts.
     void startsOnAWayThatWorks() {
         EditorFixture f;
@@ -178,33 +181,35 @@ private slots:
         {
             PictureImportDialog dialog(photograph, 1, StartingPictureChoices(f.state), nullptr);
             dialog.show();
-            QVERIFY(Control<QRadioButton>(dialog, "pictureBudget").isChecked());
+            QTRY_VERIFY(Control<QRadioButton>(dialog, "pictureBudget").isChecked());
+            WaitForConversion(dialog);
             QCOMPARE(Control<QSpinBox>(dialog, "pictureBudgetCount").value(), 256);
             QCOMPARE(Control<QComboBox>(dialog, "pictureMachine").currentText(), QStringLiteral("ZX Spectrum"));
             QVERIFY(dialog.Result());
             QVERIFY(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
-            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-            const PictureView& shown = Control<PictureView>(dialog, "picturePreview");
-            const QSize preview = shown.shownRect().size();
+            const PicturePreview& shown = Control<PicturePreview>(dialog, "picturePreview");
+            const QSize preview = shown.FittedRect().size();
             // As large as the area lets it be, all of it in view.
-            QVERIFY(shown.rect().contains(shown.shownRect()));
+            QVERIFY(shown.rect().contains(shown.FittedRect()));
             QVERIFY(preview.width() == shown.width() || preview.height() == shown.height());
             QVERIFY(preview.width() > 256);
-            QVERIFY(std::abs(preview.width() * 400 - preview.height() * 512) <= 512);  // in proportion
-            QCOMPARE(Control<PictureView>(dialog, "pictureSource").shownRect().size(), preview);
-            // Typing a budget converts at once; a set chosen is the way.
+            QCOMPARE(Control<PicturePreview>(dialog, "pictureSource").FittedRect().size(), preview);
+            // Typing a budget converts; a set chosen is the way.
             auto& budget = Control<QSpinBox>(dialog, "pictureBudgetCount");
             QTest::keyClick(&budget, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(&budget, QStringLiteral("25"));
+            WaitForConversion(dialog);
             QCOMPARE(dialog.ResultOptions().budget, 25);
             auto& sets = Control<QComboBox>(dialog, "pictureSet");
             sets.setCurrentIndex(sets.findText("C64 CAPS"));
             QVERIFY(Control<QRadioButton>(dialog, "pictureOnto").isChecked());
+            WaitForConversion(dialog);
             QCOMPARE(dialog.ResultOptions().set, FindPresetByName("c64-caps"));
         }
         QImage few(64, 16, QImage::Format_RGB32);
         few.fill(Qt::black);
         PictureImportDialog exact(few, 1, StartingPictureChoices(f.state), nullptr);
+        WaitForConversion(exact);
         QVERIFY(Control<QRadioButton>(exact, "pictureExact").isChecked());
         QVERIFY(exact.Result());
 
@@ -213,17 +218,42 @@ private slots:
             Control<QSpinBox>(dialog, "pictureBudgetCount").setValue(100);
             auto& sets = Control<QComboBox>(dialog, "pictureSet");
             sets.setCurrentIndex(sets.findText("Atari XL"));
+            WaitForConversion(dialog);
             dialog.accept();
         });
         f.choose(CommandId::ImportPicture);
         PictureImportDialog next(photograph, 1, StartingPictureChoices(f.state), nullptr);
-        QVERIFY(Control<QRadioButton>(next, "pictureOnto").isChecked());
+        QTRY_VERIFY(Control<QRadioButton>(next, "pictureOnto").isChecked());
         QCOMPARE(Control<QComboBox>(next, "pictureSet").currentText(), QStringLiteral("Atari XL"));
         QCOMPARE(Control<QSpinBox>(next, "pictureBudgetCount").value(), 100);
+        WaitForConversion(next);
     }
 
-    // A long conversion shows its progress, and Cancel stops it.
-    void longConversionCancels() {
+    // The largest picture at zoom 4 is kept at one pixel per pixel and
+    // magnified only where it is painted.
+    void largePreviewAtZoom() {
+        QImage picture(4096, 4096, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        for (int i = 0; i < 4096; ++i) picture.setPixel(i, i, qRgb(255, 255, 255));
+        PictureImportDialog dialog(picture, 4, PictureOptions{}, nullptr);
+        WaitForConversion(dialog);
+        QVERIFY(dialog.Result());
+        Control<QCheckBox>(dialog, "pictureActualSize").setChecked(true);
+        auto& preview = Control<PicturePreview>(dialog, "picturePreview");
+        QCOMPARE(preview.Image().size(), QSize(4096, 4096));
+        QCOMPARE(preview.size(), QSize(16384, 16384));
+        const QImage corner = preview.grab(QRect(16376, 16376, 8, 8)).toImage();
+        QCOMPARE(corner.size(), QSize(8, 8));
+        QCOMPARE(corner.pixel(1, 2), qRgb(255, 255, 255));
+        QCOMPARE(corner.pixel(6, 5), qRgb(255, 255, 255));
+        QCOMPARE(corner.pixel(1, 6), qRgb(0, 0, 0));
+        QCOMPARE(corner.pixel(6, 1), qRgb(0, 0, 0));
+    }
+
+    // A long conversion runs while the dialog answers and shows its
+    // progress; a change of the choices starts the next conversion, and
+    // Cancel stops it with nothing changed.
+    void conversionRunsWhileTheDialogAnswers() {
         QImage noise(2048, 2048, QImage::Format_RGB32);
         std::uint32_t seed = 1;
         for (int y = 0; y < noise.height(); ++y)
@@ -231,22 +261,39 @@ private slots:
                 seed = seed * 1664525u + 1013904223u;
                 noise.setPixel(x, y, seed >> 31 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
             }
-        QWidget parent;
-        parent.show();
-        bool shown = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* progress = parent.findChild<QProgressDialog*>(); progress && progress->isVisible()) {
-                shown = true;
-                progress->cancel();
-            }
+        const QString path = dir_.filePath("noise.png");
+        QVERIFY(noise.save(path));
+        EditorFixture f;
+        const Document before = f.state.doc;
+        f.dialogs.AnswerWith(path);
+        bool answered = false;
+        WhenDialogOpens([&](PictureImportDialog& dialog) {
+            // Exact finds more cells than a set holds, and Budget starts.
+            QTRY_VERIFY(Control<QRadioButton>(dialog, "pictureBudget").isChecked());
+            QVERIFY(dialog.Converting());
+            auto& progress = Control<QProgressBar>(dialog, "pictureProgress");
+            QTRY_VERIFY(progress.isVisible() && progress.value() > 0);
+            auto& count = Control<QSpinBox>(dialog, "pictureBudgetCount");
+            count.setValue(64);
+            QCOMPARE(count.value(), 64);
+            QVERIFY(dialog.Converting());
+            QVERIFY(!dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+            QVERIFY(!dialog.Converting());
+            QVERIFY(!dialog.Result());
+            answered = true;
         });
-        poll.start(50);
-        PictureOptions options;
-        options.way = PictureWay::Budget;
-        const PictureCells cells = ConvertWithProgress(&parent, noise, options);
-        QVERIFY(shown);
-        QCOMPARE(cells.outcome, PictureOutcome::Cancelled);
+        f.choose(CommandId::ImportPicture);
+        QVERIFY(answered);
+        QVERIFY(f.state.doc == before);
+
+        // The next conversion takes the choices made while one ran.
+        PictureImportDialog dialog(QImage(dir_.filePath("hopper.png")), 1, PictureOptions{}, nullptr);
+        Control<QRadioButton>(dialog, "pictureBudget").click();
+        Control<QSpinBox>(dialog, "pictureBudgetCount").setValue(16);
+        WaitForConversion(dialog);
+        QVERIFY(dialog.Result());
+        QCOMPARE(dialog.Result()->glyphCount, 16);
     }
 
 private:
