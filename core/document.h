@@ -6,6 +6,7 @@
 
 #include "char_map_grid.h"
 #include "glyph_table.h"
+#include "text_codes.h"
 
 namespace tilbex {
 
@@ -26,6 +27,11 @@ struct Document {
     // keeps them for the next machine with colours.
     const CharsetPreset* colourMachine = nullptr;
     int background = kDefaultBackground;  // an index into colourMachine's palette
+    // The characters the font read last names for its glyphs (a console
+    // font's Unicode table), in FontCharacterBytes' layout; empty when
+    // there is none. Until a built-in set is chosen it says what each code
+    // shows, for typing and the exports, instead of the machine.
+    std::vector<std::uint8_t> fontCharacters;
 };
 
 // Every part of the document, once, in the order of its fields: the history
@@ -35,7 +41,7 @@ struct Document {
 template <typename D>  // Document or const Document
 constexpr auto DocumentParts(D& document) {
     return std::tie(document.glyphs, document.colors, document.map, document.machine, document.colourMachine,
-                    document.background);
+                    document.background, document.fontCharacters);
 }
 
 inline constexpr std::size_t kDocumentPartCount = std::tuple_size_v<decltype(DocumentParts(std::declval<Document&>()))>;
