@@ -214,6 +214,9 @@ public:
     void ShowMessage(const QString&, const QString&) override { ++messages; }
     Choice AskOpenPath(const QString&, const QString&, const QString&, int) override { return {}; }
     Choice AskSavePath(const QString&, const QString&, const QString&, int) override { return {}; }
+    Choice AskSaveAs(const SaveRequest&) override { return {}; }
+    bool AskReplaceFile(const QString&, const QString&) override { return false; }
+    SaveAnswer AskSaveChanges(const QString&) override { return SaveAnswer::Cancel; }
     std::optional<QSize> AskMapSize(QSize, int) override { return std::nullopt; }
     std::optional<CellReplace> AskReplace(int) override { return std::nullopt; }
     std::optional<int> AskPercent(const QString&, const QString&, int) override { return std::nullopt; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "glyph_table.h"
 #include "map_text_cursor.h"
 #include "paint_colour.h"
+#include "picture_conversion.h"
 #include "reference_picture.h"
 #include "tilbex_version.h"
 
@@ -33,7 +35,14 @@ struct AppState {
     MirrorTable mirror{};
     std::string titleBase = std::string("tilbex v2 ") + kTilbexVersion;
     std::string lastDirectory;  // UTF-8; the folder every file dialog opens in
-    std::string projectPath;    // UTF-8; the project file Save project writes, empty before one is opened or saved
+    // The folders the export and project dialogs opened last, by their
+    // titles: each keeps its own, starting from lastDirectory.
+    std::map<std::string, std::string> dialogFolders;
+    std::string lastFontPath;  // UTF-8; the font file read or written last, which names exports
+    std::string projectPath;   // UTF-8; the project file Save project writes, empty before one is opened or saved
+    // The history's mark (HistoryMark) when that project was last opened or
+    // saved: the document differs from the file while the mark does not match.
+    std::uint64_t projectMark = 0;
     DragState drag;
     DragMode dragMode = DragMode::Swap;
     RangeSetting range;
@@ -54,6 +63,9 @@ struct AppState {
     // built-in set's; none while nothing is compared.
     const CharsetPreset* comparedSet = nullptr;
     EditHistory history;
+    // What File > Import picture was last accepted with in this run: its way
+    // other than Exact, budget, set and machine; none before the first.
+    std::optional<PictureOptions> pictureChoices;
     DrawTool tool = DrawTool::Pencil;
     // The block Stamp puts down, once a selection was made the brush.
     std::optional<CellBlock> brush;

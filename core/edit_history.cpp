@@ -379,6 +379,7 @@ void DropRedoSteps(EditHistory& history) {
 
 void DropOldestStep(EditHistory& history) {
     const std::size_t bytes = history.steps.front().deltaBytes;
+    history.droppedSerial = history.steps.front().serial;
     history.deltas.erase(history.deltas.begin(), history.deltas.begin() + std::ptrdiff_t(bytes));
     history.steps.pop_front();
     --history.done;
@@ -400,7 +401,7 @@ bool CloseEdit(EditHistory& history, const Document& document) {
     DropRedoSteps(history);
     const Bytes delta = DeltaOf(history.before, document);
     history.deltas.insert(history.deltas.end(), delta.begin(), delta.end());
-    history.steps.push_back({history.openName, std::uint32_t(delta.size()), {}});
+    history.steps.push_back({history.openName, std::uint32_t(delta.size()), {}, ++history.recorded});
     ++history.done;
     history.doneBytes += delta.size();
     while (history.steps.size() > 1 && HistoryBytes(history) > history.maxBytes) DropOldestStep(history);
@@ -421,6 +422,10 @@ bool RedoStep(EditHistory& history, Document& document) {
     ApplyDelta(document, history.deltas.cbegin() + std::ptrdiff_t(history.doneBytes), step.deltaBytes, false);
     history.doneBytes += step.deltaBytes;
     return true;
+}
+
+std::uint64_t HistoryMark(const EditHistory& history) {
+    return history.done > 0 ? history.steps[history.done - 1].serial : history.droppedSerial;
 }
 
 void SetNewestStepTextCursor(EditHistory& history, MapTextCursor cursor) {

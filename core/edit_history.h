@@ -54,6 +54,7 @@ struct EditStep {
     // moved the paint colour, how it moved. No step does both, so the one
     // field keeps every step small.
     std::variant<std::monostate, MapTextCursor, PaintChange> restores;
+    std::uint64_t serial = 0;  // 1 for the first step recorded, counting on
 };
 
 // The memory the history may take: beyond it the oldest steps go, however
@@ -73,7 +74,9 @@ struct EditHistory {
     std::size_t maxBytes = kHistoryBudget;  // of HistoryBytes
     bool open = false;                      // an edit is running (between OpenEdit and CloseEdit)
     std::string_view openName;
-    Document before;  // the document when the open edit began
+    Document before;                  // the document when the open edit began
+    std::uint64_t recorded = 0;       // serial of the newest step recorded so far
+    std::uint64_t droppedSerial = 0;  // of the newest step dropped for its age
 };
 
 // Remembers the document as it is before an action.
@@ -112,6 +115,11 @@ const PaintChange* RedoneStepPaint(const EditHistory& history);
 // there is none.
 std::string_view UndoName(const EditHistory& history);
 std::string_view RedoName(const EditHistory& history);
+
+// Which document the history stands at: the serial of the newest done step
+// (or, with none left, of the step dropped last, 0 when none was). Two equal
+// marks mean the same document, however many undos and redos lay between.
+std::uint64_t HistoryMark(const EditHistory& history);
 
 // Memory the recorded steps take: their records and their deltas.
 std::size_t HistoryBytes(const EditHistory& history);

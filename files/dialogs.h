@@ -22,6 +22,11 @@ public:
     // A modal message box with an OK button.
     virtual void ShowMessage(const QString& title, const QString& text) = 0;
 
+    // The message box of a feature beyond the original editor's, which
+    // carries an icon saying what kind of news it brings.
+    enum class Notice { Information, Warning };
+    virtual void ShowNotice(Notice /*kind*/, const QString& title, const QString& text) { ShowMessage(title, text); }
+
     // A file that could not be written: the box titled "Save file" with
     // "File Error:" and the path. A program that can say more than a box
     // gives the system's reason too ("No space left on device").
@@ -46,6 +51,27 @@ public:
     // A percentage from 0 to 100, starting from current; nothing when
     // cancelled.
     virtual std::optional<int> AskPercent(const QString& title, const QString& label, int current) = 0;
+
+    // The save dialog of an export or a project: AskSavePath's, with a file
+    // name suggested in the folder. It neither asks before replacing a file
+    // nor adds an extension either; AskReplace asks once the name is known.
+    struct SaveRequest {
+        QString title;
+        QString folder;
+        QString name;  // "myfont.bdf"
+        QString filters;
+        int selectedFilter = 0;
+    };
+    virtual Choice AskSaveAs(const SaveRequest& request) = 0;
+
+    // "A file named NAME already exists. Replace it?" titled title; true to
+    // replace.
+    virtual bool AskReplaceFile(const QString& title, const QString& path) = 0;
+
+    // Whether to save the project's changes before they are lost, in a
+    // question titled "tilbex" with text.
+    enum class SaveAnswer { Save, Discard, Cancel };
+    virtual SaveAnswer AskSaveChanges(const QString& text) = 0;
 };
 
 }  // namespace tilbex

@@ -52,8 +52,38 @@ QString AskSaveFileName(AppState& state, Dialogs& dialogs, const QString& filter
         dialogs.AskSavePath(QStringLiteral("Please choose file to save"), LastDirectory(state), filter, 0).path;
     if (path.isEmpty()) return path;
     SetLastDirectory(state, DirectoryPart(path));
-    if (path.right(extension.size()).toLower() != extension) path += extension;
-    return path;
+    return WithExtension(path, extension);
+}
+
+QString WithExtension(const QString& path, const QString& extension) {
+    return path.right(extension.size()).toLower() == extension ? path : path + extension;
+}
+
+QString AskFileToWrite(AppState& state, Dialogs& dialogs, const QString& title, const QString& filters,
+                       const QString& name, const ChosenFile& chosen) {
+    const std::string key = title.toStdString();
+    Dialogs::SaveRequest request{title, {}, name, filters, 0};
+    while (true) {
+        const auto folder = state.dialogFolders.find(key);
+        request.folder =
+            folder == state.dialogFolders.end() ? LastDirectory(state) : QString::fromStdString(folder->second);
+        const Dialogs::Choice choice = dialogs.AskSaveAs(request);
+        if (choice.path.isEmpty()) return {};
+        state.dialogFolders[key] = DirectoryPart(choice.path).toStdString();
+        const QString path = chosen(choice);
+        if (!QFileInfo::exists(path) || dialogs.AskReplaceFile(title, path)) return path;
+        request.name = QFileInfo(path).fileName();
+        request.selectedFilter = choice.filter;
+    }
+}
+
+QString DocumentBaseName(const AppState& state) {
+    const std::string& named = state.projectPath.empty() ? state.lastFontPath : state.projectPath;
+    if (named.empty()) return QStringLiteral("untitled");
+    QString base = QFileInfo(QString::fromStdString(named)).fileName();
+    if (base.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive)) base.chop(3);
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? base.left(dot) : base;
 }
 
 namespace {

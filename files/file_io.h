@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -28,11 +29,31 @@ constexpr char kStandardInput[] = "-";
 // for a folder, a path that cannot be opened, or a failed read.
 std::optional<QByteArray> ReadInputBytes(const QString& path, qint64 maxBytes);
 
+// path with extension appended unless it already ends in it, in any letter
+// case.
+QString WithExtension(const QString& path, const QString& extension);
+
 // Asks for the file to save in the remembered folder with one filter
 // preselected, remembers the chosen folder and appends extension (".fnt",
 // ".map") unless the name already ends in it, in any letter case. Empty when
 // the dialog was cancelled.
 QString AskSaveFileName(AppState& state, Dialogs& dialogs, const QString& filter, const QString& extension);
+
+// The file the answer of a save dialog names, with the extension its filter
+// (or the name typed) calls for.
+using ChosenFile = std::function<QString(const Dialogs::Choice& choice)>;
+
+// The save dialog of an export or a project: titled by what it writes, in
+// the folder this title's dialog chose last (the remembered folder at
+// first), with name suggested. Once chosen() has settled the name, a file
+// already there is replaced only when the user says so; otherwise the
+// dialog asks again. Empty when cancelled.
+QString AskFileToWrite(AppState& state, Dialogs& dialogs, const QString& title, const QString& filters,
+                       const QString& name, const ChosenFile& chosen);
+
+// "myfont": the base name of the open project, else of the font read or
+// written last, else "untitled", for the names the save dialogs suggest.
+QString DocumentBaseName(const AppState& state);
 
 // Replaces the file at path with bytes, or reports "Save file" and its
 // reason and leaves any existing file exactly as it was.

@@ -31,7 +31,7 @@ std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
 const FontFormat& RawFormat() { return *FindFontFormat("raw"); }
 
 void ShowFormatError(Dialogs& dialogs, const FontFormat& format, const QString& what, const QString& path) {
-    dialogs.ShowMessage(QString::fromUtf8(format.name), what + QLatin1Char('\n') + path);
+    dialogs.ShowNotice(Dialogs::Notice::Warning, QString::fromUtf8(format.name), what + QLatin1Char('\n') + path);
 }
 
 // A regular file larger than any font of the other formats, which is read
@@ -139,16 +139,24 @@ struct ExportTarget {
     const FontFormat* format = nullptr;
 };
 
-ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats) {
+// The name suggested is the document's with the extension of the format
+// preselected.
+ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats,
+                             const QString& title) {
     QStringList filters;
     for (const FontFormat* format : formats) filters << FormatFilter(*format);
-    const Dialogs::Choice choice = dialogs.AskSavePath(QStringLiteral("Please choose file to save"),
-                                                       LastDirectory(state), filters.join(QLatin1Char('|')), 0);
-    if (choice.path.isEmpty()) return {};
-    SetLastDirectory(state, DirectoryPart(choice.path));
-    if (const FontFormat* typed = FormatForFileName(choice.path.toStdString(), formats)) return {choice.path, typed};
-    const FontFormat& chosen = *formats[std::size_t(std::clamp(choice.filter, 0, int(formats.size()) - 1))];
-    return {choice.path + QString::fromUtf8(DefaultExtension(chosen)), &chosen};
+    const FontFormat* format = nullptr;
+    const QString path =
+        AskFileToWrite(state, dialogs, title, filters.join(QLatin1Char('|')),
+                       DocumentBaseName(state) + QString::fromUtf8(DefaultExtension(*formats.front())),
+                       [&](const Dialogs::Choice& choice) {
+                           format = FormatForFileName(choice.path.toStdString(), formats);
+                           if (format) return choice.path;
+                           format = formats[std::size_t(std::clamp(choice.filter, 0, int(formats.size()) - 1))];
+                           return choice.path + QString::fromUtf8(DefaultExtension(*format));
+                       });
+    if (path.isEmpty()) return {};
+    return {path, format};
 }
 
 WriteOptions OptionsFor(const AppState& state, const ExportTarget& target) {
@@ -187,7 +195,7 @@ void ShowNoScreen(Dialogs& dialogs, ScreenDump dump) {
                    "A ZX Spectrum screen is 32x24 cells in the ZX Spectrum's colours: choose %1 and ZX "
                    "32x24 first.")
                    .arg(machines(ColourLayout::SpectrumAttributes));
-    dialogs.ShowMessage(QStringLiteral("Export"), text);
+    dialogs.ShowNotice(Dialogs::Notice::Information, QStringLiteral("Export"), text);
 }
 
 }  // namespace
@@ -266,10 +274,11 @@ MapScreenData MapScreenDataOf(const Document& document, bool colourBytes) {
             colourBytes ? ColourBytesName(document) : MapScreen{}.values};
 }
 
-void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what) {
+void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what,
+                const QString& title) {
     if (what == Exported::MapColours && VisibleColourBytes(state.doc).empty())
         return ShowNoScreen(dialogs, ScreenDump::ColourBytes);
-    const ExportTarget target = AskExportTarget(state, dialogs, formats);
+    const ExportTarget target = AskExportTarget(state, dialogs, formats, title);
     if (target.path.isEmpty()) return;
     const WriteOptions options = OptionsFor(state, target);
     if (what == Exported::Glyphs) {
@@ -281,26 +290,30 @@ void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* c
 }
 
 // A C64 program, or a message saying why the screen makes none.
-void ExportC64Program(AppState& state, Dialogs& dialogs) {
+void ExportC64Program(AppState& state, Dialogs& dialogs, const QString& title) {
     const std::optional<C64ScreenMemory> screen = C64ScreenOf(state.doc);
     if (const std::string refusal = C64ProgramRefusal(screen ? &*screen : nullptr); !refusal.empty())
         return dialogs.ShowMessage(QStringLiteral("Export"), QString::fromStdString(refusal));
-    const QString path = AskSaveFileName(state, dialogs, QStringLiteral("C64 program (*.prg)|*.prg"),
-                                         QStringLiteral(".prg"));
+    const QString extension = QStringLiteral(".prg");
+    const QString path = AskFileToWrite(
+        state, dialogs, title, QStringLiteral("C64 program (*.prg)|*.prg"), DocumentBaseName(state) + extension,
+        [&extension](const Dialogs::Choice& choice) { return WithExtension(choice.path, extension); });
     if (!path.isEmpty()) WriteFileReplacing(dialogs, path, C64Program(state.doc.glyphs, *screen));
 }
 
-void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump) {
-    if (dump == ScreenDump::C64Program) return ExportC64Program(state, dialogs);
+void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump, const QString& title) {
+    if (dump == ScreenDump::C64Program) return ExportC64Program(state, dialogs, title);
     const std::vector<std::uint8_t> bytes = dump == ScreenDump::ColourBytes    ? VisibleColourBytes(state.doc)
                                             : dump == ScreenDump::PcTextMemory ? PcTextMemory(state.doc)
                                                                                : SpectrumScreen(state.doc);
     if (bytes.empty()) return ShowNoScreen(dialogs, dump);
     const bool scr = dump == ScreenDump::SpectrumScreen;
-    const QString path = AskSaveFileName(
-        state, dialogs,
+    const QString extension = scr ? QStringLiteral(".scr") : QStringLiteral(".bin");
+    const QString path = AskFileToWrite(
+        state, dialogs, title,
         scr ? QStringLiteral("ZX Spectrum screen (*.scr)|*.scr") : QStringLiteral("Screen memory (*.bin)|*.bin"),
-        scr ? QStringLiteral(".scr") : QStringLiteral(".bin"));
+        DocumentBaseName(state) + extension,
+        [&extension](const Dialogs::Choice& choice) { return WithExtension(choice.path, extension); });
     if (!path.isEmpty()) WriteFileReplacing(dialogs, path, bytes);
 }
 

@@ -77,11 +77,12 @@ struct MapScreenData {
 };
 MapScreenData MapScreenDataOf(const Document& document, bool colourBytes);
 
-// File, Export: asks for a file name in the remembered folder with one
-// filter per format, the first preselected. A typed extension of one of
+// File, Export: asks for a file name (AskFileToWrite, titled title) with
+// one filter per format, the first preselected. A typed extension of one of
 // the formats chooses that format; otherwise the filter chosen does and its
 // extension is added. Writes through the same atomic save as Save.
-void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what);
+void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what,
+                const QString& title);
 
 // The screen dumps of whole machines' memory, written as they are.
 enum class ScreenDump {
@@ -94,6 +95,6 @@ enum class ScreenDump {
 // Asks for a file name with the dump's filter and writes it; when the
 // machine or the map size keeps no such screen, a message says what to
 // choose instead and nothing is asked.
-void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump);
+void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump, const QString& title);
 
 }  // namespace tilbex

@@ -45,7 +45,7 @@ void QuietPictureDecoders() { QLoggingCategory::setFilterRules(QStringLiteral("q
 
 QImage ReadPictureOrTell(Dialogs& dialogs, const QString& title, const QString& path) {
     const PictureFile file = ReadPictureFile(path);
-    if (file.image.isNull()) dialogs.ShowMessage(title, file.error + QLatin1Char('\n') + path);
+    if (file.image.isNull()) dialogs.ShowNotice(Dialogs::Notice::Warning, title, file.error + QLatin1Char('\n') + path);
     return file.image;
 }
 

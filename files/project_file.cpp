@@ -22,8 +22,9 @@ std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
 }
 
 void ShowProjectError(Dialogs& dialogs, const QString& what, const QString& path) {
-    dialogs.ShowMessage(QString::fromUtf8(kProjectFormatName.data(), qsizetype(kProjectFormatName.size())),
-                        what + QLatin1Char('\n') + path);
+    dialogs.ShowNotice(Dialogs::Notice::Warning,
+                       QString::fromUtf8(kProjectFormatName.data(), qsizetype(kProjectFormatName.size())),
+                       what + QLatin1Char('\n') + path);
 }
 
 QString AbsolutePath(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
@@ -87,7 +88,12 @@ bool LoadProjectFile(AppState& state, Dialogs& dialogs, const QString& path) {
 
 QString SaveProjectFile(AppState& state, Dialogs& dialogs, bool askName) {
     QString path = QString::fromStdString(state.projectPath);
-    if (askName || path.isEmpty()) path = AskSaveFileName(state, dialogs, ProjectFilter(), QStringLiteral(".tilbex"));
+    if (askName || path.isEmpty()) {
+        const QString extension = QStringLiteral(".tilbex");
+        path = AskFileToWrite(
+            state, dialogs, QStringLiteral("Save project"), ProjectFilter(), DocumentBaseName(state) + extension,
+            [&extension](const Dialogs::Choice& choice) { return WithExtension(choice.path, extension); });
+    }
     if (path.isEmpty()) return {};
     if (!WriteFileReplacing(dialogs, path,
                             WriteProject({state.doc, state.mapZoom, ReferenceAsWritten(state.reference, path)})))

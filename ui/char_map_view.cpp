@@ -1,5 +1,6 @@
 #include "char_map_view.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QShortcut>
 #include <algorithm>
@@ -242,6 +243,8 @@ void OnKeyDown(AppState& state, Views& views, int key, Qt::KeyboardModifiers mod
         else
             TypeText(state, views, text);
     } else {
+        // A character the machine has no code for is heard, not lost silently.
+        if (!text.isEmpty() && text.front().isPrint()) QApplication::beep();
         return;
     }
     KeepTextCursorInView(state, views);
@@ -260,18 +263,22 @@ void SelectWholeMap(AppState& state, Views& views) {
 
 // The map window's own Select all, Cut, Copy and Paste keys; the main
 // window's act on glyphs.
-void AddMapShortcut(MapWindow& window, QKeySequence keys, std::function<void()> action) {
+void AddMapShortcut(MapWindow& window, QKeySequence keys, const char* name, std::function<void()> action) {
     auto* shortcut = new QShortcut(keys, &window);
+    shortcut->setWhatsThis(QString::fromLatin1(name));
     shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, shortcut, std::move(action));
 }
 
 void BindMapClipboardKeys(AppState& state, Views& views) {
     MapWindow& window = *views.mapWindow;
-    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_A), [&state, &views] { SelectWholeMap(state, views); });
-    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_C), [&state] { CopyMapCells(state); });
-    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_X), [&state, &views] { CutMapCells(state, views); });
-    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_V), [&state, &views] { PasteMapCells(state, views); });
+    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_A), "Select the whole map",
+                   [&state, &views] { SelectWholeMap(state, views); });
+    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_C), "Copy cells", [&state] { CopyMapCells(state); });
+    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_X), "Cut cells",
+                   [&state, &views] { CutMapCells(state, views); });
+    AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_V), "Paste cells",
+                   [&state, &views] { PasteMapCells(state, views); });
 }
 
 }  // namespace

@@ -182,14 +182,14 @@ void PasteCommand(AppState& state, Views& views) {
     const std::size_t room = RoomFromCode(state.cursor.code) / kGlyphBytes;
     const ClipboardGlyphs glyphs = data ? GlyphsFromMimeData(*data, state.doc.colors, room) : ClipboardGlyphs();
     if (!glyphs.refusal.isEmpty()) {
-        views.dialogs->ShowMessage(QStringLiteral("Paste"), glyphs.refusal);
+        views.dialogs->ShowNotice(Dialogs::Notice::Warning, QStringLiteral("Paste"), glyphs.refusal);
         return;
     }
     const std::vector<std::uint8_t>& bytes = glyphs.bytes;
     if (bytes.empty()) {
-        views.dialogs->ShowMessage(QStringLiteral("Paste"),
-                                   QStringLiteral("The clipboard holds no glyphs: no tilbex glyphs, no image and no "
-                                                  "text with eight numbers per glyph."));
+        views.dialogs->ShowNotice(Dialogs::Notice::Warning, QStringLiteral("Paste"),
+                                  QStringLiteral("The clipboard holds no glyphs: no tilbex glyphs, no image and no "
+                                                 "text with eight numbers per glyph."));
         return;
     }
     PerformEdit(state, views, MenuStepName(CommandId::Paste), EditReach::GlyphsAndColors, [&bytes](AppState& s) {

@@ -40,7 +40,8 @@ enum class CommandId : int {
     // compacting, comparing with a built-in set), 300 the map's colours, 340
     // its sizes, 360 the exports of screens as their machines keep them, 380
     // the C64's screen modes, 420 the Draw menu (its seven tools in the order
-    // of DrawTool first), 500 the C64's colour registers. The
+    // of DrawTool first), 440 the map window's keys beside its menu items and
+    // the Help menu, 500 the C64's colour registers. The
     // Export items' numbers are in the format table (formats/font_format.cpp),
     // which decides what the items write (ui/export_items.h).
     Undo = 100,
@@ -127,6 +128,11 @@ enum class CommandId : int {
     PenMulticolour1 = 385,
     PenMulticolour2 = 386,
     PenCharacterColour = 387,
+    ShowMap = 440,
+    MapZoomIn = 441,
+    MapZoomOut = 442,
+    KeysAndMouse = 443,
+    AboutTilbex = 444,
     ToolPencil = 420,
     ToolLine = 421,
     ToolRectangle = 422,

@@ -1,6 +1,8 @@
 #include "editor.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -49,12 +51,14 @@ void BindShortcuts(AppState& state, Views& views) {
             case Shortcut::Reach::None:
                 break;
             case Shortcut::Reach::MainWindow:
-            case Shortcut::Reach::MapWindow: {
-                const bool main = command.shortcut.reach == Shortcut::Reach::MainWindow;
-                auto* shortcut = new QShortcut(main ? static_cast<QWidget*>(views.mainWindow) : views.mapWindow);
+            case Shortcut::Reach::MapWindow:
+            case Shortcut::Reach::BothWindowsKey: {
+                const bool map = command.shortcut.reach == Shortcut::Reach::MapWindow;
+                const bool both = command.shortcut.reach == Shortcut::Reach::BothWindowsKey;
+                auto* shortcut = new QShortcut(map ? static_cast<QWidget*>(views.mapWindow) : views.mainWindow);
                 shortcut->setKeys(keys);
-                shortcut->setContext(Qt::WindowShortcut);
-                shortcut->setAutoRepeat(main);
+                shortcut->setContext(both ? Qt::ApplicationShortcut : Qt::WindowShortcut);
+                shortcut->setAutoRepeat(!map);
                 QObject::connect(shortcut, &QShortcut::activated, shortcut,
                                  [&state, &views, id = command.id] { RunCommand(state, views, id); });
                 break;
@@ -71,6 +75,32 @@ void BindShortcuts(AppState& state, Views& views) {
         }
     }
 }
+
+// Which window the user worked in last: a click or a key in the map window
+// makes the Edit menu act on map cells, one in the main window (its menu bar
+// and menus aside, which are how the Edit menu itself is reached) on glyphs.
+// A key's shortcut is looked up before the key arrives, so the look-up
+// counts as the key.
+class LastWorkedWindow : public QObject {
+public:
+    LastWorkedWindow(QObject* parent, Views& views) : QObject(parent), views_(views) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || qobject_cast<QMenuBar*>(widget) || qobject_cast<QMenu*>(widget)) return false;
+        const QWidget* window = widget->window();
+        if (window == views_.mapWindow) views_.mapWorkedLast = true;
+        if (window == views_.mainWindow) views_.mapWorkedLast = false;
+        return false;
+    }
+
+private:
+    Views& views_;
+};
 
 // A text field claims the undo and redo keys for its own typing. The row
 // values field's typing is never read, so the keys go on to the actions and
@@ -145,8 +175,10 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
     // 0; a project argument opens once the map window exists.
     ClearTable(state.doc.glyphs);
     const bool projectArgument = arguments.size() == 1 && IsProjectFile(arguments.front());
-    if (arguments.size() == 1 && !projectArgument && LoadFontFile(state, dialogs, arguments.front()))
+    if (arguments.size() == 1 && !projectArgument && LoadFontFile(state, dialogs, arguments.front())) {
         RememberRecentFile(arguments.front(), QString::fromLatin1(kRecentRawFont));
+        state.lastFontPath = arguments.front().toStdString();
+    }
 
     views.overviewImage = QImage(256, 256, QImage::Format_RGB32);
     RenderOverview(state, views);
@@ -160,7 +192,7 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
     InitMapPattern(state.doc.map);
 
     // Hidden until a map size is chosen; first drawn by the next redraw.
-    editor->mapWindow = std::make_unique<MapWindow>();
+    editor->mapWindow = std::make_unique<MapWindow>(views.mainWindow);
     views.mapWindow = editor->mapWindow.get();
     PlaceMapWindow(views);
     state.mapAvailable = true;
@@ -173,6 +205,8 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
     ConnectRecentFilesMenu(views);
     if (projectArgument) OpenProjectAtStart(state, views, arguments.front());
 
+    views.mainWindow->mayClose = [&state, &views] { return MayDiscardProject(state, views); };
+    qApp->installEventFilter(new LastWorkedWindow(views.mainWindow, views));
     views.mainWindow->charsetCanvas->setFocus();
     return editor;
 }

@@ -22,9 +22,17 @@ namespace tilbex {
 
 namespace {
 
-void Remember(Views& views, const QString& path, const QString& kind) {
+// A font read or written names the exports from then on.
+void Remember(AppState& state, Views& views, const QString& path, const QString& kind) {
     RememberRecentFile(path, kind);
     ShowRecentFiles(views);
+    if (kind != QLatin1String(kRecentProject)) state.lastFontPath = path.toStdString();
+}
+
+// The document is now the project file's.
+void MarkProjectSaved(AppState& state, Views& views) {
+    state.projectMark = HistoryMark(state.history);
+    ShowTitle(state, views);
 }
 
 bool ReadFont(AppState& state, Dialogs& dialogs, const QString& path, const QString& kind) {
@@ -42,7 +50,8 @@ void ShowOpenedProject(AppState& state, Views& views, const QString& path) {
     state.mapCursor = TextCursorOnMap(state.doc.map, state.mapCursor);
     ShowReferencePicture(state, views);
     SetMapZoom(state, views, state.mapZoom);
-    Remember(views, path, QString::fromLatin1(kRecentProject));
+    Remember(state, views, path, QString::fromLatin1(kRecentProject));
+    MarkProjectSaved(state, views);
 }
 
 QString RecentItemText(int index, const QString& path) {
@@ -64,7 +73,7 @@ void OpenFontFile(AppState& state, Views& views, const QString& path, const QStr
         read = ReadFont(s, *views.dialogs, path, kind);
         return true;
     });
-    if (read) Remember(views, path, kind);
+    if (read) Remember(state, views, path, kind);
 }
 
 void OpenProject(AppState& state, Views& views, const QString& path) {
@@ -96,17 +105,38 @@ void OpenDroppedFile(AppState& state, Views& views, const QString& paths) {
         read = LoadDroppedFile(s, *views.dialogs, paths);
         return true;
     });
-    if (read) Remember(views, paths, QString::fromLatin1(kRecentByContents));
+    if (read) Remember(state, views, paths, QString::fromLatin1(kRecentByContents));
 }
 
 void SaveFontCommand(AppState& state, Views& views, int count) {
     const QString path = SaveFontFile(state, *views.dialogs, count);
-    if (!path.isEmpty()) Remember(views, path, QString::fromLatin1(kRecentRawFont));
+    if (!path.isEmpty()) Remember(state, views, path, QString::fromLatin1(kRecentRawFont));
 }
 
-void SaveProjectCommand(AppState& state, Views& views, bool askName) {
+bool SaveProjectCommand(AppState& state, Views& views, bool askName) {
+    // A run of typing is written with the project and ends as its step, so
+    // that the saved document is the history's newest; a stroke of a held
+    // button goes on to its release.
+    if (views.typingRun) EndStroke(state, views);
     const QString path = SaveProjectFile(state, *views.dialogs, askName);
-    if (!path.isEmpty()) Remember(views, path, QString::fromLatin1(kRecentProject));
+    if (path.isEmpty()) return false;
+    Remember(state, views, path, QString::fromLatin1(kRecentProject));
+    MarkProjectSaved(state, views);
+    return true;
+}
+
+bool MayDiscardProject(AppState& state, Views& views) {
+    if (!ProjectChanged(state, views)) return true;
+    const QString name = QFileInfo(QString::fromStdString(state.projectPath)).fileName();
+    switch (views.dialogs->AskSaveChanges(QStringLiteral("Save changes to %1?").arg(name))) {
+        case Dialogs::SaveAnswer::Save:
+            return SaveProjectCommand(state, views, false);
+        case Dialogs::SaveAnswer::Discard:
+            return true;
+        case Dialogs::SaveAnswer::Cancel:
+            return false;
+    }
+    return false;
 }
 
 void OpenRecentFile(AppState& state, Views& views, int index) {

@@ -32,8 +32,15 @@ void OpenDroppedFile(AppState& state, Views& views, const QString& paths);
 // File > Save: the font from the current code on.
 void SaveFontCommand(AppState& state, Views& views, int count);
 
-// File > Save project (askName false) and Save project as.
-void SaveProjectCommand(AppState& state, Views& views, bool askName);
+// File > Save project (askName false) and Save project as; true when the
+// project was written.
+bool SaveProjectCommand(AppState& state, Views& views, bool askName);
+
+// Before Quit or closing the main window: with a project open that has
+// changes not saved, asks "Save changes to NAME.tilbex?" (Save, Discard,
+// Cancel). True when the program may end: nothing to lose, discarded, or
+// saved.
+bool MayDiscardProject(AppState& state, Views& views);
 
 // File > Open recent: entry index (0 the newest) opens as it was opened
 // or saved; an entry whose file is gone says "No file" and leaves the list.

@@ -121,6 +121,10 @@ QWidget* MainWindow::control(ControlId id) const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (mayClose && !mayClose()) {
+        event->ignore();
+        return;
+    }
     // The map window may still be open; closing this one ends the program
     // all the same.
     event->accept();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 #include "command_ids.h"
 
@@ -29,6 +30,10 @@ public:
     // The control with this number, or nullptr for the map canvas, which
     // lives in the map window.
     QWidget* control(ControlId id) const;
+
+    // Asked before the window closes (and the program ends); false keeps it
+    // open. None: it always closes.
+    std::function<bool()> mayClose;
 
 private:
     // Everything below the menu bar; declared before the controls because

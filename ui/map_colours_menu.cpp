@@ -28,9 +28,15 @@ QIcon Swatch(Rgb colour) {
     return QIcon(pixmap);
 }
 
+// The map window's keys for the inks: Ctrl+1 ... Ctrl+8, then Alt+1 ...
+// Alt+8, shown as the items' hints (they bind nothing here).
+QString InkKeyHint(int ink) {
+    return (ink < 8 ? QStringLiteral("\tCtrl+%1") : QStringLiteral("\tAlt+%1")).arg(ink % 8 + 1);
+}
+
 // In Multicolour mode inks 8..15 make multicolour cells, whose own colour
 // is the ink's low three bits: "10 multicolour red".
-void NameColours(const std::array<QAction*, 16>& items, const MachinePalette* palette, int count,
+void NameColours(const std::array<QAction*, 16>& items, const MachinePalette* palette, int count, bool keys,
                  bool multicolourInks = false) {
     for (int i = 0; i < 16; ++i) {
         QAction& item = *items[std::size_t(i)];
@@ -39,7 +45,7 @@ void NameColours(const std::array<QAction*, 16>& items, const MachinePalette* pa
         const bool multicolour = multicolourInks && (i & kMulticolourBit);
         const std::size_t shown = std::size_t(multicolour ? i & 7 : i);
         item.setText(QString::number(i) + (multicolour ? QStringLiteral(" multicolour ") : QStringLiteral(" ")) +
-                     QString::fromUtf8(palette->names[shown]));
+                     QString::fromUtf8(palette->names[shown]) + (keys ? InkKeyHint(i) : QString()));
         item.setIcon(Swatch(palette->colours[shown]));
     }
 }
@@ -121,10 +127,10 @@ void ShowMachineColours(const AppState& state, Views& views) {
     const MachinePalette* palette = ShownPalette(state.doc);
     const ScreenMode mode = ShownMode(state.doc);
     if (!views.colourItemsNamed || palette != views.namedPalette || mode != views.namedMode) {
-        NameColours(views.inkItems, palette, palette ? palette->inks : 0, mode == ScreenMode::Multicolour);
-        NameColours(views.paperItems, palette, palette ? palette->papers : 0);
+        NameColours(views.inkItems, palette, palette ? palette->inks : 0, true, mode == ScreenMode::Multicolour);
+        NameColours(views.paperItems, palette, palette ? palette->papers : 0, false);
         const bool c64 = HasScreenModes(state.doc);
-        for (const auto& items : views.registerItems) NameColours(items, c64 ? palette : nullptr, 16);
+        for (const auto& items : views.registerItems) NameColours(items, c64 ? palette : nullptr, 16, false);
         views.inkMenu->setEnabled(palette);
         views.paperMenu->setEnabled(palette);
         views.brightItem->setEnabled(palette && palette->layout == ColourLayout::SpectrumAttributes);

@@ -67,4 +67,11 @@ void SetMapZoom(AppState& state, Views& views, int zoom) {
     ShowMapWindow(state, views);
 }
 
+void StepMapZoom(AppState& state, Views& views, int step) {
+    const int zoom = state.mapZoom + step;
+    if (zoom >= kMinMapZoom && zoom <= kMaxMapZoom) SetMapZoom(state, views, zoom);
+}
+
+void ShowMap(AppState& state, Views& views) { ShowMapWindow(state, views); }
+
 }  // namespace tilbex

@@ -33,4 +33,11 @@ static_assert(kZoomCommands.size() == kMaxMapZoom - kMinMapZoom + 1);
 // mark moves to the zoom's item.
 void SetMapZoom(AppState& state, Views& views, int zoom);
 
+// The next zoom up or down (step +1 or -1); nothing beyond 1x and 4x.
+void StepMapZoom(AppState& state, Views& views, int step);
+
+// "Show map": the map window shown and active again as it was, the map
+// unchanged.
+void ShowMap(AppState& state, Views& views);
+
 }  // namespace tilbex

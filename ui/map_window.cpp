@@ -16,8 +16,8 @@
 
 namespace tilbex {
 
-MapWindow::MapWindow()
-    : QWidget(nullptr, FixedFrameFlags()),
+MapWindow::MapWindow(QWidget* owner)
+    : QWidget(owner, FixedFrameFlags(Qt::Dialog)),
       canvas(new Canvas(QSize(640, 400), Canvas::Border::None, Canvas::Keyboard::Ignore)),
       scrollArea(new QScrollArea(this)) {
     setWindowTitle(QStringLiteral("Character map"));
@@ -37,8 +37,7 @@ MapWindow::MapWindow()
 
 bool MapWindow::scrolls() const { return canvas->width() > width() || canvas->height() > height(); }
 
-void MapWindow::fitCanvas(QSize drawingSize, QSize limit) {
-    QSize size = drawingSize;
+void MapWindow::fitCanvas(QSize drawingSize, QSize limit, QSize minimum) {
     const bool fits = drawingSize.width() <= limit.width() && drawingSize.height() <= limit.height();
     // A map that fits has no scroll bars at all, so the viewport is the
     // whole window even while the scroll area has not seen its new size.
@@ -47,20 +46,23 @@ void MapWindow::fitCanvas(QSize drawingSize, QSize limit) {
     scrollArea->setVerticalScrollBarPolicy(bars);
     if (fits) {
         canvas->setDrawingSize(drawingSize);
+        setFixedSize(drawingSize);
     } else {
         canvas->setScrolledDrawingSize(drawingSize);
         // The scroll bars take room beside and below the map.
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollArea);
-        size = QSize(std::min(drawingSize.width() + bar, limit.width()),
-                     std::min(drawingSize.height() + bar, limit.height()));
+        const QSize largest = drawingSize + QSize(bar, bar);
+        const QSize size = largest.boundedTo(limit);
+        setMinimumSize((minimum + QSize(bar, bar)).boundedTo(size));
+        setMaximumSize(largest);
+        resize(size);
     }
-    setFixedSize(size);
     layout()->activate();
     // A hidden scroll area lays out its viewport and scroll bars only on the
     // resize event it would get when shown; the canvas is drawn and clicked
     // through that layout, so it is made now.
-    QResizeEvent resize(scrollArea->size(), scrollArea->size());
-    QCoreApplication::sendEvent(scrollArea, &resize);
+    QResizeEvent laidOut(scrollArea->size(), scrollArea->size());
+    QCoreApplication::sendEvent(scrollArea, &laidOut);
 }
 
 QRect MapWindow::visibleArea() const {

@@ -10,19 +10,22 @@ class Canvas;
 
 // "Character map": the map canvas and nothing else, its content exactly the
 // canvas while the map fits on the screen; a larger map is seen through a
-// scroll area. Its close box only hides it; the program goes on.
+// scroll area. A window of the main window (owner): the window manager keeps
+// it above the owner and minimises it with it. Its close box only hides it;
+// the program goes on.
 class MapWindow : public QWidget {
     Q_OBJECT
 public:
-    MapWindow();
+    explicit MapWindow(QWidget* owner);
 
     Canvas* const canvas;
     QScrollArea* const scrollArea;
 
-    // The window's content is exactly the canvas while that fits within
-    // limit (the screen's available area), otherwise the largest size that
-    // fits, scrolling the canvas.
-    void fitCanvas(QSize drawingSize, QSize limit);
+    // The window's content is exactly the canvas, at a fixed size, while
+    // that fits within limit (the screen's available area); otherwise the
+    // largest size that fits, scrolling the canvas, and the user may resize
+    // the window down to minimum.
+    void fitCanvas(QSize drawingSize, QSize limit, QSize minimum);
 
     // The part of the canvas's drawing area the window shows.
     QRect visibleArea() const;

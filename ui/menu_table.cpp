@@ -1,6 +1,7 @@
 #include "menu_table.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <array>
@@ -92,10 +93,10 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
             Separator(2),
             Item(2, "Fill map with current char", CommandId::FillMap),
             Separator(2),
-            Item(2, "Zoom 1x", CommandId::MapZoom1x, Check::Checked),
-            Item(2, "Zoom 2x", CommandId::MapZoom2x, Check::Unchecked),
-            Item(2, "Zoom 3x", CommandId::MapZoom3x, Check::Unchecked),
-            Item(2, "Zoom 4x", CommandId::MapZoom4x, Check::Unchecked),
+            Item(2, "Zoom 1x", CommandId::MapZoom1x, Check::RadioChosen),
+            Item(2, "Zoom 2x", CommandId::MapZoom2x, Check::Radio),
+            Item(2, "Zoom 3x", CommandId::MapZoom3x, Check::Radio),
+            Item(2, "Zoom 4x", CommandId::MapZoom4x, Check::Radio),
             Separator(2),
             Item(2, "Size...", CommandId::MapSizeAsked),
             Item(2, "C64 40x25", CommandId::MapC64Screen),
@@ -218,6 +219,8 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
                 Item(3, "Multicolour 1 (01)", CommandId::PenMulticolour1, Check::Unchecked),
                 Item(3, "Multicolour 2 (10)", CommandId::PenMulticolour2, Check::Unchecked),
                 Item(3, "Character colour (11)", CommandId::PenCharacterColour, Check::Checked),
+            Separator(2),
+            Item(2, "Show map", CommandId::ShowMap),
         Menu(1, "Charset"),
             MachineItems(2, CommandId::CharsetFirst),
         Separator(1),
@@ -267,16 +270,24 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
         Item(1, "Reference picture...", CommandId::ChooseReferencePicture),
         Item(1, "Reference opacity...", CommandId::ReferenceOpacity),
         Item(1, "Hide reference", CommandId::HideReference, Check::Unchecked),
+    Menu(0, "Help"),
+        Item(1, "Keys and mouse", CommandId::KeysAndMouse),
+        Item(1, "About tilbex", CommandId::AboutTilbex),
 });
 // clang-format on
 
-// The text after a tab is drawn as the shortcut hint.
+// The text after a tab is drawn as the shortcut hint. The radio items of a
+// menu are one group.
 QAction* AddItem(QMenu& menu, const QString& text, CommandId command, const std::function<void(CommandId)>& run,
                  Check check = Check::None) {
     QAction* action = menu.addAction(text);
     action->setData(static_cast<int>(command));
     action->setCheckable(check != Check::None);
-    action->setChecked(check == Check::Checked);
+    action->setChecked(check == Check::Checked || check == Check::RadioChosen);
+    if (check == Check::Radio || check == Check::RadioChosen) {
+        auto* group = menu.findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
+        (group ? group : new QActionGroup(&menu))->addAction(action);
+    }
     QObject::connect(action, &QAction::triggered, &menu, [run, command] { run(command); });
     return action;
 }

@@ -23,7 +23,9 @@ namespace tilbex {
 // items from the machine table, with a separator between menu groups.
 struct MenuEntry {
     enum class Kind { Menu, Item, Separator, ExportItems, MachineItems };
-    enum class Check { None, Unchecked, Checked };
+    // The radio items of a menu are one group: choosing one unchecks the
+    // others.
+    enum class Check { None, Unchecked, Checked, Radio, RadioChosen };
 
     Kind kind;
     int depth;

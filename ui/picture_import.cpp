@@ -1,10 +1,12 @@
 #include "picture_import.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,6 +17,7 @@
 #include <QSpinBox>
 #include <QThread>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "charset_presets.h"
 #include "dialogs.h"
@@ -56,19 +59,70 @@ QPixmap PaletteStrip(const std::vector<Rgb>& palette) {
     return strip;
 }
 
+// The item of the set chosen, the first when it is none of them.
+void ChooseSet(QComboBox& box, const CharsetPreset* chosen) {
+    box.setCurrentIndex(std::max(0, box.findData(QVariant::fromValue<const void*>(chosen))));
+}
+
+// "1234 wrong pixels (0.6 %), 128 glyphs, 64 × 50 cells".
+QString ResultLine(const PictureCells& cells, const QImage& picture) {
+    const double pixels = double(picture.width()) * picture.height();
+    return QStringLiteral("%1 wrong pixels (%2 %), %3 glyphs, %4 \u00d7 %5 cells")
+        .arg(cells.wrongPixels)
+        .arg(pixels > 0 ? 100.0 * double(cells.wrongPixels) / pixels : 0.0, 0, 'f', 1)
+        .arg(cells.glyphCount)
+        .arg(cells.cols)
+        .arg(cells.rows);
+}
+
+QScrollArea* ScrollAreaFor(QWidget* parent, PicturePreview* view) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidget(view);
+    scroll->setWidgetResizable(true);
+    scroll->setMinimumSize(300, 220);
+    return scroll;
+}
+
 }  // namespace
+
+PictureOptions StartingPictureChoices(const AppState& state) {
+    PictureOptions start;
+    start.way = PictureWay::Budget;
+    start.budget = kMaxPictureBudget;
+    start.machine = state.doc.machine;
+    return state.pictureChoices.value_or(start);
+}
 
 void PicturePreview::Show(const QImage& image, int zoom) {
     image_ = image;
     zoom_ = std::max(zoom, 1);
-    resize(sizeHint());
+    if (!fitted_) resize(sizeHint());
     update();
 }
 
+void PicturePreview::SetFitted(bool fitted) {
+    fitted_ = fitted;
+    if (!fitted_) resize(sizeHint());
+    update();
+}
+
+QRect PicturePreview::FittedRect() const {
+    if (image_.isNull()) return {};
+    const QSize size = image_.size().scaled(this->size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
 void PicturePreview::paintEvent(QPaintEvent* event) {
+    if (fitted_) {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), palette().window());
+        painter.drawImage(FittedRect(), image_);
+        return;
+    }
     // Only the part the scroll area shows is scaled, pixel by pixel.
     const QRect shown = event->rect();
-    const QRect source(shown.left() / zoom_, shown.top() / zoom_, shown.width() / zoom_ + 2, shown.height() / zoom_ + 2);
+    const QRect source(shown.left() / zoom_, shown.top() / zoom_, shown.width() / zoom_ + 2,
+                       shown.height() / zoom_ + 2);
     QPainter painter(this);
     painter.fillRect(shown, palette().window());
     const QRect part = source.intersected(image_.rect());
@@ -76,17 +130,16 @@ void PicturePreview::paintEvent(QPaintEvent* event) {
     painter.drawImage(QRect(part.topLeft() * zoom_, part.size() * zoom_), image_, part);
 }
 
-PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidget* parent)
-    : QDialog(parent), picture_(picture), zoom_(zoom) {
+PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, const PictureOptions& start, QWidget* parent)
+    : QDialog(parent), picture_(picture), zoom_(zoom), fallback_(start.way) {
     setWindowTitle(kTitle);
     exact_ = new QRadioButton(QStringLiteral("Exact"), this);
     budget_ = new QRadioButton(QStringLiteral("Budget"), this);
     onto_ = new QRadioButton(QStringLiteral("Onto a built-in set"), this);
     budgetCount_ = new QSpinBox(this);
     budgetCount_->setRange(1, kMaxPictureBudget);
-    budgetCount_->setValue(128);
+    budgetCount_->setValue(start.budget);
     budgetCount_->setSuffix(QStringLiteral(" glyphs"));
-    budgetCount_->setKeyboardTracking(false);
     set_ = new QComboBox(this);
     machine_ = new QComboBox(this);
     machine_->addItem(QStringLiteral("None"), QVariant::fromValue<const void*>(nullptr));
@@ -94,9 +147,14 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidge
         set_->addItem(name, QVariant::fromValue<const void*>(preset));
         machine_->addItem(name, QVariant::fromValue<const void*>(preset));
     }
+    ChooseSet(*set_, start.set);
+    ChooseSet(*machine_, start.machine);
     exact_->setChecked(true);
     palette_ = new QLabel(this);
+    source_ = new PicturePreview(this);
+    source_->Show(picture_, 1);
     preview_ = new PicturePreview(this);
+    actualSize_ = new QCheckBox(QStringLiteral("1:1"), this);
     count_ = new QLabel(this);
     count_->setWordWrap(true);
     progress_ = new QProgressBar(this);
@@ -110,7 +168,9 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidge
     budgetCount_->setObjectName(QStringLiteral("pictureBudgetCount"));
     set_->setObjectName(QStringLiteral("pictureSet"));
     machine_->setObjectName(QStringLiteral("pictureMachine"));
+    source_->setObjectName(QStringLiteral("pictureSource"));
     preview_->setObjectName(QStringLiteral("picturePreview"));
+    actualSize_->setObjectName(QStringLiteral("pictureActualSize"));
     count_->setObjectName(QStringLiteral("pictureCount"));
 
     auto* way = new QGridLayout;
@@ -123,20 +183,22 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidge
     form->addRow(QStringLiteral("Way:"), way);
     form->addRow(QStringLiteral("Machine:"), machine_);
     form->addRow(QStringLiteral("Palette:"), palette_);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(preview_);
-    scroll->setMinimumSize(340, 220);
+    auto* pictures = new QHBoxLayout;
+    pictures->addWidget(ScrollAreaFor(this, source_), 1);
+    pictures->addWidget(ScrollAreaFor(this, preview_), 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(scroll, 1);
+    layout->addLayout(pictures, 1);
+    layout->addWidget(actualSize_);
     layout->addWidget(count_);
     layout->addWidget(progress_);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(this, &QDialog::rejected, this, &PictureImportDialog::StopConversion);
+    connect(actualSize_, &QCheckBox::toggled, this, &PictureImportDialog::ShowActualSize);
     poll_.setInterval(50);
     connect(&poll_, &QTimer::timeout, this, [this] {
         if (conversion_) progress_->setValue(conversion_->done);
@@ -149,14 +211,27 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidge
     connect(budgetCount_, &QSpinBox::valueChanged, this, [this] {
         if (budget_->isChecked()) Convert();
     });
+    // Choosing a set is choosing to convert onto it.
     connect(set_, &QComboBox::currentIndexChanged, this, [this] {
-        if (onto_->isChecked()) Convert();
+        if (onto_->isChecked())
+            Convert();
+        else
+            onto_->setChecked(true);
     });
     connect(machine_, &QComboBox::currentIndexChanged, this, [this] {
         if (!onto_->isChecked()) Convert();
     });
-    resize(720, 560);
+    resize(860, 600);
     Convert();
+}
+
+// 1:1 is the picture pixel for pixel and the result at the map's zoom, seen
+// through scroll bars.
+void PictureImportDialog::ShowActualSize(bool actualSize) {
+    for (PicturePreview* view : {source_, preview_}) {
+        qobject_cast<QScrollArea*>(view->parentWidget()->parentWidget())->setWidgetResizable(!actualSize);
+        view->SetFitted(!actualSize);
+    }
 }
 
 PictureOptions PictureImportDialog::Options() const {
@@ -177,6 +252,9 @@ void PictureImportDialog::ShowPalette() {
 PictureImportDialog::~PictureImportDialog() { StopConversion(); }
 
 void PictureImportDialog::Convert() {
+    // A choice made decides the way; only the first conversion may turn
+    // from Exact to the way used last.
+    if (started_ > 0) fallback_.reset();
     ShowPalette();
     result_.reset();
     ok_->setEnabled(false);
@@ -191,7 +269,8 @@ void PictureImportDialog::Convert() {
 void PictureImportDialog::Start() {
     auto conversion = std::make_shared<PictureConversion>();
     conversion_ = conversion;
-    thread_ = QThread::create([conversion, picture = picture_, options = Options()] {
+    conversion->options = Options();
+    thread_ = QThread::create([conversion, picture = picture_, options = conversion->options] {
         conversion->cells = ConvertImage(picture, options, [&conversion = *conversion](double done) {
             conversion.done = int(done * 1000);
             return !conversion.cancel;
@@ -222,11 +301,18 @@ void PictureImportDialog::Finished() {
         return;
     }
     const PictureCells& cells = conversion_->cells;
+    // A picture of more than 256 different cells cannot be exact.
+    if (const std::optional<PictureWay> way = std::exchange(fallback_, std::nullopt);
+        way && cells.outcome == PictureOutcome::TooManyPatterns) {
+        (*way == PictureWay::Onto ? onto_ : budget_)->setChecked(true);
+        return;
+    }
     const QString refusal = PictureRefusal(cells);
     if (refusal.isEmpty()) {
         result_ = cells;
+        resultOptions_ = conversion_->options;
         preview_->Show(conversion_->drawn, zoom_);
-        count_->setText(PictureSummary(cells));
+        count_->setText(ResultLine(cells, picture_));
     } else {
         preview_->Show(QImage(), zoom_);
         count_->setText(refusal);
@@ -249,10 +335,19 @@ void ImportPictureCommand(AppState& state, Views& views) {
     SetLastDirectory(state, DirectoryPart(choice.path));
     const QImage picture = ReadPictureOrTell(dialogs, kTitle, choice.path);
     if (picture.isNull()) return;
-    PictureImportDialog dialog(picture, state.mapZoom, QApplication::activeWindow());
+    PictureImportDialog dialog(picture, state.mapZoom, StartingPictureChoices(state), QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted || !dialog.Result()) return;
     const PictureCells& result = *dialog.Result();
-    const CharsetPreset* set = dialog.Options().set;
+    const PictureOptions used = dialog.ResultOptions();
+    // The way remembered is the last one other than Exact, which each
+    // picture decides for itself.
+    PictureOptions remembered = StartingPictureChoices(state);
+    if (used.way != PictureWay::Exact) remembered.way = used.way;
+    remembered.budget = used.budget;
+    if (used.set) remembered.set = used.set;
+    if (used.way != PictureWay::Onto) remembered.machine = used.machine;
+    state.pictureChoices = remembered;
+    const CharsetPreset* set = used.set;
     views.textCursorShown = false;
     PerformEdit(state, views, "Import picture", EditReach::GlyphsAndColors, [&](AppState& s) {
         PutPictureInto(s.doc, result, set);

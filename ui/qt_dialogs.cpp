@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QIntValidator>
 #include <QLineEdit>
@@ -17,8 +19,9 @@ namespace tilbex {
 namespace {
 
 Dialogs::Choice AskPath(QFileDialog::AcceptMode mode, const QString& title, const QString& folder,
-                        const QString& filters, int selectedFilter) {
+                        const QString& filters, int selectedFilter, const QString& name = {}) {
     QFileDialog dialog(QApplication::activeWindow(), title, folder);
+    if (!name.isEmpty()) dialog.selectFile(name);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // Saving replaces a file without asking and never adds an extension; the
@@ -49,11 +52,62 @@ QStringList ToQtNameFilters(const QString& filters) {
     return nameFilters;
 }
 
-void QtDialogs::ShowMessage(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, QApplication::activeWindow());
-    // The text is often a path, which must show as it is, never as markup.
+namespace {
+
+// The text is often a path, which must show as it is, never as markup.
+// A box is made at least as wide as its title with the window manager's
+// buttons beside it, so that the title is never cut short.
+int ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
+            bool wideForTitle) {
+    QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()); grid && wideForTitle) {
+        constexpr int kTitleBarButtons = 160;
+        const int width = box.fontMetrics().horizontalAdvance(title) + kTitleBarButtons;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    return box.exec();
+}
+
+}  // namespace
+
+void QtDialogs::ShowMessage(const QString& title, const QString& text) {
+    ShowBox(QMessageBox::NoIcon, title, text, QMessageBox::Ok, false);
+}
+
+void QtDialogs::ShowNotice(Notice kind, const QString& title, const QString& text) {
+    ShowBox(kind == Notice::Warning ? QMessageBox::Warning : QMessageBox::Information, title, text, QMessageBox::Ok,
+            true);
+}
+
+Dialogs::Choice QtDialogs::AskSaveAs(const SaveRequest& request) {
+    return AskPath(QFileDialog::AcceptSave, request.title, request.folder, request.filters, request.selectedFilter,
+                   request.name);
+}
+
+bool QtDialogs::AskReplaceFile(const QString& title, const QString& path) {
+    const QString text =
+        QStringLiteral("A file named \u201c%1\u201d already exists. Replace it?").arg(QFileInfo(path).fileName());
+    return ShowBox(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, true) == QMessageBox::Yes;
+}
+
+Dialogs::SaveAnswer QtDialogs::AskSaveChanges(const QString& text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("tilbex"), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    // Alt+S and Alt+D answer from the keyboard, Escape cancels.
+    box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return SaveAnswer::Save;
+        case QMessageBox::Discard:
+            return SaveAnswer::Discard;
+        default:
+            return SaveAnswer::Cancel;
+    }
 }
 
 Dialogs::Choice QtDialogs::AskOpenPath(const QString& title, const QString& folder, const QString& filters,
@@ -83,8 +137,8 @@ std::optional<QSize> QtDialogs::AskMapSize(QSize current, int limit) {
     };
     QSpinBox* cols = spinBox(current.width());
     QSpinBox* rows = spinBox(current.height());
-    form->addRow(QStringLiteral("Columns:"), cols);
-    form->addRow(QStringLiteral("Rows:"), rows);
+    form->addRow(QStringLiteral("Columns (1\u2013%1):").arg(limit), cols);
+    form->addRow(QStringLiteral("Rows (1\u2013%1):").arg(limit), rows);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

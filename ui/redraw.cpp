@@ -1,6 +1,7 @@
 #include "redraw.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -218,23 +219,43 @@ void RenderMapEdit(const AppState& state, Views& views) {
     CharsetCanvas(views).showPicture();
 }
 
+namespace {
+
+// The room the window manager's frame takes around the window's content.
+// Before the map window is first shown it has no frame yet; the main
+// window's, framed by the same window manager, stands in for it.
+QMargins FrameMargins(const QWidget& window, const QWidget& owner) {
+    const QWidget& framed = window.frameGeometry() != window.geometry() ? window : owner;
+    const QRect frame = framed.frameGeometry();
+    const QRect content = framed.geometry();
+    return QMargins(content.left() - frame.left(), content.top() - frame.top(), frame.right() - content.right(),
+                    frame.bottom() - content.bottom());
+}
+
+// The frame's top-left corner for a frame of this size at from, moved as
+// little as needed to lie on the screen: the title bar first.
+QPoint PlaceOnScreen(QPoint from, QSize frame, const QRect& screen) {
+    const int x = std::min(from.x(), screen.right() + 1 - frame.width());
+    const int y = std::min(from.y(), screen.bottom() + 1 - frame.height());
+    return QPoint(std::max(x, screen.left()), std::max(y, screen.top()));
+}
+
+}  // namespace
+
 void FitMapWindow(const AppState& state, Views& views) {
     if (!state.mapAvailable) return;
     const int cell = 8 * state.mapZoom;
     const QSize size(cell * state.doc.map.cols, cell * state.doc.map.rows);
     MapWindow& window = *views.mapWindow;
-    // The window's frame takes room on the screen too.
-    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    const QMargins margins = FrameMargins(window, *views.mainWindow);
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QRect screen = window.screen()->availableGeometry();
-    window.fitCanvas(size, screen.size() - frame);  // keeps the window where it is
-    // A window as large as the screen would reach past its edges from where
-    // it stood; it moves back onto the screen.
-    if (window.size() != size) {
-        const QRect placed(window.frameGeometry().topLeft(), window.size() + frame);
-        const QPoint inside(std::min(placed.left(), screen.right() + 1 - placed.width()),
-                            std::min(placed.top(), screen.bottom() + 1 - placed.height()));
-        window.move(QPoint(std::max(inside.x(), screen.left()), std::max(inside.y(), screen.top())));
-    }
+    window.fitCanvas(size, screen.size() - frame, QSize(8 * cell, 8 * cell));
+    // Where the window stands is kept while it fits there; a larger one
+    // moves back onto the screen.
+    const QPoint from = window.frameGeometry().topLeft();
+    const QPoint placed = PlaceOnScreen(from, window.size() + frame, screen);
+    if (placed != from) window.move(placed);
     // A new size shows other cells, which the usage marks follow.
     RenderMapEdit(state, views);
 }
@@ -250,7 +271,8 @@ void RefreshAfterCursorMove(const AppState& state, Views& views) {
     RenderOverview(state, views);
     RenderGlyphEditor(state, views);
     if (state.showUsage) RenderCharMap(state, views);
-    views.mainWindow->setWindowTitle(ComposeTitle(state, state.cursor.code));
+    views.titleShowsCode = true;
+    ShowTitle(state, views);
 }
 
 QString ComposeTitle(const AppState& state, CharCode code) {
@@ -259,6 +281,20 @@ QString ComposeTitle(const AppState& state, CharCode code) {
                     QLatin1Char(')');
     if (code >= 32) title += QLatin1Char('\'') + CodePageChar(code) + QLatin1Char('\'');
     return title;
+}
+
+bool ProjectChanged(const AppState& state, const Views& views) {
+    return !state.projectPath.empty() && (views.openStepShown || HistoryMark(state.history) != state.projectMark);
+}
+
+void ShowTitle(const AppState& state, Views& views) {
+    QString title =
+        views.titleShowsCode ? ComposeTitle(state, state.cursor.code) : QString::fromStdString(state.titleBase);
+    if (!state.projectPath.empty()) {
+        title += QStringLiteral(" \u2014 ") + QFileInfo(QString::fromStdString(state.projectPath)).fileName();
+        if (ProjectChanged(state, views)) title += QLatin1Char('*');
+    }
+    views.mainWindow->setWindowTitle(title);
 }
 
 // A stroke or a run of typing that has changed the document is the step
@@ -270,6 +306,7 @@ void ShowHistory(const AppState& state, Views& views) {
         ShowHistoryItem(*views.undoItem, "Undo", openStep ? state.history.openName : UndoName(state.history));
     if (views.redoItem)
         ShowHistoryItem(*views.redoItem, "Redo", openStep ? std::string_view() : RedoName(state.history));
+    ShowTitle(state, views);
 }
 
 void UpdateRangeLabels(const AppState& state, Views& views) {

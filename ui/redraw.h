@@ -54,9 +54,11 @@ void RenderMapEdit(const AppState& state, Views& views);
 std::optional<CellRect> MapSelection(const AppState& state);
 
 // Sizes the map window and its canvas for the visible map at the current
-// zoom (the window keeps its place; a map larger than the screen is shown
-// scrolling, in the largest window that fits) and redraws the map, with the
-// usage marks while they are shown; showing it is the caller's business.
+// zoom and redraws the map, with the usage marks while they are shown. The
+// window keeps its place while it fits there and otherwise moves as little
+// as it must to lie on the screen; a map larger than the screen is shown
+// scrolling, in the largest window that fits, which the user may resize.
+// Showing it is the caller's business.
 void FitMapWindow(const AppState& state, Views& views);
 
 // Scrolls a map larger than the window so that the text cursor's cell is
@@ -74,8 +76,17 @@ void RefreshAfterCursorMove(const AppState& state, Views& views);
 // "tilbex v2 0.9 65($41)'A'"; codes below 32 show no character.
 QString ComposeTitle(const AppState& state, CharCode code);
 
+// Whether the document differs from the project it was opened from or
+// saved to last: false while no project is open.
+bool ProjectChanged(const AppState& state, const Views& views);
+
+// The main window's title: the base text, or ComposeTitle once the cursor
+// has moved, then " — NAME.tilbex" while a project is open, with "*" after
+// the name while it has changes not saved.
+void ShowTitle(const AppState& state, Views& views);
+
 // The Undo and Redo items name the step they would act on ("Undo Invert")
-// and are greyed out when there is none.
+// and are greyed out when there is none; the title follows (ShowTitle).
 void ShowHistory(const AppState& state, Views& views);
 
 // The two range labels from the range positions.

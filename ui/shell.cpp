@@ -15,11 +15,14 @@
 #include "export_items.h"
 #include "file_commands.h"
 #include "format_file.h"
+#include "help_window.h"
 #include "last_directory.h"
 #include "main_window.h"
+#include "map_clipboard.h"
 #include "map_colours_menu.h"
 #include "map_file.h"
 #include "map_size.h"
+#include "map_window.h"
 #include "menu_table.h"
 #include "paint_colour.h"
 #include "picture_import.h"
@@ -140,7 +143,10 @@ std::vector<Command> CommandTable(std::span<const CharsetPreset> machines) {
     };
     std::vector<Command> table{
         {CommandId::Open, OpenCommand, {Reach::MainWindow, QKeySequence::Open}},
-        {CommandId::Quit, [](AppState&, Views& views) { views.mainWindow->close(); }},
+        // Ctrl+Q without a hint: the item's text stays.
+        {CommandId::Quit,
+         [](AppState&, Views& views) { views.mainWindow->close(); },
+         {Reach::BothWindowsKey, QKeySequence::Quit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}}},
         {CommandId::SaveZx96, [](AppState& state, Views& views) { SaveFontCommand(state, views, 768); }},
         {CommandId::SaveAtari128, [](AppState& state, Views& views) { SaveFontCommand(state, views, 1024); }},
         {CommandId::SaveIbm256, [](AppState& state, Views& views) { SaveFontCommand(state, views, 2048); }},
@@ -177,9 +183,21 @@ std::vector<Command> CommandTable(std::span<const CharsetPreset> machines) {
         // Only the Ctrl keys: Shift+Ins and Shift+Del, which the platform's
         // standard cut and paste also know, stay the character set view's
         // Insert and Delete.
-        {CommandId::Cut, CutCommand, {Reach::MainWindowItem, {}, {QKeySequence(Qt::CTRL | Qt::Key_X)}}},
-        {CommandId::Copy, CopyCommand, {Reach::MainWindowItem, {}, {QKeySequence(Qt::CTRL | Qt::Key_C)}}},
-        {CommandId::Paste, PasteCommand, {Reach::MainWindowItem, {}, {QKeySequence(Qt::CTRL | Qt::Key_V)}}},
+        // They act on the map's cells when the user worked in the map window
+        // last, its own keys having led there.
+        {CommandId::Cut,
+         [](AppState& state, Views& views) {
+             views.mapWorkedLast ? CutMapCells(state, views) : CutCommand(state, views);
+         },
+         {Reach::MainWindowItem, {}, {QKeySequence(Qt::CTRL | Qt::Key_X)}}},
+        {CommandId::Copy,
+         [](AppState& state, Views& views) { views.mapWorkedLast ? CopyMapCells(state) : CopyCommand(state, views); },
+         {Reach::MainWindowItem, {}, {QKeySequence(Qt::CTRL | Qt::Key_C)}}},
+        {CommandId::Paste,
+         [](AppState& state, Views& views) {
+             views.mapWorkedLast ? PasteMapCells(state, views) : PasteCommand(state, views);
+         },
+         {Reach::MainWindowItem, {}, {QKeySequence(Qt::CTRL | Qt::Key_V)}}},
         {CommandId::ExportMapColoursRaw, screenExport(CommandId::ExportMapColoursRaw)},
         {CommandId::ExportMapColoursC, screenExport(CommandId::ExportMapColoursC)},
         {CommandId::ExportMapColoursAssembler, screenExport(CommandId::ExportMapColoursAssembler)},
@@ -225,6 +243,20 @@ std::vector<Command> CommandTable(std::span<const CharsetPreset> machines) {
         {CommandId::ChooseReferencePicture, ChooseReferencePictureCommand},
         {CommandId::ReferenceOpacity, ReferenceOpacityCommand},
         {CommandId::HideReference, ToggleHideReference},
+        {CommandId::ShowMap, ShowMap, {Reach::BothWindows, {}, {QKeySequence(Qt::CTRL | Qt::Key_M)}}},
+        // Ctrl+= is Ctrl++ without Shift on most keyboards.
+        {CommandId::MapZoomIn,
+         [](AppState& state, Views& views) { StepMapZoom(state, views, 1); },
+         {Reach::BothWindowsKey,
+          QKeySequence::ZoomIn,
+          {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+          "Zoom the map in"}},
+        {CommandId::MapZoomOut,
+         [](AppState& state, Views& views) { StepMapZoom(state, views, -1); },
+         {Reach::BothWindowsKey, QKeySequence::ZoomOut, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, "Zoom the map out"}},
+        {CommandId::KeysAndMouse,
+         [](AppState&, Views& views) { ShowKeysAndMouse(*views.mainWindow, KeysAndMouseLines(views)); }},
+        {CommandId::AboutTilbex, [](AppState&, Views& views) { ShowAbout(*views.mainWindow); }},
     };
     // The tools in the order of DrawTool, each on Ctrl+Shift and its letter
     // in the map window.
@@ -240,6 +272,9 @@ std::vector<Command> CommandTable(std::span<const CharsetPreset> machines) {
                          }});
     AddNumbered(table, kZoomCommands.front(), int(kZoomCommands.size()),
                 [](AppState& state, Views& views, int i) { SetMapZoom(state, views, kMinMapZoom + i); });
+    for (Command& command : table)
+        if (command.id == CommandId::MapZoom1x)
+            command.shortcut = {Reach::BothWindows, {}, {QKeySequence(Qt::CTRL | Qt::Key_0)}};
     AddNumbered(table, CommandId::RecentFile1, kMaxRecentFiles, OpenRecentFile);
     AddNumbered(table, CommandId::InkColour0, 16, [](AppState& state, Views& views, int ink) {
         ChooseInk(state.paint, state.doc, ink);
@@ -267,23 +302,66 @@ const std::vector<Command>& EditorCommands() {
     return table;
 }
 
+std::vector<KeyLine> KeysAndMouseLines(const Views& views) {
+    std::vector<KeyLine> lines;
+    for (const Command& command : EditorCommands()) {
+        const Reach reach = command.shortcut.reach;
+        if (reach == Reach::None) continue;
+        const bool both = reach == Reach::BothWindows || reach == Reach::BothWindowsKey;
+        const QString action = command.shortcut.what ? QString::fromUtf8(command.shortcut.what)
+                                                     : QString::fromUtf8(MenuItemName(command.id));
+        lines.push_back({both ? KeyWindow::Both : KeyWindow::Main, KeysText(ShortcutKeys(command.shortcut)), action});
+    }
+    for (const KeyLine& line : ViewKeysAndMouse(*views.mapWindow)) lines.push_back(line);
+    return MergedKeyLines(lines);
+}
+
+namespace {
+
+// "All files tilbex reads (*.fnt *.map ... *.tilbex)|*.fnt;*.map;...": the
+// patterns of every filter in filters.
+QString AllReadFilter(const QString& filters) {
+    const QStringList parts = filters.split(QLatin1Char('|'));
+    QStringList patterns;
+    for (qsizetype i = 1; i < parts.size(); i += 2) patterns += parts[i].split(QLatin1Char(';'));
+    return QStringLiteral("All files tilbex reads (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")|") +
+           patterns.join(QLatin1Char(';'));
+}
+
+void OpenMapFile(AppState& state, Views& views, const QString& path) {
+    views.textCursorShown = false;
+    PerformEdit(state, views, "Open map", EditReach::MapCells,
+                [&](AppState& s) { return LoadMapFile(s, *views.dialogs, path); });
+}
+
+// A file chosen under the "All files" filters opens as what its contents
+// say: a project, a font of a known format, else a raw font; a raw map
+// says nothing of itself, so its .map name tells it.
+void OpenByContents(AppState& state, Views& views, const QString& path) {
+    if (IsProjectFile(path)) return OpenProject(state, views, path);
+    if (path.endsWith(QLatin1String(".map"), Qt::CaseInsensitive)) return OpenMapFile(state, views, path);
+    OpenFontFile(state, views, path, QString::fromLatin1(kRecentByContents));
+}
+
+}  // namespace
+
 void OpenCommand(AppState& state, Views& views) {
-    // The other formats' filters follow the font and map filters, and the
-    // project filter comes last.
+    // The other formats' filters follow the font and map filters, then the
+    // project filter, and the two of all files last.
     const std::vector<const FontFormat*> formats = OpenFormats();
     QString filters = QStringLiteral("Font (*.fnt)|*.fnt|Character map (*.map)|*.map");
     for (const FontFormat* format : formats) filters += QLatin1Char('|') + FormatFilter(*format);
     filters += QLatin1Char('|') + ProjectFilter();
+    filters += QLatin1Char('|') + AllReadFilter(filters) + QStringLiteral("|All files (*)|*");
     const Dialogs::Choice choice =
         views.dialogs->AskOpenPath(QStringLiteral("Please choose file to load"), LastDirectory(state), filters, 0);
     if (choice.path.isEmpty()) return;
     SetLastDirectory(state, DirectoryPart(choice.path));
-    Dialogs& dialogs = *views.dialogs;
     const int projectFilter = 2 + int(formats.size());
     if (choice.filter == 1) {
-        views.textCursorShown = false;
-        PerformEdit(state, views, "Open map", EditReach::MapCells,
-                    [&](AppState& s) { return LoadMapFile(s, dialogs, choice.path); });
+        OpenMapFile(state, views, choice.path);
+    } else if (choice.filter > projectFilter) {
+        OpenByContents(state, views, choice.path);
     } else if (choice.filter == projectFilter || (choice.filter == 0 && IsProjectFile(choice.path))) {
         // A project chosen under the font filter opens as the project it
         // is, not as 2048 bytes of its text taken for glyphs.

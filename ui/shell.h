@@ -10,6 +10,7 @@
 #include "charset_presets.h"
 #include "command_ids.h"
 #include "glyph_ops.h"
+#include "help_window.h"
 
 namespace tilbex {
 
@@ -23,11 +24,13 @@ struct Shortcut {
         MainWindowItem,  // the menu item's key while the main window is active
         BothWindows,     // the menu item's key in the main window and the map window
         MapWindow,       // a key of the map window while it is active
+        BothWindowsKey,  // a key of both windows that no item shows
     };
     Reach reach = Reach::None;
     // The platform's keys for the action, where Qt has one that means it.
     QKeySequence::StandardKey standard = QKeySequence::UnknownKey;
     QList<QKeySequence> keys = {};  // besides the standard's
+    const char* what = nullptr;     // what the key does, for a command without a menu item
 };
 
 // The standard's keys, then the other keys it does not already have.
@@ -46,6 +49,10 @@ std::vector<Command> CommandTable(std::span<const CharsetPreset> machines = AllP
 
 // The table of the built-in machines, made once.
 const std::vector<Command>& EditorCommands();
+
+// Help > Keys and mouse: every key of the command table, named by its menu
+// item, then the keys and buttons of the views.
+std::vector<KeyLine> KeysAndMouseLines(const Views& views);
 
 // File, Open: the filter chosen in the dialog, not the file's extension,
 // decides between font, map and project.

@@ -38,7 +38,8 @@ void CompactCommand(AppState& state, Views& views) {
                     remaining = CompactCharset(s.doc);
                     return true;
                 });
-    views.dialogs->ShowMessage(QString::fromUtf8(MenuItemName(CommandId::CompactCharset)), RemainingText(remaining));
+    views.dialogs->ShowNotice(Dialogs::Notice::Information, QString::fromUtf8(MenuItemName(CommandId::CompactCharset)),
+                              RemainingText(remaining));
 }
 
 void CompareCommand(AppState& state, Views& views, const CharsetPreset* compared) {

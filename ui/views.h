@@ -56,6 +56,10 @@ struct Views {
     QRect overviewStale{0, 0, 1 << 16, 1 << 16};
     MapPictureMemory mapShown;     // what the map canvas last showed
     bool mapWindowPlaced = false;  // beside the main window, on its first showing
+    bool titleShowsCode = false;   // the cursor has moved, so the title names its code
+    // The user's last click or key was in the map window: the Edit menu's
+    // Cut, Copy and Paste act on its cells.
+    bool mapWorkedLast = false;
     bool strokeOpen = false;       // a pointer stroke's undo step is open
     // The map's text cursor is drawn once the keyboard has moved or used it,
     // until the pointer or a command changes the map another way.

@@ -5,9 +5,11 @@
 namespace tilbex {
 
 // Both windows: title bar, system menu, close and minimise boxes, and no
-// maximise box (their sizes are fixed).
-inline Qt::WindowFlags FixedFrameFlags() {
-    return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+// maximise box (their sizes are fixed). A window of another window (the map
+// window) is of the dialog type, which is what X11 window managers keep
+// above the owner and minimise with it (WM_TRANSIENT_FOR).
+inline Qt::WindowFlags FixedFrameFlags(Qt::WindowType type = Qt::Window) {
+    return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 }
 

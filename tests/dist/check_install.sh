@@ -14,6 +14,7 @@ trap cleanup EXIT
 
 sizes=(16 24 32 48 64 128 256)
 expected=(bin/tilbex bin/tilbex-convert share/applications/tilbex.desktop share/metainfo/tilbex.metainfo.xml
+          share/mime/packages/tilbex.xml
           share/icons/hicolor/scalable/apps/tilbex.svg share/man/man1/tilbex.1.gz
           share/man/man1/tilbex-convert.1.gz share/doc/tilbex/copyright share/doc/tilbex/changelog.gz)
 for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/tilbex.png"); done
@@ -59,3 +60,20 @@ cmp "$prefix/c64.fnt" "$source/core/charsets/c64_caps.fnt"
 convert "$prefix/c64.fnt" "$prefix/c64.psf"
 convert "$prefix/c64.psf" "$prefix/back.fnt"
 cmp "$prefix/back.fnt" "$prefix/c64.fnt"
+
+# The project file's type, known to the desktop once the MIME database of the
+# prefix is built: by its name, and by its contents under another name.
+update-mime-database "$prefix/share/mime"
+convert builtin:c64-caps "$prefix/work.tilbex"
+cp "$prefix/work.tilbex" "$prefix/work-copy"
+filetype() {
+    env XDG_CURRENT_DESKTOP=GNOME XDG_DATA_DIRS="$prefix/share:/usr/share" XDG_DATA_HOME="$prefix/nothing" \
+        xdg-mime query filetype "$1"
+}
+for file in work.tilbex work-copy; do
+    type=$(filetype "$prefix/$file")
+    if [ "$type" != application/x-tilbex-project ]; then
+        echo "xdg-mime query filetype $file gives '$type'"
+        exit 1
+    fi
+done

@@ -97,10 +97,11 @@ save_map() {  # File, Save, "Character_map"
     answer_dialog "Please choose file to save" "$1"
     saved "$1"
 }
-# File, Export, the item that many places below the first, into the file.
+# File, Export, the item that many places below the first, into the file;
+# its dialog is titled by what it writes ("Export BDF font").
 export_item() {  # places path
     menu 12 Down Down Down Right $(downs "$1") Return
-    answer_dialog "Please choose file to save" "$2"
+    answer_dialog "^Export " "$2"
     saved "$2"
 }
 export_map_png() { export_item 7 "$1"; }  # "Character map as PNG"

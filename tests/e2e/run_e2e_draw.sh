@@ -171,7 +171,7 @@ PY
 focus_main() { xdotool windowfocus --sync "$win"; }
 focus_main
 keys ctrl+shift+s
-answer_dialog "Please choose file to save" "$work/held.tilbex"
+answer_dialog "^Save project$" "$work/held.tilbex"
 saved "$work/held.tilbex"
 project_cells() {  # the visible 40 x 25 cells of a project as map bytes
     python3 -c '

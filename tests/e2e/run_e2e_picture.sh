@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # File > Import picture in the real editor under a virtual X display, driven
 # with xdotool as a user would: a photograph Debian ships, converted with a
-# budget of 128 glyphs through the dialog, gives the font and the map that
-# tilbex-convert --picture --budget 128 gives (each saved through the Save
+# budget of 256 glyphs, where the dialog starts for it,, gives the font and the map that
+# tilbex-convert --picture --budget 256 gives (each saved through the Save
 # dialog), and Ctrl+Z gives back the font and the map from before.
 # Screenshots of the screen go to $TILBEX_E2E_SHOTS when it names a folder.
 # Exits 77 (skipped) only when no X server can be started.
@@ -37,9 +37,9 @@ gone() { ! visible "$1"; }
 # The photograph's middle 512 x 400 pixels, a 64 x 50 map.
 picture="$work/hopper.png"
 convert "$photograph" -crop 512x400+0+60 +repage "$picture"
-"$converter" --picture --budget 128 --font "$work/expected.fnt" --map "$work/expected.map" "$picture" \
+"$converter" --picture --budget 256 --font "$work/expected.fnt" --map "$work/expected.map" "$picture" \
     2>"$work/convert.log" || fail "tilbex-convert did not convert the picture"
-grep -q ": [0-9]* wrong pixels, 128 glyphs$" "$work/convert.log" || fail "tilbex-convert gave no count"
+grep -q ": [0-9]* wrong pixels, 256 glyphs$" "$work/convert.log" || fail "tilbex-convert gave no count"
 
 start_tilbex "$tilbex"
 eventually find_window "^$base_title" || fail "the main window did not appear"
@@ -77,8 +77,7 @@ save_font "$work/before.fnt"
 save_map "$work/before.map"
 
 # File, Import picture... (after Open, Save, Export, the two project saves
-# and Open recent): the picture, then Budget (the arrow key moves from
-# Exact) at its 128 glyphs, and OK.
+# and Open recent): the picture, which opens on Budget at 256 glyphs, and OK.
 file_menu Down Down Down Down Down Down Down Return
 answer_dialog "Import picture" "$picture"
 eventually gone "Please choose" || true
@@ -86,8 +85,7 @@ sleep 1
 dialog=$(xdotool search --onlyvisible --name "^Import picture$" | head -n 1)
 [ -n "$dialog" ] || fail "the import dialog did not open"
 xdotool windowfocus --sync "$dialog"
-keys Down
-sleep 1
+sleep 4  # Exact finds too many cells, then Budget 256 converts
 shot picture-1-dialog
 keys Return
 eventually gone "^Import picture$" || fail "the import dialog stayed open"

@@ -50,12 +50,15 @@ click_cell() {  # column row
 # The menu titles File and Char, then keys through the opened menu.
 file_menu() { xdotool mousemove --window "$win" 12 8 click 1; sleep 0.3; keys "$@"; }
 char_menu() { xdotool mousemove --window "$win" 97 8 click 1; sleep 0.3; keys "$@"; }
-dialog_open() { xdotool search --onlyvisible --name "Please choose file to save" >/dev/null 2>&1; }
+# The Save dialogs of fonts and maps, and of the project (its own title).
+save_title="Please choose file to save"
+dialog_open() { xdotool search --onlyvisible --name "$save_title" >/dev/null 2>&1; }
 dialog_closed() { ! dialog_open; }
-answer_save_dialog() {
+answer_save_dialog() {  # path [title]
+    save_title=${2:-Please choose file to save}
     eventually dialog_open || fail "the Save dialog did not open"
     local dialog
-    dialog=$(xdotool search --onlyvisible --name "Please choose file to save" | head -n 1)
+    dialog=$(xdotool search --onlyvisible --name "$save_title" | head -n 1)
     xdotool windowfocus --sync "$dialog"
     keys ctrl+a
     xdotool type --delay 20 "$1"
@@ -82,12 +85,17 @@ find_menu_height() {
     done
     fail "no menu bar found"
 }
-quit_editor() {
-    file_menu Up Return
+visible_window() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+# Waits for the editor to end with status 0 after its Quit.
+quit_editor_asked() {
     exited() { local state; state=$(ps -o stat= -p "$app_pid") || return 0; [[ "$state" == Z* ]]; }
     eventually exited || fail "File, Quit did not end the editor"
     wait "$app_pid" || fail "the editor ended with status $?"
     app_pid=""
+}
+quit_editor() {
+    file_menu Up Return
+    quit_editor_asked
 }
 
 # --- 1. a session saved as a project --------------------------------------
@@ -120,7 +128,7 @@ sleep 0.3
 
 focus_main
 keys ctrl+shift+s
-answer_save_dialog "$work/work"
+answer_save_dialog "$work/work" "Save project"
 eventually test -s "$work/work.tilbex" || fail "Save project wrote nothing"
 grep -q '"machine": "c64-caps"' "$work/work.tilbex" || fail "the project does not name the C64"
 grep -q "work.tilbex" "$work/config/tilbex/tilbex.conf" || fail "the saved project is not in the recent files"
@@ -168,7 +176,13 @@ focus_main
 file_menu Down Down Right Down Down Down Return
 answer_save_dialog "$work/typed.map"
 [ "$(head -c 1 "$work/typed.map" | od -An -tu1 | tr -d ' ')" = 1 ] || fail "typing did not use the C64's codes"
-quit_editor
+# The typing is a change the project file has not seen: Quit asks, and the
+# change is discarded so the file stays as saved.
+file_menu Up Return
+eventually visible_window "^tilbex\$" || fail "Quit did not ask about the changes"
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^tilbex\$" | head -n 1)"
+keys alt+d
+quit_editor_asked
 echo "tilbex work.tilbex: overview, colours, map window $map_size_after, map cells and typing machine as saved"
 
 # --- 3. the converter on the saved project --------------------------------

@@ -53,7 +53,7 @@ map_item 1  # "Atari/C64 40x24"
 show_map_window
 eventually map_size_is 320x192 || fail "the map window is not 320 x 192 at 40 x 24"
 save_project
-answer_dialog "Please choose file to save" "$work/work.tilbex"
+answer_dialog "^Save project$" "$work/work.tilbex"
 saved "$work/work.tilbex"
 mv "$work/work.tilbex" "$work/before.tilbex"
 save_map "$work/before.map"

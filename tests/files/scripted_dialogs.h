@@ -28,6 +28,7 @@ public:
         QString folder;
         QString filters;
         int selectedFilter;
+        QString name = {};  // the file name suggested
         friend bool operator==(const Request&, const Request&) = default;
     };
 
@@ -36,6 +37,12 @@ public:
     QList<QSize> mapSizeRequests;
     QList<Message> messages;
     QList<Request> requests;
+    // Replace questions (their paths) and their answers; an empty queue replaces.
+    QList<QString> replaceQuestions;
+    QQueue<bool> replaceAnswers;
+    // Save changes questions (their texts) and their answers; an empty queue cancels.
+    QList<QString> saveChangesQuestions;
+    QQueue<SaveAnswer> saveChangesAnswers;
 
     void AnswerWith(const QString& path, int filter = 0) { choices.enqueue({path, filter}); }
 
@@ -49,6 +56,22 @@ public:
     Choice AskSavePath(const QString& title, const QString& folder, const QString& filters,
                        int selectedFilter) override {
         return Ask(Kind::Save, title, folder, filters, selectedFilter);
+    }
+
+    Choice AskSaveAs(const SaveRequest& request) override {
+        requests.append(
+            {Kind::Save, request.title, request.folder, request.filters, request.selectedFilter, request.name});
+        return choices.isEmpty() ? Choice{} : choices.dequeue();
+    }
+
+    bool AskReplaceFile(const QString&, const QString& path) override {
+        replaceQuestions.append(path);
+        return replaceAnswers.isEmpty() || replaceAnswers.dequeue();
+    }
+
+    SaveAnswer AskSaveChanges(const QString& text) override {
+        saveChangesQuestions.append(text);
+        return saveChangesAnswers.isEmpty() ? SaveAnswer::Cancel : saveChangesAnswers.dequeue();
     }
 
     QQueue<CellReplace> replaces;    // answers to the Replace dialog; empty cancels

@@ -61,8 +61,8 @@ private slots:
         QCOMPARE(SaveProjectFile(state, dialogs, false), Path("work.tilbex"));
         QCOMPARE(dialogs.requests.size(), 1);
         QVERIFY(dialogs.requests[0] ==
-                (ScriptedDialogs::Request{ScriptedDialogs::Kind::Save, "Please choose file to save", "/start/",
-                                          "tilbex project (*.tilbex)|*.tilbex", 0}));
+                (ScriptedDialogs::Request{ScriptedDialogs::Kind::Save, "Save project", "/start/",
+                                          "tilbex project (*.tilbex)|*.tilbex", 0, "untitled.tilbex"}));
         const QByteArray first = ReadBytes(Path("work.tilbex"));
         QCOMPARE(first, ProjectBytes(state));
 

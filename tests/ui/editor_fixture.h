@@ -50,6 +50,14 @@ struct EditorFixture {
     }
 };
 
+// The window is the application's active window. QWindow::isActive, which
+// QTest::qWaitForWindowActive reads, holds for either of the two windows
+// while the other is the active one, the map window being a window of the
+// main window.
+inline bool WaitUntilActive(QWidget* window) {
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
 // The Charset and Compare with items of a built-in machine ("c64-caps").
 inline CommandId CharsetItem(const char* machine) {
     return MachineCommand(CommandId::CharsetFirst, *FindPresetByName(machine));

@@ -50,9 +50,12 @@ private slots:
             QString ink10;
         };
         const Expected rows[] = {
-            {CommandId::C64ModeHires, {true, false, false, false}, "$D022 Multicolour 1", "10 light red"},
-            {CommandId::C64ModeMulticolour, {true, true, true, false}, "$D022 Multicolour 1", "10 multicolour red"},
-            {CommandId::C64ModeExtended, {true, true, true, true}, "$D022 Background 1", "10 light red"},
+            {CommandId::C64ModeHires, {true, false, false, false}, "$D022 Multicolour 1", "10 light red\tAlt+3"},
+            {CommandId::C64ModeMulticolour,
+             {true, true, true, false},
+             "$D022 Multicolour 1",
+             "10 multicolour red\tAlt+3"},
+            {CommandId::C64ModeExtended, {true, true, true, true}, "$D022 Background 1", "10 light red\tAlt+3"},
         };
         for (const Expected& row : rows) {
             f_->choose(row.mode);
@@ -206,7 +209,8 @@ private slots:
         QFile file(path + QStringLiteral(".prg"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const std::vector<std::uint8_t> expected = C64Program(f_->state.doc.glyphs, *C64ScreenOf(f_->state.doc));
-        QCOMPARE(file.readAll(), QByteArray(reinterpret_cast<const char*>(expected.data()), qsizetype(expected.size())));
+        QCOMPARE(file.readAll(),
+                 QByteArray(reinterpret_cast<const char*>(expected.data()), qsizetype(expected.size())));
         QCOMPARE(f_->dialogs.messages.size(), 1);
     }
 };

@@ -1,6 +1,8 @@
+#include <QActionGroup>
 #include <QClipboard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include "charset_presets.h"
@@ -192,7 +194,7 @@ private slots:
                 TypeKeys(window, QStringLiteral("<Right>"));
                 f_->choose(CommandId(command));
             }
-            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QVERIFY(WaitUntilActive(&window));
             for (int y = 0; y < content.height() / 8; ++y)
                 for (int x = 0; x < content.width() / 8; ++x) QVERIFY(CellShowsGlyph(*f_, x, y, x + y));
         }
@@ -209,6 +211,77 @@ private slots:
         QCOMPARE(f_->mapWindow().size(), QSize(256, 192));
         QCOMPARE(CellAt(f_->state.doc.map, 31, 23), 0);
         QCOMPARE(CellAt(f_->state.doc.map, 79, 49), 0);  // hidden, kept
+    }
+
+    // Show map, from the menu or Ctrl+M in either window, shows the window
+    // as it was, the map unchanged.
+    void showMapBringsItBack() {
+        f_->choose(CommandId::MapPc);
+        f_->choose(CommandId::FillMap);
+        QVERIFY(f_->mapWindow().close());
+        f_->choose(CommandId::ShowMap);
+        QVERIFY(f_->mapWindow().isVisible());
+        QCOMPARE(f_->mapWindow().size(), QSize(640, 400));
+        QCOMPARE(CellAt(f_->state.doc.map, 79, 49), 0);
+        QVERIFY(f_->mapWindow().close());
+        f_->mainWindow().activateWindow();
+        QVERIFY(WaitUntilActive(&f_->mainWindow()));
+        QTest::keyClick(&f_->charsetCanvas(), Qt::Key_M, Qt::ControlModifier);
+        QVERIFY(f_->mapWindow().isVisible());
+        QCOMPARE(f_->mapWindow().parentWidget(), &f_->mainWindow());  // kept above it by the window manager
+    }
+
+    // The window stays where the user put it while it fits there, moves as
+    // little as it must to lie on the screen, and a map larger than the
+    // screen is seen in a window the user may resize down to 8 x 8 cells.
+    void windowStaysOnTheScreen() {
+        MapWindow& window = f_->mapWindow();
+        const QRect screen = window.screen()->availableGeometry();
+        f_->choose(CommandId::MapZx);
+        window.move(screen.topLeft() + QPoint(10, 20));
+        f_->choose(CommandId::MapAtariC64);
+        QCOMPARE(window.frameGeometry().topLeft(), screen.topLeft() + QPoint(10, 20));
+        window.move(screen.bottomRight() - QPoint(100, 100));
+        f_->choose(CommandId::MapZx);
+        QCOMPARE(window.frameGeometry().bottomRight(), screen.bottomRight());
+        QCOMPARE(window.size(), QSize(256, 192));
+
+        f_->dialogs.mapSizes.enqueue(QSize(1024, 1024));
+        f_->choose(CommandId::MapSizeAsked);
+        f_->choose(CommandId::MapZoom4x);
+        QVERIFY(screen.contains(window.frameGeometry()));
+        QCOMPARE(window.frameGeometry().topLeft(), screen.topLeft());
+        const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window.scrollArea);
+        QCOMPARE(window.minimumSize(), QSize(8 * 32 + bar, 8 * 32 + bar));
+        window.resize(400, 300);
+        QCOMPARE(window.size(), QSize(400, 300));
+        QTRY_VERIFY(window.visibleArea().width() <= 400 && window.visibleArea().height() <= 300);
+        QVERIFY(CellShowsGlyph(*f_, 0, 0, 0, 4));
+        window.resize(100, 100);
+        QCOMPARE(window.size(), window.minimumSize());
+    }
+
+    // Ctrl++ and Ctrl+- step the zoom from either window, Ctrl+0 goes back to
+    // 1x; the zoom items are one group of radio items.
+    void zoomKeysStepTheZoom() {
+        f_->choose(CommandId::MapZx);
+        f_->mainWindow().activateWindow();
+        QVERIFY(WaitUntilActive(&f_->mainWindow()));
+        for (const auto& [key, zoom] : {std::pair{Qt::Key_Plus, 2},
+                                        {Qt::Key_Equal, 3},
+                                        {Qt::Key_Plus, 4},
+                                        {Qt::Key_Plus, 4},
+                                        {Qt::Key_Minus, 3},
+                                        {Qt::Key_0, 1},
+                                        {Qt::Key_Minus, 1}}) {
+            QTest::keyClick(&f_->charsetCanvas(), key, Qt::ControlModifier);
+            QCOMPARE(f_->state.mapZoom, zoom);
+        }
+        TypeKeys(f_->mapWindow(), QStringLiteral("<C-+>"));
+        QCOMPARE(f_->state.mapZoom, 2);
+        QAction* one = FindMenuAction(*f_->mainWindow().menuBar(), CommandId::MapZoom1x);
+        QVERIFY(one->actionGroup() && one->actionGroup()->isExclusive());
+        QCOMPARE(one->actionGroup()->actions().size(), 4);
     }
 
     // Each reported position paints its cell with the current character;
@@ -378,7 +451,7 @@ private slots:
         f_->choose(CommandId::MapAtariC64);
         Click(f_->mapCanvas(), CellPos(2, 2));
         TypeKeys(f_->mapWindow(), QStringLiteral("HELLO<BS><BS>"));
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         QTest::keyClick(&f_->mapWindow(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f_->views().undoItem->text(), QStringLiteral("Undo Typing\tCtrl+Z"));
         QCOMPARE(CellAt(f_->state.doc.map, 5, 2), int('L'));
@@ -501,17 +574,17 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QPoint, framed);
         f_->choose(CommandId::MapZx);
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         QVERIFY(CellShowsGlyph(*f_, 0, 0, 0));
         Click(f_->charsetCanvas(), CellCentre(1, 4));
         Click(f_->mapCanvas(), CellPos(3, 2));
         QVERIFY(CellShowsGlyph(*f_, 3, 2, 65));
         TypeKeys(f_->mapWindow(), keys);
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         const int code = CellAt(f_->state.doc.map, framed.x(), framed.y());
         QVERIFY(CellShowsGlyph(*f_, framed.x(), framed.y(), code, 1, Frame::TextCursor));
         f_->mainWindow().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mainWindow()));
+        QVERIFY(WaitUntilActive(&f_->mainWindow()));
         QVERIFY(CellShowsGlyph(*f_, framed.x(), framed.y(), code));
     }
 
@@ -529,7 +602,7 @@ private slots:
         f_->choose(CommandId::MapZx);
         Click(f_->mapCanvas(), CellPos(3, 2));
         TypeKeys(f_->mapWindow(), QStringLiteral("<Down>"));
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         QVERIFY(CellShowsGlyph(*f_, 3, 3, 6, 1, Frame::TextCursor));
         if (action == "paint") {
             Click(f_->mapCanvas(), CellPos(5, 5));
@@ -548,7 +621,7 @@ private slots:
             f_->dialogs.AnswerWith(map, 1);
             f_->choose(CommandId::Open);
         }
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 32; ++x) QVERIFY(CellShowsGlyph(*f_, x, y, CellAt(f_->state.doc.map, x, y) & 255));
     }
@@ -614,7 +687,7 @@ private slots:
         // Typing follows the text cursor, whose frame is one screen pixel wide.
         TypeKeys(window, QStringLiteral("<End>B"));
         QCOMPARE(CellAt(f_->state.doc.map, lastX, 2), 66);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(WaitUntilActive(&window));
         QVERIFY(CellShowsGlyph(*f_, 0, 3, 3, zoom, Frame::TextCursor));
         // Back at 1x the window is as the size alone makes it.
         f_->choose(zoomCommand(1));
@@ -650,7 +723,7 @@ private slots:
         f_->choose(CommandId::MapAtariC64);
         Click(f_->mapCanvas(), CellPos(2, 6));
         TypeKeys(f_->mapWindow(), QStringLiteral("<Ins>AB"));
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         const CharMapGrid& map = f_->state.doc.map;
         QCOMPARE(CellAt(map, 2, 6), 65);
         QCOMPARE(CellAt(map, 3, 6), 66);
@@ -685,7 +758,7 @@ private slots:
         QFETCH(QString, ending);
         f_->choose(CommandId::MapAtariC64);
         Click(f_->mapCanvas(), CellPos(5, 4));
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         TypeKeys(f_->mapWindow(), QStringLiteral("<S-Right><S-Right><S-Down>"));
         QCOMPARE(QPoint(f_->state.mapCursor.x, f_->state.mapCursor.y), QPoint(7, 5));
         QString mismatch = MapOverlayMismatch(*f_, QRect(5, 4, 3, 2), QRect(7, 5, 1, 1));
@@ -707,7 +780,7 @@ private slots:
             TypeKeys(f_->mapWindow(), ending);
             if (ending == "<Left>") cursor = QRect(39, 2, 1, 1);
         }
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         QVERIFY(!f_->state.mapSelectionAnchor);
         mismatch = MapOverlayMismatch(*f_, QRect(), cursor);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
@@ -930,7 +1003,7 @@ private slots:
                                   {std::uint8_t((x + 2 * y) % 16), kC64Palette.preset.paper, false, false});
             }
         const CellBlock copied = CopyCells(map, {10, 20, 200, 100});
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         f_->state.mapCursor = {209, 119};
         f_->state.mapSelectionAnchor = MapTextCursor{10, 20};
         TypeKeys(f_->mapWindow(), QStringLiteral("<C-C>"));
@@ -954,7 +1027,7 @@ private slots:
     // Ctrl+A spans the visible map with the cursor at its first cell.
     void selectAllTakesTheVisibleMap() {
         f_->choose(CommandId::MapZx);
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         TypeKeys(f_->mapWindow(), QStringLiteral("<C-A><C-C>"));
         const QString mismatch = MapOverlayMismatch(*f_, QRect(0, 0, 32, 24), QRect(0, 0, 1, 1));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
@@ -970,8 +1043,26 @@ private slots:
         TypeKeys(f_->mapWindow(), QStringLiteral("<C-A><C-C>"));
         QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(kCellsMimeType));
         f_->mainWindow().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mainWindow()));
+        QVERIFY(WaitUntilActive(&f_->mainWindow()));
         QTest::keyClick(&f_->charsetCanvas(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(kGlyphsMimeType));
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat(kCellsMimeType));
+    }
+
+    // Edit > Copy, Cut and Paste work on the window the user worked in last:
+    // cells after the map window, glyphs after the main window.
+    void editMenuFollowsTheWindowWorkedIn() {
+        f_->choose(CommandId::MapAtariC64);
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
+        TypeKeys(f_->mapWindow(), QStringLiteral("<C-A>"));
+        f_->choose(CommandId::Copy);
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(kCellsMimeType));
+        f_->choose(CommandId::Cut);
+        QCOMPARE(CellAt(f_->state.doc.map, 1, 0), 32);  // the cut leaves spaces
+        f_->choose(CommandId::Paste);
+        QCOMPARE(CellAt(f_->state.doc.map, 1, 0), 1);
+        Click(f_->charsetCanvas(), CellCentre(1, 4));
+        f_->choose(CommandId::Copy);
         QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(kGlyphsMimeType));
         QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat(kCellsMimeType));
     }

@@ -183,7 +183,7 @@ private slots:
         for (int x = 20; x < 30; ++x) SetCell(map, x, 10, 7);
         Select(*f_, {0, 0}, {2, 1});
         f_->mapWindow().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         QTest::keyClick(&f_->mapWindow(), Qt::Key_B, Qt::ControlModifier);
         QCOMPARE(f_->state.tool, DrawTool::Stamp);
         QVERIFY(f_->views().toolItems[std::size_t(DrawTool::Stamp)]->isChecked());

@@ -385,7 +385,7 @@ private slots:
                                ? qEnvironmentVariableIntValue("TILBEX_STORM_EVENTS")
                                : kDefaultEvents;
         EditorFixture f;
-        QVERIFY(QTest::qWaitForWindowActive(&f.mainWindow()));
+        QVERIFY(WaitUntilActive(&f.mainWindow()));
         // A press beside a canvas can open a menu of the menu bar, which
         // would take the following clicks, or a widget's context menu, which
         // runs its own loop: both are dismissed, as a user would.
@@ -427,8 +427,12 @@ private slots:
         dismissPopups();
         // A stroke still held at the end is closed by the first undo.
         const Document end = f.state.doc;
-        // The storm's own undo keys may leave steps to redo beyond the end.
-        const std::size_t beyondEnd = f.state.history.steps.size() - f.state.history.done;
+        // The storm's own undo keys may leave steps to redo beyond the end,
+        // unless an edit still open has changed the document: closing it
+        // makes them unreachable.
+        const EditHistory& history = f.state.history;
+        const bool openChange = history.open && history.before != f.state.doc;
+        const std::size_t beyondEnd = openChange ? 0 : history.steps.size() - history.done;
         const std::size_t undone = ChooseWhileEnabled(f, CommandId::Undo);
         // The size commands are no steps: undo leaves the size the storm chose last.
         start.map.cols = end.map.cols;

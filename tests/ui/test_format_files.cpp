@@ -100,7 +100,8 @@ private slots:
         QStringList items;
         for (const ExportItem& item : ExportItems()) {
             QStringList ids;
-            for (const FontFormat* format : item.formats) ids << QString::fromUtf8(format->id.data(), format->id.size());
+            for (const FontFormat* format : item.formats)
+                ids << QString::fromUtf8(format->id.data(), format->id.size());
             const QAction* action = FindMenuAction(*f_->mainWindow().menuBar(), item.command);
             QVERIFY(action);
             QCOMPARE(action->text(), item.text);
@@ -382,11 +383,17 @@ private slots:
         f_->dialogs.AnswerWith(Path(answer));
         f_->choose(CommandId(command));
         QCOMPARE(f_->dialogs.requests.last().filters, FormatFilter(format));
-        QCOMPARE(f_->dialogs.requests.last().title, QStringLiteral("Please choose file to save"));
+        QCOMPARE(f_->dialogs.requests.last().title.toLower(),
+                 QStringLiteral("export ") + QString::fromUtf8(format.name).toLower());
         QVERIFY(f_->dialogs.messages.isEmpty());
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{written});
         QCOMPARE(ReadBytes(Path(written)), ToBytes(WriteFont(format, f_->state.doc.glyphs, options)));
-        QCOMPARE(LastDirectory(f_->state), dir_.path() + QLatin1Char('/'));
+        // The export's dialog keeps its own folder; the font and map dialogs
+        // keep the remembered one.
+        const QString started = LastDirectory(f_->state);
+        f_->choose(CommandId(command));
+        QCOMPARE(f_->dialogs.requests.last().folder, dir_.path() + QLatin1Char('/'));
+        QCOMPARE(LastDirectory(f_->state), started);
     }
 
     // The C64 file: the load address $3000 little-endian, then the glyphs.
@@ -394,7 +401,33 @@ private slots:
         f_->choose(CharsetItem("c64-caps"));
         f_->dialogs.AnswerWith(Path(QStringLiteral("caps")));
         f_->choose(CommandId(160));
-        QCOMPARE(ReadBytes(Path(QStringLiteral("caps.64c"))), QByteArray("\x00\x30", 2) + TableBytes(f_->state.doc.glyphs));
+        QCOMPARE(ReadBytes(Path(QStringLiteral("caps.64c"))),
+                 QByteArray("\x00\x30", 2) + TableBytes(f_->state.doc.glyphs));
+    }
+
+    // An export suggests the name of the font read last with its format's
+    // extension (or "untitled"), and replaces a file only when told so,
+    // asking again otherwise.
+    void exportSuggestsANameAndAsksBeforeReplacing() {
+        f_->choose(CommandId(121));  // BDF font
+        QCOMPARE(f_->dialogs.requests.last().name, QStringLiteral("untitled.bdf"));
+        QCOMPARE(f_->dialogs.requests.last().title, QStringLiteral("Export BDF font"));
+        const QString font = Path(QStringLiteral("myfont.fnt"));
+        QVERIFY(WriteBytes(font, QByteArray(2048, '\x0f')));
+        f_->dialogs.AnswerWith(font, 0);
+        f_->choose(CommandId::Open);
+        const QString bdf = Path(QStringLiteral("myfont.bdf"));
+        QVERIFY(WriteBytes(bdf, "old"));
+        f_->dialogs.AnswerWith(Path(QStringLiteral("myfont")));
+        f_->dialogs.replaceAnswers.enqueue(false);
+        f_->choose(CommandId(121));
+        QCOMPARE(f_->dialogs.requests.last().name, QStringLiteral("myfont.bdf"));  // asked again, the name kept
+        QCOMPARE(f_->dialogs.replaceQuestions, QList<QString>{bdf});
+        QCOMPARE(ReadBytes(bdf), QByteArray("old"));
+        f_->dialogs.AnswerWith(bdf);
+        f_->choose(CommandId(121));
+        QCOMPARE(f_->dialogs.replaceQuestions.size(), 2);
+        QVERIFY(ReadBytes(bdf).startsWith("STARTFONT"));
     }
 
     void exportFiltersListThePatterns() {

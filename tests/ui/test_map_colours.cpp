@@ -103,7 +103,7 @@ private slots:
         }
         QCOMPARE(shownInks, inks);
         QCOMPARE(shownPapers, papers);
-        if (inks) QCOMPARE(Item(*f_, CommandId::InkColour2).text(), ink2);
+        if (inks) QCOMPARE(Item(*f_, CommandId::InkColour2).text(), ink2 + QStringLiteral("\tCtrl+3"));
     }
 
     // C64: ink 2 from the menu, Ctrl+4 (cyan, 3) from the keys; painting and
@@ -114,7 +114,7 @@ private slots:
         f_->choose(CommandId::MapC64Screen);
         QCOMPARE(QSize(f_->state.doc.map.cols, f_->state.doc.map.rows), QSize(40, 25));
         MapWindow& window = f_->mapWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(WaitUntilActive(&window));
         f_->choose(CommandId::InkColour2);
         QVERIFY(Item(*f_, CommandId::InkColour2).isChecked());
         QTest::mouseClick(&f_->mapCanvas(), Qt::LeftButton, {}, CellPos(1, 1));
@@ -196,11 +196,14 @@ private slots:
         f_->choose(CharsetItem("zx-spectrum"));
         QCOMPARE(CellColourAt(f_->state.doc.map, 0, 0), (CellColour{2, 1, false, false}));
         QCOMPARE(f_->state.paint.chosen->ink, 2);
-        QCOMPARE(Item(*f_, CommandId::InkColour2).text(), QStringLiteral("2 red"));
+        QCOMPARE(Item(*f_, CommandId::InkColour2).text(), QStringLiteral("2 red\tCtrl+3"));
         f_->choose(CommandId::Undo);
         QCOMPARE(f_->state.doc.machine, FindPresetByName("c64-caps"));
         QCOMPARE(CellColourAt(f_->state.doc.map, 0, 0).ink, 2);
-        QCOMPARE(Item(*f_, CommandId::InkColour4).text(), QStringLiteral("4 purple"));
+        // The inks show the map window's keys; the papers have none.
+        QCOMPARE(Item(*f_, CommandId::InkColour4).text(), QStringLiteral("4 purple\tCtrl+5"));
+        QCOMPARE(Item(*f_, CommandId::InkColour10).text(), QStringLiteral("10 light red\tAlt+3"));
+        QCOMPARE(Item(*f_, CommandId::PaperColour4).text(), QStringLiteral("4 purple"));
     }
 
     // "Size..." takes 1 to 1024 each way; the grid keeps cells outside the
@@ -213,7 +216,7 @@ private slots:
         QCOMPARE(f_->dialogs.mapSizeRequests, QList<QSize>{QSize(40, 24)});
         QCOMPARE(QSize(f_->state.doc.map.cols, f_->state.doc.map.rows), QSize(200, 100));
         MapWindow& window = f_->mapWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(WaitUntilActive(&window));
         // The window moved, as far as needed, to lie on the screen.
         QVERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
         QCOMPARE(f_->mapCanvas().size(), QSize(3200, 1600));
@@ -246,7 +249,7 @@ private slots:
         f_->choose(CharsetItem("c64-caps"));
         f_->choose(CommandId::MapC64Screen);
         MapWindow& window = f_->mapWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(WaitUntilActive(&window));
         f_->choose(CommandId::InkColour2);
         QTest::mouseClick(&f_->mapCanvas(), Qt::LeftButton, {}, CellPos(1, 1));
         Key(window, Qt::Key_4, Qt::ControlModifier);
@@ -311,7 +314,7 @@ private slots:
         SetCellColour(f_->state.doc.map, 0, 0, painted);
         const QString path = dir_.filePath(QStringLiteral("screen"));
         f_->dialogs.AnswerWith(path);
-        ExportScreenDump(f_->state, f_->dialogs, ScreenDump(dump));
+        ExportScreenDump(f_->state, f_->dialogs, ScreenDump(dump), QStringLiteral("Export"));
         const QByteArray bytes = ReadAll(path + QStringLiteral(".bin"));
         const qsizetype cell = paintedBytes.size();
         QCOMPARE(bytes.size(), 32 * 24 * cell);

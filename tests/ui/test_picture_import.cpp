@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -35,9 +36,7 @@ W& Control(QWidget& dialog, const char* name) {
     return *widget;
 }
 
-void WaitForConversion(const PictureImportDialog& dialog) {
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.Converting(), 120000);
-}
+void WaitForConversion(const PictureImportDialog& dialog) { QTRY_VERIFY_WITH_TIMEOUT(!dialog.Converting(), 120000); }
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -79,11 +78,15 @@ private slots:
             Control<QSpinBox>(dialog, "pictureBudgetCount").setValue(128);
             WaitForConversion(dialog);
             shown = Control<QLabel>(dialog, "pictureCount").text();
+            Control<QCheckBox>(dialog, "pictureActualSize").setChecked(true);
             QCOMPARE(Control<PicturePreview>(dialog, "picturePreview").size(), QSize(512, 400));
             dialog.accept();
         });
         f.choose(CommandId::ImportPicture);
-        QCOMPARE("tilbex-convert: " + picture + ": " + shown, line);
+        // The dialog's line says what the converter's does, and more.
+        const QString count = line.section(QStringLiteral(": "), -1).section(QLatin1Char(','), 0, 0);
+        QVERIFY2(shown.startsWith(count + QStringLiteral(" (")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral(" %), 128 glyphs, 64 \u00d7 50 cells")), qPrintable(shown));
         const QByteArray font = ReadAll(dir_.filePath("h.fnt"));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(f.state.doc.glyphs.data()), kTableBytes), font);
         QCOMPARE(f.state.doc.map.cols, 64);
@@ -153,7 +156,7 @@ private slots:
         QCOMPARE(f.state.doc.map.rows, 75);
         PictureOptions options;
         options.way = PictureWay::Budget;
-        options.budget = 128;
+        options.budget = kMaxPictureBudget;  // where the dialog starts
         options.machine = FindPresetByName("zx-spectrum");
         const PictureCells cells = ConvertImage(QImage(kPhotograph), options);
         for (int y = 0; y < cells.rows; ++y)
@@ -167,20 +170,63 @@ private slots:
             }
     }
 
-    // The exact way refuses a photograph of too many patterns: no OK.
-    void exactRefusalOffersNoOk() {
-        const QImage picture(dir_.filePath("hopper.png"));
-        PictureImportDialog dialog(picture, 1, nullptr);
-        WaitForConversion(dialog);
-        QVERIFY(!dialog.Result());
-        QVERIFY(Control<QLabel>(dialog, "pictureCount").text().startsWith("The picture has "));
-        auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-        QVERIFY(!ok->isEnabled());
-        Control<QRadioButton>(dialog, "pictureBudget").click();
-        QVERIFY(!ok->isEnabled());
-        WaitForConversion(dialog);
-        QVERIFY(dialog.Result());
-        QVERIFY(ok->isEnabled());
+    // A photograph of more patterns than a set holds turns from Exact to
+    // Budget 256, shown fitted beside the picture itself; a picture of few
+    // patterns stays on Exact. The way, budget and set accepted last are
+    // where the next import starts.
+    void startsOnAWayThatWorks() {
+        EditorFixture f;
+        f.choose(CharsetItem("zx-spectrum"));
+        const QImage photograph(dir_.filePath("hopper.png"));
+        {
+            PictureImportDialog dialog(photograph, 1, StartingPictureChoices(f.state), nullptr);
+            dialog.show();
+            QTRY_VERIFY(Control<QRadioButton>(dialog, "pictureBudget").isChecked());
+            WaitForConversion(dialog);
+            QCOMPARE(Control<QSpinBox>(dialog, "pictureBudgetCount").value(), 256);
+            QCOMPARE(Control<QComboBox>(dialog, "pictureMachine").currentText(), QStringLiteral("ZX Spectrum"));
+            QVERIFY(dialog.Result());
+            QVERIFY(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+            const PicturePreview& shown = Control<PicturePreview>(dialog, "picturePreview");
+            const QSize preview = shown.FittedRect().size();
+            // As large as the area lets it be, all of it in view.
+            QVERIFY(shown.rect().contains(shown.FittedRect()));
+            QVERIFY(preview.width() == shown.width() || preview.height() == shown.height());
+            QVERIFY(preview.width() > 256);
+            QCOMPARE(Control<PicturePreview>(dialog, "pictureSource").FittedRect().size(), preview);
+            // Typing a budget converts; a set chosen is the way.
+            auto& budget = Control<QSpinBox>(dialog, "pictureBudgetCount");
+            QTest::keyClick(&budget, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(&budget, QStringLiteral("25"));
+            WaitForConversion(dialog);
+            QCOMPARE(dialog.ResultOptions().budget, 25);
+            auto& sets = Control<QComboBox>(dialog, "pictureSet");
+            sets.setCurrentIndex(sets.findText("C64 CAPS"));
+            QVERIFY(Control<QRadioButton>(dialog, "pictureOnto").isChecked());
+            WaitForConversion(dialog);
+            QCOMPARE(dialog.ResultOptions().set, FindPresetByName("c64-caps"));
+        }
+        QImage few(64, 16, QImage::Format_RGB32);
+        few.fill(Qt::black);
+        PictureImportDialog exact(few, 1, StartingPictureChoices(f.state), nullptr);
+        WaitForConversion(exact);
+        QVERIFY(Control<QRadioButton>(exact, "pictureExact").isChecked());
+        QVERIFY(exact.Result());
+
+        f.dialogs.AnswerWith(dir_.filePath("hopper.png"));
+        WhenDialogOpens([](PictureImportDialog& dialog) {
+            Control<QSpinBox>(dialog, "pictureBudgetCount").setValue(100);
+            auto& sets = Control<QComboBox>(dialog, "pictureSet");
+            sets.setCurrentIndex(sets.findText("Atari XL"));
+            WaitForConversion(dialog);
+            dialog.accept();
+        });
+        f.choose(CommandId::ImportPicture);
+        PictureImportDialog next(photograph, 1, StartingPictureChoices(f.state), nullptr);
+        QTRY_VERIFY(Control<QRadioButton>(next, "pictureOnto").isChecked());
+        QCOMPARE(Control<QComboBox>(next, "pictureSet").currentText(), QStringLiteral("Atari XL"));
+        QCOMPARE(Control<QSpinBox>(next, "pictureBudgetCount").value(), 100);
+        WaitForConversion(next);
     }
 
     // The largest picture at zoom 4 is kept at one pixel per pixel and
@@ -189,9 +235,10 @@ private slots:
         QImage picture(4096, 4096, QImage::Format_RGB32);
         picture.fill(Qt::black);
         for (int i = 0; i < 4096; ++i) picture.setPixel(i, i, qRgb(255, 255, 255));
-        PictureImportDialog dialog(picture, 4, nullptr);
+        PictureImportDialog dialog(picture, 4, PictureOptions{}, nullptr);
         WaitForConversion(dialog);
         QVERIFY(dialog.Result());
+        Control<QCheckBox>(dialog, "pictureActualSize").setChecked(true);
         auto& preview = Control<PicturePreview>(dialog, "picturePreview");
         QCOMPARE(preview.Image().size(), QSize(4096, 4096));
         QCOMPARE(preview.size(), QSize(16384, 16384));
@@ -221,8 +268,8 @@ private slots:
         f.dialogs.AnswerWith(path);
         bool answered = false;
         WhenDialogOpens([&](PictureImportDialog& dialog) {
-            WaitForConversion(dialog);
-            Control<QRadioButton>(dialog, "pictureBudget").click();
+            // Exact finds more cells than a set holds, and Budget starts.
+            QTRY_VERIFY(Control<QRadioButton>(dialog, "pictureBudget").isChecked());
             QVERIFY(dialog.Converting());
             auto& progress = Control<QProgressBar>(dialog, "pictureProgress");
             QTRY_VERIFY(progress.isVisible() && progress.value() > 0);
@@ -241,7 +288,7 @@ private slots:
         QVERIFY(f.state.doc == before);
 
         // The next conversion takes the choices made while one ran.
-        PictureImportDialog dialog(QImage(dir_.filePath("hopper.png")), 1, nullptr);
+        PictureImportDialog dialog(QImage(dir_.filePath("hopper.png")), 1, PictureOptions{}, nullptr);
         Control<QRadioButton>(dialog, "pictureBudget").click();
         Control<QSpinBox>(dialog, "pictureBudgetCount").setValue(16);
         WaitForConversion(dialog);

@@ -2,6 +2,7 @@
 // opened from the Open dialog, a drop, the command line and Open recent,
 // each open one undo step that the map window follows.
 
+#include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -52,15 +53,15 @@ class ProjectsTest : public QObject {
         return path;
     }
 
-    // The Open dialog answered with path and its last filter, the project's,
-    // after the font, map and format filters.
+    // The Open dialog answered with path and the project's filter, after the
+    // font, map and format filters and before the two of all files.
     void OpenWithProjectFilter(const QString& path) {
         const int filter = 2 + int(OpenFormats().size());
         f_->dialogs.AnswerWith(path, filter);
         f_->choose(CommandId::Open);
         const QString filters = f_->dialogs.requests.back().filters;
-        QVERIFY(filters.endsWith(QStringLiteral("|tilbex project (*.tilbex)|*.tilbex")));
-        QCOMPARE(filters.count(QLatin1Char('|')), 2 * filter + 1);
+        QVERIFY(filters.contains(QStringLiteral("|tilbex project (*.tilbex)|*.tilbex|All files tilbex reads (")));
+        QCOMPARE(filters.count(QLatin1Char('|')), 2 * (filter + 3) - 1);
     }
 
 private slots:
@@ -80,7 +81,7 @@ private slots:
         Release(f_->glyphCanvas(), Qt::LeftButton, QPoint(8, 8));
         f_->choose(CommandId::MapZx);
         f_->choose(CommandId::MapZoom3x);
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         QTest::keyClicks(&f_->mapWindow(), QStringLiteral("HELLO"));
         const Document saved = f_->state.doc;
         QCOMPARE(CellAt(saved.map, 0, 0), 8);  // "H" as a C64 screen code
@@ -112,7 +113,7 @@ private slots:
         // Typing goes on in the C64's codes, and Ctrl+S saves where the run
         // started.
         next.mapWindow().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&next.mapWindow()));
+        QVERIFY(WaitUntilActive(&next.mapWindow()));
         QTest::keyClicks(&next.mapWindow(), QStringLiteral("A"));
         QCOMPARE(CellAt(next.state.doc.map, 0, 0), 1);
         QTest::keyClick(&next.mapWindow(), Qt::Key_S, Qt::ControlModifier);
@@ -152,6 +153,96 @@ private slots:
         // window then scrolls.
         QCOMPARE(f_->mapCanvas().size(), QSize(2 * 512, 2 * 240));
         QVERIFY(f_->mapWindow().screen()->availableGeometry().contains(f_->mapWindow().frameGeometry()));
+    }
+
+    // The title names the open project, with "*" while the document differs
+    // from the file: undoing back to the saved state takes the star away.
+    void titleShowsTheProjectAndItsChanges() {
+        const QString base = f_->mainWindow().windowTitle();
+        QVERIFY(!base.contains(QStringLiteral(".tilbex")));
+        OpenWithProjectFilter(WriteOtherProject("work.tilbex"));
+        const QString named = base + QStringLiteral(" \u2014 work.tilbex");
+        QCOMPARE(f_->mainWindow().windowTitle(), named);
+        f_->activateMain();
+        f_->key(Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(f_->mainWindow().windowTitle(), named + QLatin1Char('*'));
+        f_->undoKey();
+        QCOMPARE(f_->mainWindow().windowTitle(), named);
+        f_->redoKey();
+        QCOMPARE(f_->mainWindow().windowTitle(), named + QLatin1Char('*'));
+        f_->key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f_->mainWindow().windowTitle(), named);
+        // A pointer stroke shows the star while the button is still held.
+        Press(f_->glyphCanvas(), Qt::RightButton, QPoint(8, 8));  // the inverted glyph has ink there
+        QCOMPARE(f_->mainWindow().windowTitle(), named + QLatin1Char('*'));
+        Release(f_->glyphCanvas(), Qt::RightButton, QPoint(8, 8));
+        // Typing saved at once is saved: its run ends as the project's step.
+        f_->mapWindow().show();
+        f_->mapWindow().activateWindow();
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
+        QTest::keyClicks(&f_->mapWindow(), QStringLiteral("AB"));
+        QCOMPARE(f_->mainWindow().windowTitle(), named + QLatin1Char('*'));
+        QTest::keyClick(&f_->mapWindow(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f_->mainWindow().windowTitle(), named);
+        // Undoing the opening leaves no project to name.
+        f_->activateMain();
+        for (int step = 0; step < 4; ++step) f_->undoKey();
+        QCOMPARE(f_->mainWindow().windowTitle(), base);
+    }
+
+    // Closing the main window (as Quit does) with changes not saved asks
+    // first; without a project, or with none changed, nothing is asked.
+    void closingAsksBeforeLosingChanges_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("Save") << int(Dialogs::SaveAnswer::Save) << true << true;
+        QTest::newRow("Discard") << int(Dialogs::SaveAnswer::Discard) << true << false;
+        QTest::newRow("Cancel") << int(Dialogs::SaveAnswer::Cancel) << false << false;
+    }
+    void closingAsksBeforeLosingChanges() {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(bool, written);
+        // Closed without a question, and shown again for the next step.
+        const auto closesUnasked = [this] {
+            QVERIFY(f_->mainWindow().close());
+            QVERIFY(f_->dialogs.saveChangesQuestions.isEmpty());
+            f_->mainWindow().show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f_->mainWindow()));
+        };
+        f_->key(Qt::Key_I, Qt::ControlModifier);
+        closesUnasked();
+        const QString path = WriteOtherProject("work.tilbex");
+        OpenWithProjectFilter(path);
+        const QByteArray opened = ReadBytes(path);
+        closesUnasked();
+
+        f_->choose(CommandId::Invert);
+        f_->dialogs.saveChangesAnswers.enqueue(Dialogs::SaveAnswer(answer));
+        f_->choose(CommandId::Quit);
+        QCOMPARE(f_->dialogs.saveChangesQuestions, QList<QString>{QStringLiteral("Save changes to work.tilbex?")});
+        QCOMPARE(f_->mainWindow().isVisible(), !closes);
+        QCOMPARE(ReadBytes(path) != opened, written);
+        QVERIFY(f_->dialogs.requests.size() == 1);  // the Open dialog; Save writes the project's own file
+    }
+
+    // Under the two "All files" filters a file opens as what it holds.
+    void allFilesFiltersOpenByContents() {
+        const QString path = Path("work.dat");
+        QVERIFY(QFile::copy(WriteOtherProject("other.tilbex"), path));
+        for (const int last : {1, 0}) {
+            f_->choose(CommandId::ClearAllCharset);
+            f_->choose(CommandId::Open);  // cancelled, for the filters
+            const int filters = int(f_->dialogs.requests.back().filters.count(QLatin1Char('|')) + 1) / 2;
+            QVERIFY(f_->dialogs.requests.back().filters.endsWith(QStringLiteral("|All files (*)|*")));
+            QVERIFY(f_->dialogs.requests.back().filters.contains(
+                QStringLiteral("|All files tilbex reads (*.fnt *.map *.psf ")));
+            f_->dialogs.AnswerWith(path, filters - 1 - last);
+            f_->choose(CommandId::Open);
+            QVERIFY(f_->dialogs.messages.isEmpty());
+            QVERIFY(f_->state.doc == OtherProject().document);
+        }
     }
 
     void faultyProjectChangesNothing() {

@@ -158,6 +158,78 @@ private slots:
         });
         dialogs_.ShowMessage(QStringLiteral("Read error"), path);
     }
+
+    // The dialogs of the added features: the save dialog suggests a name in
+    // its folder, the questions and notices carry icons, are at least as
+    // wide as their titles and answer as their buttons say.
+    void saveAsDialogSuggestsTheName() {
+        WhenModalOpens([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Export BDF font"));
+            QVERIFY(
+                QTest::qWaitFor([&] { return dialog->selectedFiles() == QStringList{dir_.filePath("myfont.bdf")}; }));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        const Dialogs::Choice choice =
+            dialogs_.AskSaveAs({QStringLiteral("Export BDF font"), dir_.path(), QStringLiteral("myfont.bdf"),
+                                QStringLiteral("BDF font (*.bdf)|*.bdf"), 0});
+        QCOMPARE(choice.path, dir_.filePath("myfont.bdf"));
+    }
+
+    void questionsAnswerAsTheirButtons_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Save") << int(QMessageBox::Save) << int(Dialogs::SaveAnswer::Save);
+        QTest::newRow("Discard") << int(QMessageBox::Discard) << int(Dialogs::SaveAnswer::Discard);
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << int(Dialogs::SaveAnswer::Cancel);
+    }
+    void questionsAnswerAsTheirButtons() {
+        QFETCH(int, button);
+        QFETCH(int, answer);
+        WhenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("tilbex"));
+            QCOMPARE(box->icon(), QMessageBox::Question);
+            QCOMPARE(box->button(QMessageBox::Discard)->text(), QStringLiteral("&Discard"));
+            box->button(QMessageBox::StandardButton(button))->click();
+        });
+        QCOMPARE(int(dialogs_.AskSaveChanges(QStringLiteral("Save changes to work.tilbex?"))), answer);
+        for (const bool replace : {true, false}) {
+            WhenModalOpens([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                QCOMPARE(box->icon(), QMessageBox::Warning);
+                QVERIFY(box->text().contains(QStringLiteral("\u201cfont.bdf\u201d")));
+                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+            QCOMPARE(dialogs_.AskReplaceFile(QStringLiteral("Export BDF font"), dir_.filePath("font.bdf")), replace);
+        }
+    }
+
+    void noticesCarryAnIconAndShowTheirTitle() {
+        const QString title = QStringLiteral("A title far longer than the one line of text below it");
+        WhenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->icon(), QMessageBox::Warning);
+            QVERIFY(box->width() > box->fontMetrics().horizontalAdvance(title));
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialogs_.ShowNotice(Dialogs::Notice::Warning, title, QStringLiteral("Short."));
+    }
+
+    void mapSizeDialogNamesTheLimits() {
+        WhenModalOpens([](QWidget* modal) {
+            const auto labels = modal->findChildren<QLabel*>();
+            for (const char* text : {"Columns (1\u20131024):", "Rows (1\u20131024):"})
+                QVERIFY2(std::any_of(labels.begin(), labels.end(),
+                                     [&](const QLabel* label) { return label->text() == QString::fromUtf8(text); }),
+                         text);
+        });
+        QCOMPARE(dialogs_.AskMapSize(QSize(40, 24), 1024), std::nullopt);
+    }
 };
 
 QTEST_MAIN(QtDialogsTest)

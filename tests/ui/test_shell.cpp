@@ -11,9 +11,11 @@
 
 #include "editor_fixture.h"
 #include "file_fixtures.h"
+#include "format_file.h"
 #include "last_directory.h"
 #include "redraw.h"
 #include "shell.h"
+#include "tilbex_version.h"
 
 using namespace tilbex;
 
@@ -130,6 +132,8 @@ const QStringList kExpectedMenu{
     "Char/Map/Pen/Multicolour 1 (01) #385 [ ]",
     "Char/Map/Pen/Multicolour 2 (10) #386 [ ]",
     "Char/Map/Pen/Character colour (11) #387 [x]",
+    "Char/Map/—",
+    "Char/Map/Show map #440",
     "Char/Charset/",
     "Char/Charset/IBM PC CGA #23",
     "Char/Charset/IBM PC 866 #26",
@@ -195,6 +199,9 @@ const QStringList kExpectedMenu{
     "Draw/Reference picture... #433",
     "Draw/Reference opacity... #434",
     "Draw/Hide reference #435 [ ]",
+    "Help/",
+    "Help/Keys and mouse #443",
+    "Help/About tilbex #444",
 };
 
 QMenu* SubMenu(const QList<QAction*>& actions, const QString& text) {
@@ -322,17 +329,18 @@ private slots:
     void menuMatchesItsTable() {
         QCOMPARE(MenuLines(f_->mainWindow()), kExpectedMenu);
         // The hints after the tab bind no key: the window's shortcuts do,
-        // but for the Edit menu's items and the project saves, whose actions
-        // carry their keys.
-        const QList<CommandId> edit{CommandId::Undo,  CommandId::Redo,        CommandId::Cut,          CommandId::Copy,
-                                    CommandId::Paste, CommandId::SaveProject, CommandId::SaveProjectAs};
+        // but for the Edit menu's items, the project saves, Show map and
+        // Zoom 1x, whose actions carry their keys.
+        const QList<CommandId> edit{CommandId::Undo,          CommandId::Redo,    CommandId::Cut,
+                                    CommandId::Copy,          CommandId::Paste,   CommandId::SaveProject,
+                                    CommandId::SaveProjectAs, CommandId::ShowMap, CommandId::MapZoom1x};
         for (const QAction* action : f_->mainWindow().menuBar()->findChildren<QAction*>())
             if (!action->data().isValid() || !edit.contains(CommandId(action->data().toInt())))
                 QVERIFY(action->shortcut().isEmpty());
     }
 
     // Every item runs a command of the table, and every command of the table
-    // but a main window key is an item: a command without a row would do
+    // but a key of the windows is an item: a command without a row would do
     // nothing when chosen, one without an item could not be chosen.
     void everyItemHasItsCommand() {
         QSet<int> items;
@@ -343,10 +351,58 @@ private slots:
             const int id = int(command.id);
             QVERIFY2(!commands.contains(id), qPrintable(QStringLiteral("two rows for %1").arg(id)));
             commands << id;
-            QVERIFY2(items.contains(id) || command.shortcut.reach == Shortcut::Reach::MainWindow,
-                     qPrintable(QStringLiteral("no item for %1").arg(id)));
+            const Shortcut::Reach reach = command.shortcut.reach;
+            QVERIFY2(
+                items.contains(id) || reach == Shortcut::Reach::MainWindow || reach == Shortcut::Reach::BothWindowsKey,
+                qPrintable(QStringLiteral("no item for %1").arg(id)));
         }
         for (const int id : items) QVERIFY2(commands.contains(id), qPrintable(QStringLiteral("no row for %1").arg(id)));
+    }
+
+    // Help > Keys and mouse lists the keys of the command table under the
+    // windows they work in, the map window's own keys and the views'
+    // buttons; About names the version, Qt, the machines and the formats.
+    void helpListsEveryKeyAndMouseAction() {
+        const std::vector<KeyLine> lines = KeysAndMouseLines(f_->views());
+        const auto has = [&lines](KeyWindow window, const QString& keys, const QString& action) {
+            return std::any_of(lines.begin(), lines.end(), [&](const KeyLine& line) {
+                return line.window == window && line.keys.split(QStringLiteral(", ")).contains(keys) &&
+                       line.action == action;
+            });
+        };
+        QVERIFY(has(KeyWindow::Main, QStringLiteral("Ctrl+O"), QStringLiteral("Open...")));
+        QVERIFY(has(KeyWindow::Main, QStringLiteral("Ctrl+I"), QStringLiteral("Invert")));
+        QVERIFY(has(KeyWindow::Main, QStringLiteral("Ctrl+C"), QStringLiteral("Copy")));
+        QVERIFY(has(KeyWindow::Both, QStringLiteral("Ctrl+Y"), QStringLiteral("Redo")));
+        QVERIFY(has(KeyWindow::Both, QStringLiteral("Ctrl+M"), QStringLiteral("Show map")));
+        QVERIFY(has(KeyWindow::Both, QStringLiteral("Ctrl+Q"), QStringLiteral("Quit")));
+        QVERIFY(has(KeyWindow::Both, QStringLiteral("Ctrl+-"), QStringLiteral("Zoom the map out")));
+        QVERIFY(has(KeyWindow::Map, QStringLiteral("Ctrl+C"), QStringLiteral("Copy cells")));
+        QVERIFY(has(KeyWindow::Map, QStringLiteral("Middle button"),
+                    QStringLiteral("Pick the cell's character and colours")));
+        // Every command with keys is there, named.
+        for (const Command& command : EditorCommands())
+            if (command.shortcut.reach != Shortcut::Reach::None)
+                QVERIFY(std::any_of(lines.begin(), lines.end(), [&](const KeyLine& line) {
+                    return !line.action.isEmpty() &&
+                           line.keys.contains(
+                               ShortcutKeys(command.shortcut).front().toString(QKeySequence::NativeText));
+                }));
+        // The windows follow each other in order, each once.
+        for (std::size_t i = 1; i < lines.size(); ++i) QVERIFY(int(lines[i - 1].window) <= int(lines[i].window));
+
+        f_->choose(CommandId::KeysAndMouse);
+        QWidget* window = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == QStringLiteral("Keys and mouse")) window = top;
+        QVERIFY(window);
+        QCOMPARE(window->parentWidget(), &f_->mainWindow());
+        window->close();
+
+        const QString about = AboutText();
+        QVERIFY(about.startsWith(QStringLiteral("tilbex ") + QString::fromLatin1(kTilbexVersion) + QLatin1Char('\n')));
+        for (const char* part : {"Qt 6.", "C64 CAPS", "Microsha(USSR)", "BDF font"})
+            QVERIFY2(about.contains(QString::fromUtf8(part)), part);
     }
 
     void dragModeItemsMoveTheCheckMark() {
@@ -384,7 +440,7 @@ private slots:
         QFETCH(int, focus);
         MainWindow& window = f_->mainWindow();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(WaitUntilActive(&window));
         QWidget* control = window.control(ControlId(focus));
         control->setFocus();
         QCOMPARE(QApplication::focusWidget(), control);
@@ -406,7 +462,7 @@ private slots:
 
     void shortcutsSleepWhileTheMapWindowIsActive() {
         f_->choose(CommandId::MapZx);
-        QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
+        QVERIFY(WaitUntilActive(&f_->mapWindow()));
         QTest::keyClick(&f_->mapWindow(), Qt::Key_I, Qt::ControlModifier);
         QTest::keyClick(&f_->mapWindow(), Qt::Key_O, Qt::ControlModifier);
         QVERIFY(!CurrentGlyphInverted());
@@ -423,7 +479,12 @@ private slots:
                                                               "BDF font (*.bdf)|*.bdf|PNG sheet (*.png)|*.png|"
                                                               "C64 font with load address (*.64c *.prg)|*.64c;*.prg|"
                                                               "PCF font (*.pcf *.pcf.gz)|*.pcf;*.pcf.gz|"
-                                                              "tilbex project (*.tilbex)|*.tilbex"),
+                                                              "tilbex project (*.tilbex)|*.tilbex|"
+                                                              "All files tilbex reads (*.fnt *.map *.psf *.psfu "
+                                                              "*.psf.gz *.psfu.gz *.bdf *.png *.64c *.prg *.pcf "
+                                                              "*.pcf.gz *.tilbex)|*.fnt;*.map;*.psf;*.psfu;*.psf.gz;"
+                                                              "*.psfu.gz;*.bdf;*.png;*.64c;*.prg;*.pcf;*.pcf.gz;"
+                                                              "*.tilbex|All files (*)|*"),
                                                0};
         QCOMPARE(f_->dialogs.requests, QList<ScriptedDialogs::Request>{request});
         QCOMPARE(LastDirectory(f_->state), QDir::currentPath() + QLatin1Char('/'));
@@ -434,6 +495,7 @@ private slots:
         QTest::addColumn<int>("filter");
         QTest::newRow("map name, font filter") << 0;
         QTest::newRow("map name, map filter") << 1;
+        QTest::newRow("map name, all files") << 2 + int(OpenFormats().size()) + 2;
     }
     void openLoadsByTheChosenFilter() {
         QFETCH(int, filter);

@@ -317,7 +317,7 @@ private slots:
         UndoFixture& f = *f_;
         f.choose(CommandId::Invert);
         f.mapWindow().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.mapWindow()));
+        QVERIFY(WaitUntilActive(&f.mapWindow()));
         QTest::keyClick(&f.mapWindow(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.state.history.done, std::size_t(0));
         QTest::keyClick(&f.mapWindow(), Qt::Key_Y, Qt::ControlModifier);
@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(f.state.doc.machine, FindPresetByName("c64-caps"));
         f.undoKey();
         f.mapWindow().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.mapWindow()));
+        QVERIFY(WaitUntilActive(&f.mapWindow()));
         QTest::keyClicks(&f.mapWindow(), QStringLiteral("A"));
         QCOMPARE(CellAt(f.state.doc.map, 0, 0), 65);  // code page 437, not the C64's 1
     }

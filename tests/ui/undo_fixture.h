@@ -31,7 +31,7 @@ struct UndoFixture : EditorFixture {
 
     void activateMain() {
         mainWindow().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&mainWindow()));
+        QVERIFY(WaitUntilActive(&mainWindow()));
     }
 
     // A key pressed and released on the main window, as the platform
