@@ -2,6 +2,7 @@
 
 #include "char_map_grid.h"
 #include "glyph_table.h"
+#include "tile_layer.h"
 
 namespace tilbex {
 
@@ -22,6 +23,8 @@ struct Document {
     // keeps them for the next machine with colours.
     const CharsetPreset* colourMachine = nullptr;
     int background = kDefaultBackground;  // an index into colourMachine's palette
+    // Tile mode's tile set and tile map; off at start.
+    TileLayer tiles;
     friend bool operator==(const Document&, const Document&) = default;
 };
 
