@@ -36,8 +36,7 @@ struct ColourKey {
 
     std::uint8_t operator()(std::uint8_t colours, std::uint8_t flags) const {
         if (!palette || !(flags & kCellPainted)) return defaultByte;
-        return ColourByte(*palette, {std::uint8_t(colours & 15), std::uint8_t(colours >> 4), bool(flags & kCellBright),
-                                     bool(flags & kCellFlash)});
+        return ColourByte(*palette, UnpackColour(colours, flags));
     }
 };
 

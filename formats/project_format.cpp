@@ -94,26 +94,74 @@ QJsonArray CellStrings(const CharMapGrid& map) {
     return RowStrings(map, [&map](int x, int y) { return std::uint8_t(CellAt(map, x, y)); });
 }
 
-// Each cell's colour in its machine's own byte, "--" for a cell holding
-// the machine's default.
+// A colour in its machine's own byte, "--" for a cell holding the
+// machine's default.
+QString ColourText(const MachinePalette& palette, bool painted, const CellColour& colour) {
+    if (!painted) return QStringLiteral("--");
+    const std::uint8_t byte = ColourByte(palette, colour);
+    return HexText(std::span(&byte, 1));
+}
+
 QJsonArray ColourStrings(const CharMapGrid& map, const MachinePalette& palette) {
     QJsonArray strings;
     const int columns = UsedColumns(map);
     for (int y = 0; y < StoredRows(map); ++y) {
         QString row;
-        for (int x = 0; x < columns; ++x) {
-            const std::uint8_t byte = ColourByte(palette, CellColourAt(map, x, y));
-            row += CellPainted(map, x, y) ? HexText(std::span(&byte, 1)) : QStringLiteral("--");
-        }
+        for (int x = 0; x < columns; ++x) row += ColourText(palette, CellPainted(map, x, y), CellColourAt(map, x, y));
         strings.append(row);
     }
     return strings;
 }
 
+// One string per tile: its cells row by row.
+template <typename CellText>
+QJsonArray TileStrings(const TileLayer& tiles, const CellText& cellText) {
+    QJsonArray strings;
+    const auto cells = std::size_t(TileCells(tiles));
+    for (std::size_t tile = 0; tile < std::size_t(TileCount(tiles)); ++tile) {
+        QString text;
+        for (std::size_t i = 0; i < cells; ++i) text += cellText(tile * cells + i);
+        strings.append(text);
+    }
+    return strings;
+}
+
+// Each row of blocks, four hex digits a tile number.
+QJsonArray TileMapStrings(const TileLayer& tiles) {
+    QJsonArray strings;
+    for (int row = 0; row < tiles.rows; ++row) {
+        QString text;
+        for (int column = 0; column < tiles.columns; ++column)
+            text += QStringLiteral("%1").arg(BlockTile(tiles, column, row), 4, 16, QLatin1Char('0'));
+        strings.append(text);
+    }
+    return strings;
+}
+
+QJsonObject TilesObject(const Document& document, bool colours) {
+    const TileLayer& tiles = document.tiles;
+    QJsonObject object;
+    object.insert(QStringLiteral("width"), tiles.width);
+    object.insert(QStringLiteral("height"), tiles.height);
+    object.insert(QStringLiteral("set"), TileStrings(tiles, [&tiles](std::size_t at) {
+                      return HexText(std::span(&tiles.codes[at], 1));
+                  }));
+    if (colours)
+        object.insert(QStringLiteral("colors"), TileStrings(tiles, [&](std::size_t at) {
+                          return ColourText(*document.colourMachine->palette, tiles.flags[at] & kCellPainted,
+                                            UnpackColour(tiles.colours[at], tiles.flags[at]));
+                      }));
+    object.insert(QStringLiteral("map"), TileMapStrings(tiles));
+    return object;
+}
+
+bool AnyPainted(const std::vector<std::uint8_t>& flags) {
+    return std::any_of(flags.begin(), flags.end(), [](std::uint8_t f) { return f & kCellPainted; });
+}
+
 bool AnyColour(const Document& document) {
-    return document.background != kDefaultBackground ||
-           std::any_of(document.map.flags.begin(), document.map.flags.end(),
-                       [](std::uint8_t f) { return f & kCellPainted; });
+    return document.background != kDefaultBackground || AnyPainted(document.map.flags) ||
+           AnyPainted(document.tiles.flags);
 }
 
 // Each check returns what it read, or nothing with error set to what is
@@ -237,7 +285,34 @@ CellColour ColourOfByte(const MachinePalette& palette, std::uint8_t byte) {
     return {};
 }
 
-// The cells' colours, laid out as the cells are: "--" or a byte per cell.
+// A row of colours, "--" or a byte per cell, each put where it goes;
+// false with error set after what names the row.
+template <typename Put>
+bool ReadColourRow(const QString& row, int cells, const MachinePalette& palette, const std::string& name,
+                   const Put& put, std::string& error) {
+    const auto shapeError = [&] {
+        error = name + " is not " + std::to_string(cells) + " cells of two hex digits or \"--\".";
+        return false;
+    };
+    if (row.size() != 2 * cells) return shapeError();
+    for (int x = 0; x < cells; ++x) {
+        const QString cell = row.mid(2 * x, 2);
+        if (cell == QStringLiteral("--")) continue;
+        const auto byte = HexBytes(cell, 1);
+        if (!byte) return shapeError();
+        const CellColour colour = ColourOfByte(palette, (*byte)[0]);
+        // A byte the machine's layout has no colour for (a C64 colour above 15).
+        if (ColourByte(palette, colour) != (*byte)[0]) {
+            error = name + " holds " + Utf8(cell) + " at cell " + std::to_string(x) +
+                    ", which is no colour of the machine.";
+            return false;
+        }
+        put(x, colour);
+    }
+    return true;
+}
+
+// The cells' colours, laid out as the cells are.
 bool ReadColours(const QJsonObject& object, const MachinePalette& palette, QSize grid, CharMapGrid& map,
                  std::string& error) {
     const QJsonArray rows = object.value(QStringLiteral("colors")).toArray();
@@ -246,27 +321,10 @@ bool ReadColours(const QJsonObject& object, const MachinePalette& palette, QSize
         return false;
     }
     for (int y = 0; y < grid.height(); ++y) {
-        const QString row = rows[y].toString();
-        const auto rowError = [&] {
-            error = "Map colour row " + std::to_string(y) + " is not " + std::to_string(grid.width()) +
-                    " cells of two hex digits or \"--\".";
+        const auto put = [&map, y](int x, const CellColour& colour) { SetCellColour(map, x, y, colour); };
+        if (!ReadColourRow(rows[y].toString(), grid.width(), palette, "Map colour row " + std::to_string(y), put,
+                           error))
             return false;
-        };
-        if (row.size() != 2 * grid.width()) return rowError();
-        for (int x = 0; x < grid.width(); ++x) {
-            const QString cell = row.mid(2 * x, 2);
-            if (cell == QStringLiteral("--")) continue;
-            const auto byte = HexBytes(cell, 1);
-            if (!byte) return rowError();
-            const CellColour colour = ColourOfByte(palette, (*byte)[0]);
-            // A byte the machine's layout has no colour for (a C64 colour above 15).
-            if (ColourByte(palette, colour) != (*byte)[0]) {
-                error = "Map colour row " + std::to_string(y) + " holds " + Utf8(cell) + " at cell " +
-                        std::to_string(x) + ", which is no colour of the machine.";
-                return false;
-            }
-            SetCellColour(map, x, y, colour);
-        }
     }
     return true;
 }
@@ -326,6 +384,108 @@ bool ReadMap(const QJsonObject& root, Document& document, std::string& error) {
     return true;
 }
 
+std::optional<std::vector<std::uint8_t>> ReadTileCodes(const QJsonArray& set, int cells, std::string& error) {
+    std::vector<std::uint8_t> codes;
+    codes.reserve(std::size_t(set.size()) * std::size_t(cells));
+    for (int tile = 0; tile < int(set.size()); ++tile) {
+        const auto bytes = HexBytes(set[tile].toString(), std::size_t(cells));
+        if (!bytes) {
+            error = "Tile " + std::to_string(tile) + " is not " + std::to_string(2 * cells) + " hex digits.";
+            return std::nullopt;
+        }
+        codes.insert(codes.end(), bytes->begin(), bytes->end());
+    }
+    return codes;
+}
+
+bool ReadTileColours(const QJsonObject& object, const Document& document, TileLayer& tiles, std::string& error) {
+    const QJsonValue value = object.value(QStringLiteral("colors"));
+    if (value.isUndefined()) return true;
+    const QJsonArray rows = value.toArray();
+    if (!value.isArray() || int(rows.size()) != TileCount(tiles)) {
+        error = "The tiles' colours are not a list of " + std::to_string(TileCount(tiles)) + " strings, as its set is.";
+        return false;
+    }
+    if (!document.colourMachine) {
+        error = "The tiles' colours name no built-in set with colours (map.colorMachine).";
+        return false;
+    }
+    const int cells = TileCells(tiles);
+    for (int tile = 0; tile < TileCount(tiles); ++tile) {
+        const auto put = [&](int i, const CellColour& colour) {
+            const std::size_t at = std::size_t(tile) * std::size_t(cells) + std::size_t(i);
+            tiles.colours[at] = PackColour(colour);
+            tiles.flags[at] = FlagsOf(colour);
+        };
+        if (!ReadColourRow(rows[tile].toString(), cells, *document.colourMachine->palette,
+                           "The colours of tile " + std::to_string(tile), put, error))
+            return false;
+    }
+    return true;
+}
+
+// A row of blocks: four hex digits a tile number, each a tile of the set.
+bool ReadTileMap(const QJsonObject& object, TileLayer& tiles, std::string& error) {
+    const QJsonArray rows = object.value(QStringLiteral("map")).toArray();
+    if (!object.value(QStringLiteral("map")).isArray() || int(rows.size()) != tiles.rows) {
+        error = "The tile map is not a list of " + std::to_string(tiles.rows) + " rows, one per " +
+                std::to_string(tiles.height) + " rows of the map.";
+        return false;
+    }
+    tiles.blocks.assign(2 * std::size_t(tiles.columns) * std::size_t(tiles.rows), 0);
+    for (int row = 0; row < tiles.rows; ++row) {
+        const auto bytes = HexBytes(rows[row].toString(), 2 * std::size_t(tiles.columns));
+        if (!bytes) {
+            error = "Tile map row " + std::to_string(row) + " is not " + std::to_string(4 * tiles.columns) +
+                    " hex digits.";
+            return false;
+        }
+        for (int column = 0; column < tiles.columns; ++column) {
+            const int tile = (*bytes)[2 * std::size_t(column)] << 8 | (*bytes)[2 * std::size_t(column) + 1];
+            if (tile >= TileCount(tiles)) {
+                error = "Tile map row " + std::to_string(row) + " names tile " + std::to_string(tile) +
+                        ", and the set has " + std::to_string(TileCount(tiles)) + ".";
+                return false;
+            }
+            SetBlockTile(tiles, column, row, tile);
+        }
+    }
+    return true;
+}
+
+// Absent: tile mode is off. Present: the visible cells are what the tiles
+// show.
+bool ReadTiles(const QJsonObject& root, Document& document, std::string& error) {
+    const QJsonValue value = root.value(QStringLiteral("tiles"));
+    if (value.isUndefined()) return true;
+    const QJsonObject object = value.toObject();
+    const std::optional<int> width = WholeNumber(object.value(QStringLiteral("width")), 1, kMaxTileSide);
+    const std::optional<int> height = WholeNumber(object.value(QStringLiteral("height")), 1, kMaxTileSide);
+    if (!value.isObject() || !width || !height) {
+        error = "The tiles' width and height are not whole numbers from 1 to " + std::to_string(kMaxTileSide) + ".";
+        return false;
+    }
+    const QJsonArray set = object.value(QStringLiteral("set")).toArray();
+    if (set.isEmpty() || set.size() > kMaxTiles) {
+        error = "The tile set is not a list of 1 to " + std::to_string(kMaxTiles) + " strings.";
+        return false;
+    }
+    TileLayer tiles;
+    tiles.width = *width;
+    tiles.height = *height;
+    tiles.columns = BlocksFor(document.map.cols, tiles.width);
+    tiles.rows = BlocksFor(document.map.rows, tiles.height);
+    auto codes = ReadTileCodes(set, TileCells(tiles), error);
+    if (!codes) return false;
+    tiles.codes = std::move(*codes);
+    tiles.colours.assign(tiles.codes.size(), 0);
+    tiles.flags.assign(tiles.codes.size(), 0);
+    if (!ReadTileColours(object, document, tiles, error) || !ReadTileMap(object, tiles, error)) return false;
+    document.tiles = std::move(tiles);
+    ShowTilesInCells(document);
+    return true;
+}
+
 // Absent: 1x.
 std::optional<int> ReadZoom(const QJsonObject& root, std::string& error) {
     const QJsonValue value = root.value(QStringLiteral("zoom"));
@@ -355,7 +515,7 @@ ProjectReadResult ReadRoot(const QJsonObject& root) {
     const auto ink = paper ? ReadColor(root, "ink", error) : std::nullopt;
     const auto machine = ink ? ReadMachine(root, error) : std::nullopt;
     if (machine) document.machine = *machine;
-    const bool map = machine && ReadMap(root, document, error);
+    const bool map = machine && ReadMap(root, document, error) && ReadTiles(root, document, error);
     const auto zoom = map ? ReadZoom(root, error) : std::nullopt;
     if (!zoom) {
         result.project = {};
@@ -389,7 +549,8 @@ std::vector<std::uint8_t> WriteProject(const Project& project) {
     map.insert(QStringLiteral("cells"), CellStrings(document.map));
     // Only a document with colours writes them, so one without gives the
     // file it always did.
-    if (document.colourMachine && AnyColour(document)) {
+    const bool colours = document.colourMachine && AnyColour(document);
+    if (colours) {
         map.insert(QStringLiteral("colors"), ColourStrings(document.map, *document.colourMachine->palette));
         if (document.colourMachine != document.machine)
             map.insert(QStringLiteral("colorMachine"), Text(document.colourMachine->name));
@@ -397,7 +558,9 @@ std::vector<std::uint8_t> WriteProject(const Project& project) {
     }
     QJsonObject root;
     root.insert(QStringLiteral("format"), Text(kProjectFormatName));
-    root.insert(QStringLiteral("version"), kProjectVersion);
+    const bool tiles = TileModeOn(document.tiles);
+    root.insert(QStringLiteral("version"), tiles ? kProjectVersion : kProjectVersionWithoutTiles);
+    if (tiles) root.insert(QStringLiteral("tiles"), TilesObject(document, colours));
     root.insert(QStringLiteral("glyphs"), GlyphStrings(document.glyphs));
     root.insert(QStringLiteral("paper"), ColorText(document.colors.paper));
     root.insert(QStringLiteral("ink"), ColorText(document.colors.ink));

@@ -16,7 +16,11 @@ namespace tilbex {
 // without tilbex. docs/project-format.md describes it field by field.
 
 constexpr std::string_view kProjectFormatName = "tilbex project";
-constexpr int kProjectVersion = 1;  // the newest version this program reads and the one it writes
+// The newest version this program reads. A project in tile mode is written
+// as version 2, which older readers refuse rather than lose its tiles; any
+// other is written as version 1, as it always was.
+constexpr int kProjectVersion = 2;
+constexpr int kProjectVersionWithoutTiles = 1;
 
 struct Project {
     Document document;
