@@ -110,6 +110,22 @@ bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const s
     return saved;
 }
 
+bool WriteFilesReplacing(Dialogs& dialogs, std::span<const FileToWrite> files) {
+    std::vector<std::optional<QByteArray>> olds;
+    for (const FileToWrite& file : files) {
+        olds.push_back(ReadLeadingBytes(file.path, QFileInfo(file.path).size()));
+        if (WriteFileReplacing(dialogs, file.path, file.bytes)) continue;
+        for (std::size_t i = 0; i + 1 < olds.size(); ++i) {
+            if (olds[i])
+                PutBackOldBytes(files[i].path, *olds[i]);
+            else
+                QFile::remove(files[i].path);
+        }
+        return false;
+    }
+    return true;
+}
+
 void TreatFileSizeLimitAsWriteError() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace tilbex
