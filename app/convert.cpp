@@ -143,8 +143,8 @@ bool WriteOutput(const ConvertJob& job, const FontFormat* format, std::span<cons
 
 void ShowNoCellColours(Dialogs& messages, const QString& input) {
     messages.ShowMessage(QStringLiteral("tilbex project"),
-                         QStringLiteral("The project's machine keeps no colours per cell: it is none of "
-                                        "C64 CAPS, ZX Spectrum, IBM PC CGA and IBM PC 866.\n") +
+                         QStringLiteral("The project's machine keeps no colours per cell: it is none of %1.\n")
+                                 .arg(QString::fromStdString(TitleList(MachinesWithColours(AllPresets()), "and"))) +
                              input);
 }
 

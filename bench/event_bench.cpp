@@ -13,7 +13,7 @@
 #include "dialogs.h"
 #include "edit_history.h"
 #include "glyph_editor_view.h"
-#include "char_map_view.h"
+#include "map_size.h"
 #include "editor.h"
 #include "main_window.h"
 #include "map_window.h"

@@ -1,43 +1,12 @@
 #include "ratios.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "bench_names.h"
 
-namespace {
-
-// numerator / numeratorUnits over denominator / denominatorUnits: the units
-// turn whole-picture times into times per map cell.
-struct Ratio {
-    std::string name;
-    std::string numerator;
-    double numeratorUnits;
-    std::string denominator;
-    double denominatorUnits;
-};
-
-std::string FormatRatio(const Ratio& r, const BenchTimes& times) {
-    const auto num = times.find(r.numerator);
-    const auto den = times.find(r.denominator);
-    if (num == times.end() || den == times.end() || den->second <= 0) return {};
-    char line[160];
-    std::snprintf(line, sizeof line, "ratio %s: %.2f\n", r.name.c_str(),
-                  (num->second / r.numeratorUnits) / (den->second / r.denominatorUnits));
-    return line;
-}
-
-std::string FormatFigure(const std::string& name, const std::string& counter, const BenchCounters& counters) {
-    const auto found = counters.find(counter);
-    if (found == counters.end()) return {};
-    char line[160];
-    std::snprintf(line, sizeof line, "ratio %s: %.2f\n", name.c_str(), found->second);
-    return line;
-}
-
-}  // namespace
-
-std::string FormatRatios(const BenchTimes& times, const BenchCounters& counters) {
-    const Ratio ratios[] = {
+const std::vector<HeadlineRatio>& HeadlineRatios() {
+    static const std::vector<HeadlineRatio> ratios = {
         {"render_char_map_80x50_vs_fill", RenderCharMapName(80, 50), 1, FillFloorName("char_map_80x50"), 1},
         {"render_char_map_colour_80x50_vs_fill", RenderColourCharMapName(80, 50), 1, FillFloorName("char_map_80x50"),
          1},
@@ -59,11 +28,39 @@ std::string FormatRatios(const BenchTimes& times, const BenchCounters& counters)
         {"picture_onto_set_320x200_vs_decode", kPictureOntoSetName, 1, kDecodeScreenPngName, 1},
         {"picture_budget_640x400_to_256_vs_decode", kPictureBudgetName, 1, kDecodePhotographPngName, 1},
     };
-    std::string text;
-    for (const Ratio& r : ratios) text += FormatRatio(r, times);
-    text += FormatFigure("undo_history_bytes_per_pixel_step", kHistoryPerPixelStrokeName + "/" + kBytesPerStepCounter,
-                         counters);
-    text += FormatFigure("undo_fill_1024x1024_bytes_per_cell", kHistoryFillHugeMapName + "/" + kBytesPerCellCounter,
-                         counters);
-    return text;
+    return ratios;
+}
+
+double PairRatio(const HeadlineRatio& ratio, double subjectTime, double floorTime) {
+    return (subjectTime / ratio.subjectUnits) / (floorTime / ratio.floorUnits);
+}
+
+std::string FormatPairedRatio(const std::string& name, std::vector<double> pairRatios) {
+    if (pairRatios.empty()) return {};
+    std::sort(pairRatios.begin(), pairRatios.end());
+    const std::size_t n = pairRatios.size();
+    const double median = n % 2 ? pairRatios[n / 2] : (pairRatios[n / 2 - 1] + pairRatios[n / 2]) / 2;
+    char line[200];
+    std::snprintf(line, sizeof line, "ratio %s: %.2f (%.2f\u2013%.2f)\n", name.c_str(), median, pairRatios.front(),
+                  pairRatios.back());
+    return line;
+}
+
+namespace {
+
+std::string FormatFigure(const std::string& name, const std::string& counter, const BenchCounters& counters) {
+    const auto found = counters.find(counter);
+    if (found == counters.end()) return {};
+    char line[160];
+    std::snprintf(line, sizeof line, "ratio %s: %.2f\n", name.c_str(), found->second);
+    return line;
+}
+
+}  // namespace
+
+std::string FormatFigures(const BenchCounters& counters) {
+    return FormatFigure("undo_history_bytes_per_pixel_step", kHistoryPerPixelStrokeName + "/" + kBytesPerStepCounter,
+                        counters) +
+           FormatFigure("undo_fill_1024x1024_bytes_per_cell", kHistoryFillHugeMapName + "/" + kBytesPerCellCounter,
+                        counters);
 }

@@ -1,7 +1,9 @@
 # Turns binary files into C++ byte arrays so the program carries them.
-# Usage: cmake -DOUTPUT=file.cpp -DNAMES="a|b" -DFILES="a.bin|b.bin" -P embed_bytes.cmake
-# Each file becomes `extern const std::array<std::uint8_t, SIZE> tilbex::kEmbedded_<name>`.
-set(content "// Generated at build time from the binary files; do not edit.\n#include <array>\n#include <cstdint>\n\nnamespace tilbex {\n\n")
+# Usage: cmake -DOUTPUT=file.cpp -DHEADER=file.h -DNAMES="a|b" -DFILES="a.bin|b.bin" -P embed_bytes.cmake
+# Each file becomes `extern const std::array<std::uint8_t, SIZE> tilbex::kEmbedded_<name>`, declared in HEADER.
+set(preamble "// Generated at build time from the binary files; do not edit.\n#include <array>\n#include <cstdint>\n\nnamespace tilbex {\n\n")
+set(content "${preamble}")
+set(declarations "#pragma once\n\n${preamble}")
 string(REPLACE "|" ";" NAMES "${NAMES}")
 string(REPLACE "|" ";" FILES "${FILES}")
 list(LENGTH NAMES count)
@@ -13,9 +15,13 @@ foreach(i RANGE ${last})
     string(LENGTH "${hex}" hexLength)
     math(EXPR size "${hexLength} / 2")
     string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(APPEND declarations "extern const std::array<std::uint8_t, ${size}> kEmbedded_${name};\n")
     string(APPEND content "extern const std::array<std::uint8_t, ${size}> kEmbedded_${name};\n")
     string(APPEND content "const std::array<std::uint8_t, ${size}> kEmbedded_${name}{${bytes}};\n\n")
 endforeach()
 string(APPEND content "}  // namespace tilbex\n")
+string(APPEND declarations "\n}  // namespace tilbex\n")
 file(WRITE "${OUTPUT}.tmp" "${content}")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(WRITE "${HEADER}.tmp" "${declarations}")
+file(COPY_FILE "${HEADER}.tmp" "${HEADER}" ONLY_IF_DIFFERENT)

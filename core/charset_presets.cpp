@@ -11,18 +11,82 @@ namespace tilbex {
 
 namespace {
 
-// clang-format off
-constinit const std::array<CharsetPreset, 8> kPresets{{
-    {"ibm-pc-cga", kEmbedded_ibm_pc_cga, false, {0, 0, 0}, {255, 255, 255}, TextMapping::Cp437, &kCgaPalette},
-    {"c64-caps", kEmbedded_c64_caps, false, {46, 44, 155}, {112, 109, 235}, TextMapping::C64ScreenCodes, &kC64Palette},
-    {"atari-xl", kEmbedded_atari_xl, true, {1, 78, 157}, {97, 174, 253}, TextMapping::AtariInternal, nullptr},
-    {"ibm-pc-866", kEmbedded_ibm_pc_866, false, {0, 0, 0}, {255, 255, 255}, TextMapping::Ibm866, &kCgaPalette},
-    {"zx-spectrum", kEmbedded_zx_spectrum, false, {203, 203, 203}, {0, 0, 0}, TextMapping::ZxSpectrum, &kSpectrumPalette},
-    {"zx80", kEmbedded_zx80, true, {255, 255, 255}, {0, 0, 0}, TextMapping::Zx80, nullptr},
-    {"microsha", kEmbedded_microsha, true, {0, 0, 0}, {255, 255, 255}, TextMapping::Koi7, nullptr},
-    {"jupiter-ace", kEmbedded_jupiter_ace, true, {0, 0, 0}, {255, 255, 255}, TextMapping::JupiterAce, nullptr},
-}};
-// clang-format on
+// Menu groups: 0 the PCs, 1 the Sinclair-like machines, 2 the others.
+constinit const auto kPresets = std::to_array<CharsetPreset>({
+    {.name = "ibm-pc-cga",
+     .title = "IBM PC CGA",
+     .menuGroup = 0,
+     .glyphData = kEmbedded_ibm_pc_cga,
+     .inverseFill = false,
+     .paper = {0, 0, 0},
+     .ink = {255, 255, 255},
+     .mapping = TextMapping::Cp437,
+     .palette = &kCgaPalette},
+    {.name = "c64-caps",
+     .title = "C64 CAPS",
+     .menuGroup = 2,
+     .glyphData = kEmbedded_c64_caps,
+     .inverseFill = false,
+     .paper = {46, 44, 155},
+     .ink = {112, 109, 235},
+     .mapping = TextMapping::C64ScreenCodes,
+     .palette = &kC64Palette},
+    {.name = "atari-xl",
+     .title = "Atari XL",
+     .menuGroup = 2,
+     .glyphData = kEmbedded_atari_xl,
+     .inverseFill = true,
+     .paper = {1, 78, 157},
+     .ink = {97, 174, 253},
+     .mapping = TextMapping::AtariInternal,
+     .palette = nullptr},
+    {.name = "ibm-pc-866",
+     .title = "IBM PC 866",
+     .menuGroup = 0,
+     .glyphData = kEmbedded_ibm_pc_866,
+     .inverseFill = false,
+     .paper = {0, 0, 0},
+     .ink = {255, 255, 255},
+     .mapping = TextMapping::Ibm866,
+     .palette = &kCgaPalette},
+    {.name = "zx-spectrum",
+     .title = "ZX Spectrum",
+     .menuGroup = 1,
+     .glyphData = kEmbedded_zx_spectrum,
+     .inverseFill = false,
+     .paper = {203, 203, 203},
+     .ink = {0, 0, 0},
+     .mapping = TextMapping::ZxSpectrum,
+     .palette = &kSpectrumPalette},
+    {.name = "zx80",
+     .title = "ZX80",
+     .menuGroup = 1,
+     .glyphData = kEmbedded_zx80,
+     .inverseFill = true,
+     .paper = {255, 255, 255},
+     .ink = {0, 0, 0},
+     .mapping = TextMapping::Zx80,
+     .palette = nullptr},
+    {.name = "microsha",
+     .title = "Microsha(USSR)",
+     .menuGroup = 2,
+     .glyphData = kEmbedded_microsha,
+     .inverseFill = true,
+     .paper = {0, 0, 0},
+     .ink = {255, 255, 255},
+     .mapping = TextMapping::Koi7,
+     .palette = nullptr},
+    {.name = "jupiter-ace",
+     .title = "Jupiter Ace",
+     .menuGroup = 1,
+     .glyphData = kEmbedded_jupiter_ace,
+     .inverseFill = true,
+     .paper = {0, 0, 0},
+     .ink = {255, 255, 255},
+     .mapping = TextMapping::JupiterAce,
+     .palette = nullptr},
+});
+static_assert(kPresets.size() <= kMachineRoom);
 
 // Painted colours, and a chosen background, as the nearest of another
 // palette's. Cells with equal colours convert alike, so each combination is
@@ -46,6 +110,34 @@ void ConvertColours(Document& document, const MachinePalette& from, const Machin
 }  // namespace
 
 std::span<const CharsetPreset> AllPresets() { return kPresets; }
+
+std::vector<const CharsetPreset*> PresetsInMenuOrder(std::span<const CharsetPreset> machines) {
+    std::vector<const CharsetPreset*> ordered;
+    for (const CharsetPreset& machine : machines) ordered.push_back(&machine);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const CharsetPreset* a, const CharsetPreset* b) { return a->menuGroup < b->menuGroup; });
+    return ordered;
+}
+
+std::vector<const CharsetPreset*> MachinesWithColours(std::span<const CharsetPreset> machines,
+                                                      std::optional<ColourLayout> layout) {
+    std::vector<const CharsetPreset*> chosen;
+    for (const CharsetPreset& machine : machines)
+        if (machine.palette && (!layout || machine.palette->layout == *layout)) chosen.push_back(&machine);
+    std::stable_sort(chosen.begin(), chosen.end(), [](const CharsetPreset* a, const CharsetPreset* b) {
+        return a->palette->layout < b->palette->layout;
+    });
+    return chosen;
+}
+
+std::string TitleList(const std::vector<const CharsetPreset*>& machines, std::string_view last) {
+    std::string text;
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+        if (i > 0) text += i + 1 == machines.size() ? " " + std::string(last) + " " : std::string(", ");
+        text += machines[i]->title;
+    }
+    return text;
+}
 
 const CharsetPreset* FindPresetByName(std::string_view name) {
     const auto it =

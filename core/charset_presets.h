@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "glyph_ops.h"
 #include "glyph_table.h"
@@ -15,10 +17,22 @@ namespace tilbex {
 
 struct Document;
 
+// One way a machine can show its screen besides its plain text mode.
+struct MachineMode {
+    std::string_view name;   // short name, as projects and the converter know it
+    std::string_view title;  // as menus show it
+};
+
 // One built-in machine: everything that differs between the machines whose
-// character sets the program carries. Core knows them by name only.
+// character sets the program carries. Core knows them by name; the menus,
+// their command numbers and the messages that list machines all come from
+// these rows, so a new machine is a new row and its set's file.
 struct CharsetPreset {
-    std::string_view name;                    // short machine name, e.g. "c64-caps"
+    std::string_view name;   // short machine name, e.g. "c64-caps"
+    std::string_view title;  // "C64 CAPS", as the menus, the picture dialog and messages name it
+    // The Charset and Compare with menus show the machines in groups between
+    // separators, in this group order and then in table order.
+    int menuGroup;
     std::span<const std::uint8_t> glyphData;  // N bytes, starting at code 0
     bool inverseFill;                         // the next N bytes get the inverse-video copy
     Rgb paper;
@@ -27,10 +41,27 @@ struct CharsetPreset {
     // The colours of a screen with a colour per cell; nullptr for a machine
     // whose screen has one colour pair.
     const MachinePalette* palette;
+    std::span<const MachineMode> modes = {};  // none for a machine with its text mode only
 };
 
-// The eight sets in the order of the Charset menu.
+// The menus number each machine's commands from a base by its place in the
+// table, in blocks with room for this many machines.
+constexpr std::size_t kMachineRoom = 36;
+
+// The machines in table order, the order of their command numbers.
 std::span<const CharsetPreset> AllPresets();
+
+// The machines of a table in the order of the Charset menu: by menu group,
+// then in table order.
+std::vector<const CharsetPreset*> PresetsInMenuOrder(std::span<const CharsetPreset> machines);
+
+// The machines of a table with a palette whose colours are kept in that
+// layout, or with any palette for nothing: by layout, then in table order.
+std::vector<const CharsetPreset*> MachinesWithColours(std::span<const CharsetPreset> machines,
+                                                      std::optional<ColourLayout> layout = std::nullopt);
+
+// The machines' titles as a sentence lists them: "A, B or C" with last "or".
+std::string TitleList(const std::vector<const CharsetPreset*>& machines, std::string_view last);
 
 // nullptr for a name that is none of the sets'.
 const CharsetPreset* FindPresetByName(std::string_view name);

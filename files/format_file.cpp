@@ -116,16 +116,22 @@ void WriteExport(Dialogs& dialogs, const ExportTarget& target, const std::vector
     WriteFileReplacing(dialogs, target.path, bytes);
 }
 
-// What a screen export needs that the map lacks.
+// What a screen export needs that the map lacks, naming the machines that
+// have it.
 void ShowNoScreen(Dialogs& dialogs, ScreenDump dump) {
-    const char* text =
-        "The map has no colours of a machine: choose C64 CAPS, ZX Spectrum, IBM PC CGA or IBM PC 866 first.";
+    const auto machines = [](std::optional<ColourLayout> layout) {
+        return QString::fromStdString(TitleList(MachinesWithColours(AllPresets(), layout), "or"));
+    };
+    QString text = QStringLiteral("The map has no colours of a machine: choose %1 first.").arg(machines(std::nullopt));
     if (dump == ScreenDump::PcTextMemory)
-        text = "PC text memory needs the colours of IBM PC CGA or IBM PC 866: choose one first.";
+        text = QStringLiteral("PC text memory needs the colours of %1: choose one first.")
+                   .arg(machines(ColourLayout::PcAttributes));
     if (dump == ScreenDump::SpectrumScreen)
-        text =
-            "A ZX Spectrum screen is 32x24 cells in the ZX Spectrum's colours: choose ZX Spectrum and ZX 32x24 first.";
-    dialogs.ShowMessage(QStringLiteral("Export"), QString::fromLatin1(text));
+        text = QStringLiteral(
+                   "A ZX Spectrum screen is 32x24 cells in the ZX Spectrum's colours: choose %1 and ZX "
+                   "32x24 first.")
+                   .arg(machines(ColourLayout::SpectrumAttributes));
+    dialogs.ShowMessage(QStringLiteral("Export"), text);
 }
 
 }  // namespace

@@ -36,12 +36,10 @@ struct FontFormat {
     // Save menu and a drop of no other format read and write as before any
     // format was added; the other readable formats follow as Open filters.
     bool plainFont = false;
-    // The numbers of the File > Export items: the one that writes the glyphs
-    // in this format (its text is the name), and the "Character map as
-    // mapItem" one, which offers every format with its number as a filter.
-    // 0: no such item.
-    int exportItem = 0;
-    int mapExportItem = 0;
+    // A format that writes glyphs has a File > Export item named as the
+    // format, but the plain font, which Save writes. A format a character
+    // map goes into is offered by the "Character map as mapItem" item,
+    // which every format with that mapItem shares.
     std::string_view mapItem = {};
     // The editor's own project file (project_format.h), which holds a whole
     // document rather than a font: read and written whole, never offered as

@@ -156,9 +156,32 @@ struct MapRedraw {
     void neededInRow(const CharMapGrid& map, const MapArea& area, int y, bool* out) const {
         const std::size_t i = CellIndex(map, area.first.x(), area.first.y() + y);
         const std::size_t j = area.shownIndex(0, y);
+        const std::size_t n = std::size_t(area.cols);
+        if (!all && !overlayChanged && oldTinted == newTinted &&
+            std::memcmp(map.colours.data() + i, shown->colours.data() + j, n) == 0 &&
+            std::memcmp(map.flags.data() + i, shown->flags.data() + j, n) == 0) {
+            // Only the cells' pixels can differ: after a stroke in the glyph
+            // editor one look-up per cell, after compacting (new codes of
+            // the same glyphs) one comparison of a glyph's eight bytes.
+            const CharCode* now = map.codes.data() + i;
+            const CharCode* was = shown->codes.data() + j;
+            for (std::size_t x = 0; x < n; ++x)
+                out[x] = now[x] == was[x] ? changedGlyphs[now[x]]
+                                          : GlyphWord(glyphs->data(), now[x]) !=
+                                                GlyphWord(shown->picture.glyphs.data(), was[x]);
+            return;
+        }
         for (int x = 0; x < area.cols; ++x)
             out[x] =
                 all || cellNeeded(map, i + std::size_t(x), j + std::size_t(x), area.first.x() + x, area.first.y() + y);
+    }
+
+    // A glyph's eight rows as one word, to compare two glyphs at once.
+    static_assert(kGlyphBytes == sizeof(std::uint64_t));
+    static std::uint64_t GlyphWord(const std::uint8_t* table, CharCode code) {
+        std::uint64_t word;
+        std::memcpy(&word, table + std::size_t{kGlyphBytes} * code, sizeof word);
+        return word;
     }
 
     // Cell i of the map's planes, shown as cell j of the picture.
@@ -314,13 +337,19 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
         const std::uint8_t* flags = map.flags.data() + rowStart;
         int runCount = 0;
         if (redraw.all) runs[runCount++] = {0, area.width};
-        bool inRun = false;
-        if (!redraw.all) redraw.neededInRow(map, area, cellRow, neededCells.data());
-        for (int x = 0; !redraw.all && x < area.cols; ++x) {
-            const bool needed = neededCells[std::size_t(x)];
-            if (needed && !inRun) runs[runCount++].from = x;
-            if (needed) runs[runCount - 1].to = std::min(area.width, x * kCell + kCell);
-            inRun = needed;
+        if (!redraw.all) {
+            redraw.neededInRow(map, area, cellRow, neededCells.data());
+            // The runs of needed cells, skipping to each next one at once:
+            // after a small edit most rows need nothing.
+            const bool* needed = neededCells.data();
+            for (int x = 0; x < area.cols;) {
+                const void* next = std::memchr(needed + x, true, std::size_t(area.cols - x));
+                if (!next) break;
+                x = int(static_cast<const bool*>(next) - needed);
+                runs[runCount].from = x;
+                while (x < area.cols && needed[x]) ++x;
+                runs[runCount++].to = std::min(area.width, x * kCell);
+            }
         }
         if (runCount > 0)
             drawn |= QRect(QPoint(runs[0].from * kCell, cellRow * kCell),
@@ -451,8 +480,8 @@ void RememberCells(const CharMapGrid& map, const MapArea& area, MapPictureMemory
 
 }  // namespace
 
-void DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* memory) {
-    if (!Drawable(overview)) return;
+QRect DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* memory) {
+    if (!Drawable(overview)) return {};
     const GlyphFlags changed = ChangedGlyphs(state, Trusted(state, overview, memory), memory);
     const RowPixels<2> rowPixels(ToQRgb(state.doc.colors.paper), ToQRgb(state.doc.colors.ink));
     const Pixels pixels(overview);
@@ -462,6 +491,7 @@ void DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* m
     // twice because the overview's pixels are 2 x 2. A band of 16 glyphs is
     // drawn only when one of them changed.
     std::array<QRgb, kOverviewSize> line;
+    QRect drawn;
     for (int y = 0; y < height; y += 2) {
         const int firstCode = (y / 16) * kGridCells;
         if (std::none_of(changed.begin() + firstCode, changed.begin() + firstCode + kGridCells, std::identity())) {
@@ -473,8 +503,10 @@ void DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* m
             std::copy_n(rowPixels[GlyphRows(state, firstCode + column)[glyphRow]], 16, line.begin() + column * 16);
         std::copy_n(line.begin(), width, pixels.line(y));
         if (y + 1 < height) std::copy_n(line.begin(), width, pixels.line(y + 1));
+        drawn |= QRect(0, y, width, std::min(2, height - y));
     }
     Remember(state, overview, memory);
+    return drawn;
 }
 
 void DrawCursorMarker(const GlyphCursor& cursor, QImage& target) {

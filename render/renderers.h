@@ -68,8 +68,8 @@ constexpr QRgb kUsageTint = qRgb(255, 224, 0);
 
 // The 16 x 16 overview of all glyphs into the top-left 256 x 256 pixels:
 // paper, and each ink pixel as a 2 x 2 block. Without a memory the whole
-// overview is drawn.
-void DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* memory = nullptr);
+// overview is drawn. Gives the part of the picture drawn.
+QRect DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* memory = nullptr);
 
 // The checkerboard over the current cell: pixels with odd dx + dy of the
 // 16 x 16 square at the cursor's column and row become RGB(0, 255, 127).

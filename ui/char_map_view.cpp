@@ -1,7 +1,5 @@
 #include "char_map_view.h"
 
-#include <QAction>
-#include <QMenuBar>
 #include <QShortcut>
 #include <algorithm>
 #include <optional>
@@ -9,13 +7,11 @@
 
 #include "canvas.h"
 #include "charset_presets.h"
-#include "dialogs.h"
 #include "edit_path.h"
 #include "main_window.h"
 #include "map_clipboard.h"
 #include "map_colours_menu.h"
 #include "map_window.h"
-#include "menu_table.h"
 #include "paint_colour.h"
 #include "redraw.h"
 #include "views.h"
@@ -24,7 +20,6 @@ namespace tilbex {
 
 namespace {
 
-constexpr QPoint kMapWindowOffset(40, 40);
 constexpr char kPaintStroke[] = "Paint map";
 
 int CellPixels(const AppState& state) { return 8 * state.mapZoom; }
@@ -271,49 +266,7 @@ void BindMapClipboardKeys(AppState& state, Views& views) {
     AddMapShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_V), [&state, &views] { PasteMapCells(state, views); });
 }
 
-// Sizes the window and its canvas for the visible map at the current zoom,
-// redraws and shows it.
-void ShowMapWindow(AppState& state, Views& views) {
-    if (!state.mapAvailable) return;
-    FitMapWindow(state, views);
-    MapWindow& window = *views.mapWindow;
-    // A window manager frames the main window only once it is shown, so the
-    // place chosen at start-up is corrected on the first showing.
-    if (!views.mapWindowPlaced) PlaceMapWindow(views);
-    views.mapWindowPlaced = true;
-    // Showing also activates; a minimised window stays minimised.
-    window.show();
-    window.raise();
-    window.activateWindow();
-}
-
 }  // namespace
-
-void PlaceMapWindow(Views& views) {
-    views.mapWindow->move(views.mainWindow->frameGeometry().topLeft() + kMapWindowOffset);
-}
-
-// A size command is no step of the history, even while an edit is open (a
-// stroke, or an edit whose message box runs the event loop): the open edit
-// starts from the new size too.
-void SetMapSize(AppState& state, Views& views, int cols, int rows) {
-    EndStroke(state, views);
-    SetVisibleSize(state.doc.map, cols, rows);
-    if (state.history.open) SetVisibleSize(state.history.before.map, cols, rows);
-    views.textCursorShown = false;
-    state.mapSelectionAnchor.reset();
-    state.mapCursor = TextCursorOnMap(state.doc.map, state.mapCursor);
-    ShowMapWindow(state, views);
-}
-
-void SetMapZoom(AppState& state, Views& views, int zoom) {
-    state.mapZoom = std::clamp(zoom, kMinMapZoom, kMaxMapZoom);
-    for (int shown = kMinMapZoom; shown <= kMaxMapZoom; ++shown)
-        if (QAction* item =
-                FindMenuAction(*views.mainWindow->menuBar(), kZoomCommands[std::size_t(shown - kMinMapZoom)]))
-            item->setChecked(shown == state.mapZoom);
-    ShowMapWindow(state, views);
-}
 
 void ConnectCharMap(AppState& state, Views& views) {
     Canvas* canvas = views.mapWindow->canvas;

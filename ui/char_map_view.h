@@ -1,31 +1,10 @@
 #pragma once
 
-#include <array>
-
 #include "app_state.h"
-#include "command_ids.h"
 
 namespace tilbex {
 
 struct Views;
-
-// Puts the map window's outer corner 40 pixels right of and below the main
-// window's.
-void PlaceMapWindow(Views& views);
-
-// One of the four screen sizes: the window takes 8 pixels per cell at the
-// current zoom, is redrawn and shown. The cells keep their codes; the text
-// cursor stays on the map.
-void SetMapSize(AppState& state, Views& views, int cols, int rows);
-
-// The Zoom 1x to 4x items in order.
-constexpr std::array kZoomCommands{CommandId::MapZoom1x, CommandId::MapZoom2x, CommandId::MapZoom3x,
-                                   CommandId::MapZoom4x};
-static_assert(kZoomCommands.size() == kMaxMapZoom - kMinMapZoom + 1);
-
-// Zoom 1x to 4x: the same, each glyph pixel a zoom x zoom square; the check
-// mark moves to the zoom's item.
-void SetMapZoom(AppState& state, Views& views, int zoom);
 
 // Hands the map canvas's pointer and key events to this view: the left
 // button paints and places the text cursor, the middle button picks a

@@ -35,6 +35,7 @@ void ShowHover(const AppState& state, Views& views, QPoint pos) {
     if (!DrawOverviewWithMarker(state, views)) return;
     const Cell cell = PointerCell(pos);
     DrawCellFrame(CharsetCanvas(views).picture(), cell.column, cell.row, kHoverFrameColor);
+    views.overviewStale |= CellSquare(cell.column, cell.row);
     CharsetCanvas(views).showPicture();
 }
 
@@ -44,6 +45,7 @@ void ShowDrag(const AppState& state, Views& views, QPoint pos) {
     QImage& picture = CharsetCanvas(views).picture();
     DrawDragGhost(views.overviewImage, state.drag.source, pos, picture);
     DrawCellFrame(picture, cell.column, cell.row, kDropFrameColor);
+    views.overviewStale = picture.rect();
     CharsetCanvas(views).showPicture();
 }
 

@@ -28,14 +28,9 @@ enum class CommandId : int {
     MapPc = 20,
     MapUssr = 21,
     FillMap = 22,
-    CharsetIbmPcCga = 23,
-    CharsetC64Caps = 24,
-    CharsetAtariXl = 25,
-    CharsetIbmPc866 = 26,
-    CharsetZxSpectrum = 27,
-    CharsetZx80 = 28,
-    CharsetMicrosha = 29,
-    CharsetJupiterAce = 30,
+    // The Charset items of the machines: 23 plus the machine's place in the
+    // machine table (core/charset_presets.cpp), 23 to 58.
+    CharsetFirst = 23,
 
     // Commands beyond the original menu, numbered from 100 in blocks so that
     // each feature's numbers stay apart: 100 the Edit menu, 120 Export,
@@ -73,15 +68,9 @@ enum class CommandId : int {
     CompactCharset = 261,
     RevertToBuiltIn = 262,
     CompareNothing = 263,
-    // The eight sets in the order of their Charset commands (23..30).
-    CompareIbmPcCga = 264,
-    CompareC64Caps = 265,
-    CompareAtariXl = 266,
-    CompareIbmPc866 = 267,
-    CompareZxSpectrum = 268,
-    CompareZx80 = 269,
-    CompareMicrosha = 270,
-    CompareJupiterAce = 271,
+    // The Compare with items of the machines: 264 plus the machine's place,
+    // 264 to 299.
+    CompareFirst = 264,
     InkColour0 = 300,
     InkColour1 = 301,
     InkColour2 = 302,

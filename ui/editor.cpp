@@ -17,6 +17,7 @@
 #include "last_directory.h"
 #include "main_window.h"
 #include "map_colours_menu.h"
+#include "map_size.h"
 #include "map_window.h"
 #include "menu_table.h"
 #include "project_file.h"
@@ -34,41 +35,36 @@ void CentreOnScreen(QWidget& window) {
     window.move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen).topLeft());
 }
 
-// Window shortcuts act on key-down and on every auto-repeat while the main
-// window is active, whichever of its controls has the focus, and never
-// while the map window is.
-void AddShortcut(AppState& state, Views& views, const char* keys, CommandId command) {
-    auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), views.mainWindow);
-    shortcut->setContext(Qt::WindowShortcut);
-    shortcut->setAutoRepeat(true);
-    QObject::connect(shortcut, &QShortcut::activated, shortcut,
-                     [&state, &views, command] { RunCommand(state, views, command); });
-}
-
-// Undo and Redo reach the history from both windows, where glyphs and map
-// are edited; Ctrl+Y redoes too, as on other desktops.
-void BindHistoryKeys(QAction& undo, QAction& redo) {
-    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
-        if (!redoKeys.contains(key)) redoKeys << key;
-    undo.setShortcuts(QKeySequence::Undo);
-    redo.setShortcuts(redoKeys);
-    for (QAction* item : {&undo, &redo}) item->setShortcutContext(Qt::ApplicationShortcut);
-}
-
-// Cut, Copy and Paste act on glyphs from the main window. Only the Ctrl
-// keys: Shift+Ins and Shift+Del, which the platform's standard paste and cut
-// also know, stay the character set view's Insert and Delete.
-void BindClipboardKeys(const QMenuBar& bar) {
-    const std::pair<CommandId, QKeySequence> keys[] = {
-        {CommandId::Cut, QKeySequence(Qt::CTRL | Qt::Key_X)},
-        {CommandId::Copy, QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {CommandId::Paste, QKeySequence(Qt::CTRL | Qt::Key_V)},
-    };
-    for (const auto& [command, key] : keys) {
-        QAction* item = FindMenuAction(bar, command);
-        item->setShortcut(key);
-        item->setShortcutContext(Qt::WindowShortcut);
+// Each command's keys from the command table. Main window keys act on
+// key-down and on every auto-repeat while the main window is active,
+// whichever of its controls has the focus, and never while the map window
+// is; the menu items' keys act from their window or from both.
+void BindShortcuts(AppState& state, Views& views) {
+    const QMenuBar& bar = *views.mainWindow->menuBar();
+    for (const Command& command : EditorCommands()) {
+        const QList<QKeySequence> keys = ShortcutKeys(command.shortcut);
+        switch (command.shortcut.reach) {
+            case Shortcut::Reach::None:
+                break;
+            case Shortcut::Reach::MainWindow: {
+                auto* shortcut = new QShortcut(views.mainWindow);
+                shortcut->setKeys(keys);
+                shortcut->setContext(Qt::WindowShortcut);
+                shortcut->setAutoRepeat(true);
+                QObject::connect(shortcut, &QShortcut::activated, shortcut,
+                                 [&state, &views, id = command.id] { RunCommand(state, views, id); });
+                break;
+            }
+            case Shortcut::Reach::MainWindowItem:
+            case Shortcut::Reach::BothWindows: {
+                QAction* item = FindMenuAction(bar, command.id);
+                item->setShortcuts(keys);
+                item->setShortcutContext(command.shortcut.reach == Shortcut::Reach::BothWindows
+                                             ? Qt::ApplicationShortcut
+                                             : Qt::WindowShortcut);
+                break;
+            }
+        }
     }
 }
 
@@ -96,20 +92,6 @@ private:
     const QAction& redo_;
 };
 
-// Saving the project works from both windows, as undo does: the map is
-// edited in the other one.
-void BindProjectKeys(const QMenuBar& bar) {
-    const std::pair<CommandId, QKeySequence> keys[] = {
-        {CommandId::SaveProject, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {CommandId::SaveProjectAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-    };
-    for (const auto& [command, key] : keys) {
-        QAction* item = FindMenuAction(bar, command);
-        item->setShortcut(key);
-        item->setShortcutContext(Qt::ApplicationShortcut);
-    }
-}
-
 void BuildMenuAndShortcuts(AppState& state, Views& views) {
     QMenuBar& bar = *views.mainWindow->menuBar();
     BuildMenu(bar, [&state, &views](CommandId command) { RunCommand(state, views, command); });
@@ -121,11 +103,7 @@ void BuildMenuAndShortcuts(AppState& state, Views& views) {
     ShowMachineColours(state, views);
     ShowHistory(state, views);
     ShowComparison(state, views);
-    AddShortcut(state, views, "Ctrl+I", CommandId::Invert);
-    AddShortcut(state, views, "Ctrl+O", CommandId::Open);
-    BindHistoryKeys(*views.undoItem, *views.redoItem);
-    BindClipboardKeys(bar);
-    BindProjectKeys(bar);
+    BindShortcuts(state, views);
     QPlainTextEdit* field = views.mainWindow->rowValuesField;
     field->installEventFilter(new HistoryKeysToWindow(field, *views.undoItem, *views.redoItem));
 }

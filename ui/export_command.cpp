@@ -9,7 +9,7 @@ namespace {
 
 // The colour bytes go into the formats the map's codes go into as source.
 std::vector<const FontFormat*> SourceFormatsOf(std::string_view formatId) {
-    const std::optional<ExportItem> item = FindExportItem(CommandId(FindFontFormat(formatId)->mapExportItem));
+    const std::optional<ExportItem> item = MapExportItemOf(formatId);
     return item ? item->formats : std::vector<const FontFormat*>();
 }
 

@@ -9,9 +9,9 @@
 
 namespace tilbex {
 
-// The items of the File > Export menu, as the format table numbers them:
-// one per format that writes glyphs for the editor, and one per group of
-// formats a character map goes into.
+// The items of the File > Export menu, from the format table: one per
+// format that writes glyphs for the editor, and one per group of formats a
+// character map goes into, numbered in table order.
 struct ExportItem {
     CommandId command;
     bool map = false;                        // the visible map cells, not the glyphs
@@ -24,5 +24,8 @@ std::vector<ExportItem> ExportItems();
 
 // The Export item that issues command; nothing for every other command.
 std::optional<ExportItem> FindExportItem(CommandId command);
+
+// The "Character map as" item that offers the format; nothing when none does.
+std::optional<ExportItem> MapExportItemOf(std::string_view formatId);
 
 }  // namespace tilbex

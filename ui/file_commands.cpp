@@ -5,12 +5,12 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "char_map_view.h"
 #include "dialogs.h"
 #include "edit_path.h"
 #include "font_file.h"
 #include "format_file.h"
 #include "main_window.h"
+#include "map_size.h"
 #include "menu_table.h"
 #include "project_file.h"
 #include "recent_files.h"

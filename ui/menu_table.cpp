@@ -22,6 +22,9 @@ constexpr MenuEntry Item(int depth, const char* text, CommandId command, Check c
 }
 constexpr MenuEntry Separator(int depth) { return {Kind::Separator, depth, "", std::nullopt}; }
 constexpr MenuEntry ExportItemsFromFormats(int depth) { return {Kind::ExportItems, depth, "", std::nullopt}; }
+constexpr MenuEntry MachineItems(int depth, CommandId first, Check check = Check::None) {
+    return {Kind::MachineItems, depth, "", first, check};
+}
 
 // The indentation shows the nesting.
 // clang-format off
@@ -124,16 +127,7 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
             Item(2, "Flash", CommandId::FlashColour, Check::Unchecked),
             Item(2, "Paint colour only", CommandId::PaintColourOnly, Check::Unchecked),
         Menu(1, "Charset"),
-            Item(2, "IBM PC CGA", CommandId::CharsetIbmPcCga),
-            Item(2, "IBM PC 866", CommandId::CharsetIbmPc866),
-            Separator(2),
-            Item(2, "ZX Spectrum", CommandId::CharsetZxSpectrum),
-            Item(2, "ZX80", CommandId::CharsetZx80),
-            Item(2, "Jupiter Ace", CommandId::CharsetJupiterAce),
-            Separator(2),
-            Item(2, "C64 CAPS", CommandId::CharsetC64Caps),
-            Item(2, "Atari XL", CommandId::CharsetAtariXl),
-            Item(2, "Microsha(USSR)", CommandId::CharsetMicrosha),
+            MachineItems(2, CommandId::CharsetFirst),
         Separator(1),
         Item(1, "Drag mode:swap", CommandId::DragModeSwap, Check::Checked),
         Item(1, "Drag mode:copy", CommandId::DragModeCopy, Check::Unchecked),
@@ -154,16 +148,7 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
         Item(1, "Show usage", CommandId::ShowUsage, Check::Unchecked),
         Item(1, "Compact charset", CommandId::CompactCharset),
         Menu(1, "Compare with"),
-            Item(2, "IBM PC CGA", CommandId::CompareIbmPcCga, Check::Unchecked),
-            Item(2, "IBM PC 866", CommandId::CompareIbmPc866, Check::Unchecked),
-            Separator(2),
-            Item(2, "ZX Spectrum", CommandId::CompareZxSpectrum, Check::Unchecked),
-            Item(2, "ZX80", CommandId::CompareZx80, Check::Unchecked),
-            Item(2, "Jupiter Ace", CommandId::CompareJupiterAce, Check::Unchecked),
-            Separator(2),
-            Item(2, "C64 CAPS", CommandId::CompareC64Caps, Check::Unchecked),
-            Item(2, "Atari XL", CommandId::CompareAtariXl, Check::Unchecked),
-            Item(2, "Microsha(USSR)", CommandId::CompareMicrosha, Check::Unchecked),
+            MachineItems(2, CommandId::CompareFirst, Check::Unchecked),
             Separator(2),
             Item(2, "Nothing", CommandId::CompareNothing, Check::Checked),
         Item(1, "Revert to built-in", CommandId::RevertToBuiltIn),
@@ -171,9 +156,12 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
 // clang-format on
 
 // The text after a tab is drawn as the shortcut hint.
-QAction* AddItem(QMenu& menu, const QString& text, CommandId command, const std::function<void(CommandId)>& run) {
+QAction* AddItem(QMenu& menu, const QString& text, CommandId command, const std::function<void(CommandId)>& run,
+                 Check check = Check::None) {
     QAction* action = menu.addAction(text);
     action->setData(static_cast<int>(command));
+    action->setCheckable(check != Check::None);
+    action->setChecked(check == Check::Checked);
     QObject::connect(action, &QAction::triggered, &menu, [run, command] { run(command); });
     return action;
 }
@@ -186,6 +174,24 @@ void AddExportItems(QMenu& menu, const std::function<void(CommandId)>& run) {
     }
 }
 
+void AddMachineItems(QMenu& menu, const MenuEntry& entry, std::span<const CharsetPreset> machines,
+                     const std::function<void(CommandId)>& run) {
+    const std::vector<const CharsetPreset*> ordered = PresetsInMenuOrder(machines);
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        if (i > 0 && ordered[i]->menuGroup != ordered[i - 1]->menuGroup) menu.addSeparator();
+        const QString text = QString::fromUtf8(ordered[i]->title.data(), qsizetype(ordered[i]->title.size()));
+        AddItem(menu, text, MachineCommand(*entry.command, *ordered[i], machines), run, entry.check);
+    }
+}
+
+// The machine of the index-th command of a block of machine items, nullptr
+// for a command outside the block.
+const CharsetPreset* MachineInBlock(CommandId command, CommandId first, std::span<const CharsetPreset> machines) {
+    const int index = static_cast<int>(command) - static_cast<int>(first);
+    if (index < 0 || index >= int(machines.size())) return nullptr;
+    return &machines[std::size_t(index)];
+}
+
 }  // namespace
 
 std::span<const MenuEntry> MenuTable() { return kMenuTable; }
@@ -196,10 +202,12 @@ std::string_view MenuItemName(CommandId command) {
             const std::string_view text(entry.text);
             return text.substr(0, text.find('\t'));
         }
+    if (const CharsetPreset* machine = PresetForCommand(command)) return machine->title;
+    if (const CharsetPreset* machine = ComparedPresetForCommand(command)) return machine->title;
     return {};
 }
 
-void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run) {
+void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run, std::span<const CharsetPreset> machines) {
     // open[d] is the menu that entries of depth d + 1 go into.
     std::vector<QMenu*> open;
     for (const MenuEntry& entry : kMenuTable) {
@@ -213,37 +221,29 @@ void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run) {
             case Kind::Separator:
                 parent->addSeparator();
                 break;
-            case Kind::Item: {
-                QAction* action = AddItem(*parent, text, *entry.command, run);
-                action->setCheckable(entry.check != Check::None);
-                action->setChecked(entry.check == Check::Checked);
+            case Kind::Item:
+                AddItem(*parent, text, *entry.command, run, entry.check);
                 break;
-            }
             case Kind::ExportItems:
                 AddExportItems(*parent, run);
+                break;
+            case Kind::MachineItems:
+                AddMachineItems(*parent, entry, machines, run);
                 break;
         }
     }
 }
 
-namespace {
-
-// The set of the index-th command of a block of eight in the order of the
-// Charset commands, nullptr for a command outside the block.
-const CharsetPreset* PresetInBlock(CommandId command, CommandId first) {
-    constexpr std::array<std::string_view, 8> kNames{"ibm-pc-cga",  "c64-caps", "atari-xl", "ibm-pc-866",
-                                                     "zx-spectrum", "zx80",     "microsha", "jupiter-ace"};
-    const int index = static_cast<int>(command) - static_cast<int>(first);
-    if (index < 0 || index >= int(kNames.size())) return nullptr;
-    return FindPresetByName(kNames[std::size_t(index)]);
+CommandId MachineCommand(CommandId first, const CharsetPreset& machine, std::span<const CharsetPreset> machines) {
+    return CommandId(int(first) + int(&machine - machines.data()));
 }
 
-}  // namespace
+const CharsetPreset* PresetForCommand(CommandId command, std::span<const CharsetPreset> machines) {
+    return MachineInBlock(command, CommandId::CharsetFirst, machines);
+}
 
-const CharsetPreset* PresetForCommand(CommandId command) { return PresetInBlock(command, CommandId::CharsetIbmPcCga); }
-
-const CharsetPreset* ComparedPresetForCommand(CommandId command) {
-    return PresetInBlock(command, CommandId::CompareIbmPcCga);
+const CharsetPreset* ComparedPresetForCommand(CommandId command, std::span<const CharsetPreset> machines) {
+    return MachineInBlock(command, CommandId::CompareFirst, machines);
 }
 
 QAction* FindMenuAction(const QMenuBar& bar, CommandId command) {

@@ -14,11 +14,11 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "char_map_view.h"
 #include "charset_presets.h"
 #include "dialogs.h"
 #include "edit_path.h"
 #include "last_directory.h"
+#include "map_size.h"
 #include "menu_table.h"
 #include "picture_file.h"
 #include "picture_image.h"
@@ -34,10 +34,8 @@ const QString kTitle = QStringLiteral("Import picture");
 // The built-in sets in the order and with the names of the Charset menu.
 std::vector<std::pair<QString, const CharsetPreset*>> SetChoices() {
     std::vector<std::pair<QString, const CharsetPreset*>> choices;
-    for (const MenuEntry& entry : MenuTable())
-        if (entry.command)
-            if (const CharsetPreset* preset = PresetForCommand(*entry.command))
-                choices.emplace_back(QString::fromUtf8(entry.text), preset);
+    for (const CharsetPreset* preset : PresetsInMenuOrder(AllPresets()))
+        choices.emplace_back(QString::fromUtf8(preset->title.data(), qsizetype(preset->title.size())), preset);
     return choices;
 }
 

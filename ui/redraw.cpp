@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QTextCursor>
 #include <algorithm>
+#include <cstring>
 
 #include "canvas.h"
 #include "code_page.h"
@@ -65,24 +66,45 @@ void RedrawAll(const AppState& state, Views& views) {
     ShowMachineColours(state, views);
 }
 
+namespace {
+
+// The overview's clean pixels back into the canvas's picture where they may
+// differ: after a small edit only a band of glyphs and the marker's square.
+void CopyStaleOverview(const QImage& overview, QImage& picture, QRect stale) {
+    if (picture.size() != overview.size() || picture.format() != overview.format()) {
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, overview);
+        return;
+    }
+    stale &= picture.rect();
+    const std::size_t bytes = std::size_t(stale.width()) * sizeof(QRgb);
+    for (int y = stale.top(); y <= stale.bottom(); ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(picture.scanLine(y)) + stale.left(),
+                    reinterpret_cast<const QRgb*>(overview.constScanLine(y)) + stale.left(), bytes);
+}
+
+}  // namespace
+
 bool DrawOverviewWithMarker(const AppState& state, Views& views) {
     QImage& picture = CharsetCanvas(views).picture();
     if (picture.isNull()) return false;
-    QPainter painter(&picture);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, views.overviewImage);
-    painter.end();
+    CopyStaleOverview(views.overviewImage, picture, views.overviewStale);
     DrawUsageHatch(state, picture);
     DrawCursorMarker(state.cursor, picture);
     DrawComparisonFrames(state, picture);
+    const bool marksEverywhere = state.showUsage || state.comparedSet != nullptr;
+    views.overviewStale = marksEverywhere ? picture.rect() : CellSquare(state.cursor.column, state.cursor.row);
     return true;
 }
+
+QRect CellSquare(int column, int row) { return QRect(16 * column, 16 * row, 16, 16); }
 
 void RenderOverview(const AppState& state, Views& views) {
     if (views.overviewImage.isNull())
         views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw image char error!"));
     else
-        DrawOverviewImage(state, views.overviewImage, &views.overviewShown);
+        views.overviewStale |= DrawOverviewImage(state, views.overviewImage, &views.overviewShown);
     if (!DrawOverviewWithMarker(state, views)) {
         views.dialogs->ShowMessage(QStringLiteral("tilbex"), QStringLiteral("draw cursor error!"));
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -28,6 +29,8 @@ void RenderOverview(const AppState& state, Views& views);
 // feedback. False when there is no picture
 // to draw on.
 bool DrawOverviewWithMarker(const AppState& state, Views& views);
+// The 16 x 16 square of the overview's cell at column and row.
+QRect CellSquare(int column, int row);
 
 // The current glyph magnified on the glyph canvas, and its row values.
 void RenderGlyphEditor(const AppState& state, Views& views);

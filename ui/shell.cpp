@@ -3,20 +3,20 @@
 #include <QAction>
 #include <QMenuBar>
 #include <algorithm>
-#include <array>
 
-#include "char_map_view.h"
 #include "charset_presets.h"
 #include "clipboard.h"
 #include "dialogs.h"
 #include "edit_path.h"
 #include "export_command.h"
+#include "export_items.h"
 #include "file_commands.h"
 #include "format_file.h"
 #include "last_directory.h"
 #include "main_window.h"
 #include "map_colours_menu.h"
 #include "map_file.h"
+#include "map_size.h"
 #include "menu_table.h"
 #include "paint_colour.h"
 #include "picture_import.h"
@@ -30,20 +30,13 @@ namespace tilbex {
 
 namespace {
 
+using Reach = Shortcut::Reach;
+using Run = std::function<void(AppState&, Views&)>;
+
 void ChooseDragMode(AppState& state, Views& views, DragMode mode) {
     state.dragMode = mode;
     views.dragSwapItem->setChecked(mode == DragMode::Swap);
     views.dragCopyItem->setChecked(mode == DragMode::Copy);
-}
-
-void ShowMapSize(AppState& state, Views& views, CommandId command) {
-    const MapPreset& preset = *FindMapPreset(static_cast<int>(command));
-    SetMapSize(state, views, preset.cols, preset.rows);
-}
-
-void ChooseMapZoom(AppState& state, Views& views, CommandId command) {
-    const auto chosen = std::find(kZoomCommands.begin(), kZoomCommands.end(), command);
-    SetMapZoom(state, views, kMinMapZoom + int(chosen - kZoomCommands.begin()));
 }
 
 // Steps are named like the menu items that make them ("Invert").
@@ -67,9 +60,8 @@ std::string_view TransformName(GlyphOp op) {
     return {};
 }
 
-void ChoosePreset(AppState& state, Views& views, CommandId command) {
-    const CharsetPreset& preset = *PresetForCommand(command);
-    PerformEdit(state, views, MenuItemName(command), EditReach::GlyphsAndColors, [&preset](AppState& s) {
+void ChoosePreset(AppState& state, Views& views, const CharsetPreset& preset) {
+    PerformEdit(state, views, preset.title, EditReach::GlyphsAndColors, [&preset](AppState& s) {
         if (s.doc.colourMachine && preset.palette)
             ConvertPaintColour(s.paint, s.doc.background, *s.doc.colourMachine->palette, *preset.palette);
         LoadPreset(s.doc, preset);
@@ -77,13 +69,20 @@ void ChoosePreset(AppState& state, Views& views, CommandId command) {
     });
 }
 
-// "Size...": columns and rows, 1 to 1024 each.
-void AskMapSize(AppState& state, Views& views) {
-    const auto size = views.dialogs->AskMapSize(QSize(state.doc.map.cols, state.doc.map.rows), kMaxMapSide);
-    if (size) SetMapSize(state, views, size->width(), size->height());
+void ClearAllCharset(AppState& state, Views& views) {
+    PerformEdit(state, views, MenuItemName(CommandId::ClearAllCharset), EditReach::GlyphsAndColors, [](AppState& s) {
+        ClearTable(s.doc.glyphs);
+        return true;
+    });
 }
 
-int Numbered(CommandId command, CommandId first) { return int(command) - int(first); }
+void FillMapCommand(AppState& state, Views& views) {
+    views.textCursorShown = false;
+    PerformEdit(state, views, MenuItemName(CommandId::FillMap), EditReach::MapCells, [](AppState& s) {
+        FillMap(s.doc.map, CurrentPaint(s.paint, s.doc, s.cursor.code));
+        return true;
+    });
+}
 
 // On the C64 the paper is the screen's background, a colour of the document;
 // elsewhere each cell has its own, and the choice is the current colour.
@@ -100,23 +99,143 @@ void ChoosePaper(AppState& state, Views& views, int paper) {
     ShowPaintColour(state, views);
 }
 
-void ChooseColourCommand(AppState& state, Views& views, CommandId command) {
+// The check mark of a checkable item, which the menu has just toggled.
+bool ItemChecked(const Views& views, CommandId command) {
     const QAction* item = FindMenuAction(*views.mainWindow->menuBar(), command);
-    const bool checked = item && item->isChecked();
-    if (command >= CommandId::InkColour0 && command <= CommandId::InkColour15)
-        ChooseInk(state.paint, state.doc, Numbered(command, CommandId::InkColour0));
-    else if (command >= CommandId::PaperColour0 && command <= CommandId::PaperColour15)
-        return ChoosePaper(state, views, Numbered(command, CommandId::PaperColour0));
-    else if (command == CommandId::BrightColour)
-        ChooseBright(state.paint, state.doc, checked);
-    else if (command == CommandId::FlashColour)
-        ChooseFlash(state.paint, state.doc, checked);
-    else
-        state.paint.colourOnly = checked;
-    ShowPaintColour(state, views);
+    return item && item->isChecked();
+}
+
+// A change of the paint colour, then the items that show it.
+Run PaintColourChange(void (*choose)(AppState&, Views&)) {
+    return [choose](AppState& state, Views& views) {
+        choose(state, views);
+        ShowPaintColour(state, views);
+    };
+}
+
+Run Transform(GlyphOp op) {
+    return [op](AppState& state, Views& views) { TransformGlyphs(state, views, op); };
+}
+
+// The numbered rows of a block: first + i runs run(i) for i below count.
+void AddNumbered(std::vector<Command>& table, CommandId first, int count,
+                 const std::function<void(AppState&, Views&, int)>& run) {
+    for (int i = 0; i < count; ++i)
+        table.push_back({CommandId(int(first) + i), [run, i](AppState& state, Views& views) { run(state, views, i); }});
 }
 
 }  // namespace
+
+QList<QKeySequence> ShortcutKeys(const Shortcut& shortcut) {
+    QList<QKeySequence> keys;
+    if (shortcut.standard != QKeySequence::UnknownKey) keys = QKeySequence::keyBindings(shortcut.standard);
+    for (const QKeySequence& key : shortcut.keys)
+        if (!keys.contains(key)) keys << key;
+    return keys;
+}
+
+std::vector<Command> CommandTable(std::span<const CharsetPreset> machines) {
+    const auto screenExport = [](CommandId command) {
+        return [command](AppState& state, Views& views) { ExportScreenCommand(state, views, command); };
+    };
+    std::vector<Command> table{
+        {CommandId::Open, OpenCommand, {Reach::MainWindow, QKeySequence::Open}},
+        {CommandId::Quit, [](AppState&, Views& views) { views.mainWindow->close(); }},
+        {CommandId::SaveZx96, [](AppState& state, Views& views) { SaveFontCommand(state, views, 768); }},
+        {CommandId::SaveAtari128, [](AppState& state, Views& views) { SaveFontCommand(state, views, 1024); }},
+        {CommandId::SaveIbm256, [](AppState& state, Views& views) { SaveFontCommand(state, views, 2048); }},
+        {CommandId::SaveCharacterMap, [](AppState& state, Views& views) { SaveMapFile(state, *views.dialogs); }},
+        {CommandId::Invert, Transform(GlyphOp::Invert), {Reach::MainWindow, {}, {QKeySequence(Qt::CTRL | Qt::Key_I)}}},
+        {CommandId::ClearCharacter, Transform(GlyphOp::Clear)},
+        {CommandId::RevertChar, Transform(GlyphOp::Mirror)},
+        {CommandId::ShiftLeft, Transform(GlyphOp::RotateLeft)},
+        {CommandId::ShiftRight, Transform(GlyphOp::RotateRight)},
+        {CommandId::ShiftUp, Transform(GlyphOp::RotateUp)},
+        {CommandId::ShiftDown, Transform(GlyphOp::RotateDown)},
+        {CommandId::ClearAllCharset, ClearAllCharset},
+        {CommandId::SetBeginRange,
+         [](AppState& state, Views& views) {
+             state.range.begin = state.cursor.code;
+             ShowRange(state, views);
+         }},
+        {CommandId::SetEndRange,
+         [](AppState& state, Views& views) {
+             state.range.end = state.cursor.code;
+             ShowRange(state, views);
+         }},
+        {CommandId::DragModeSwap, [](AppState& state, Views& views) { ChooseDragMode(state, views, DragMode::Swap); }},
+        {CommandId::DragModeCopy, [](AppState& state, Views& views) { ChooseDragMode(state, views, DragMode::Copy); }},
+        {CommandId::MapSizeAsked, AskMapSize},
+        {CommandId::FillMap, FillMapCommand},
+        // Ctrl+Y redoes too, as on other desktops.
+        {CommandId::Undo, UndoEdit, {Reach::BothWindows, QKeySequence::Undo}},
+        {CommandId::Redo,
+         RedoEdit,
+         {Reach::BothWindows,
+          QKeySequence::Redo,
+          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}}},
+        // Only the Ctrl keys: Shift+Ins and Shift+Del, which the platform's
+        // standard cut and paste also know, stay the character set view's
+        // Insert and Delete.
+        {CommandId::Cut, CutCommand, {Reach::MainWindowItem, {}, {QKeySequence(Qt::CTRL | Qt::Key_X)}}},
+        {CommandId::Copy, CopyCommand, {Reach::MainWindowItem, {}, {QKeySequence(Qt::CTRL | Qt::Key_C)}}},
+        {CommandId::Paste, PasteCommand, {Reach::MainWindowItem, {}, {QKeySequence(Qt::CTRL | Qt::Key_V)}}},
+        {CommandId::ExportMapColoursRaw, screenExport(CommandId::ExportMapColoursRaw)},
+        {CommandId::ExportMapColoursC, screenExport(CommandId::ExportMapColoursC)},
+        {CommandId::ExportMapColoursAssembler, screenExport(CommandId::ExportMapColoursAssembler)},
+        {CommandId::ExportPcTextMemory, screenExport(CommandId::ExportPcTextMemory)},
+        {CommandId::ExportSpectrumScreen, screenExport(CommandId::ExportSpectrumScreen)},
+        {CommandId::BrightColour, PaintColourChange([](AppState& state, Views& views) {
+             ChooseBright(state.paint, state.doc, ItemChecked(views, CommandId::BrightColour));
+         })},
+        {CommandId::FlashColour, PaintColourChange([](AppState& state, Views& views) {
+             ChooseFlash(state.paint, state.doc, ItemChecked(views, CommandId::FlashColour));
+         })},
+        {CommandId::PaintColourOnly, PaintColourChange([](AppState& state, Views& views) {
+             state.paint.colourOnly = ItemChecked(views, CommandId::PaintColourOnly);
+         })},
+        {CommandId::ShowUsage, ToggleUsage},
+        {CommandId::CompactCharset, CompactCommand},
+        {CommandId::RevertToBuiltIn, RevertToBuiltInCommand},
+        {CommandId::CompareNothing, [](AppState& state, Views& views) { CompareCommand(state, views, nullptr); }},
+        // Saving the project works from both windows, as undo does: the map
+        // is edited in the other one.
+        {CommandId::SaveProject,
+         [](AppState& state, Views& views) { SaveProjectCommand(state, views, false); },
+         {Reach::BothWindows, QKeySequence::Save}},
+        {CommandId::SaveProjectAs,
+         [](AppState& state, Views& views) { SaveProjectCommand(state, views, true); },
+         {Reach::BothWindows, {}, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}}},
+        {CommandId::ClearRecentFiles, [](AppState&, Views& views) { ClearRecentFilesCommand(views); }},
+        {CommandId::ImportPicture, ImportPictureCommand},
+    };
+    for (const MapPreset& preset : kMapPresets)
+        table.push_back({CommandId(preset.id), [&preset](AppState& state, Views& views) {
+                             SetMapSize(state, views, preset.cols, preset.rows);
+                         }});
+    AddNumbered(table, kZoomCommands.front(), int(kZoomCommands.size()),
+                [](AppState& state, Views& views, int i) { SetMapZoom(state, views, kMinMapZoom + i); });
+    AddNumbered(table, CommandId::RecentFile1, kMaxRecentFiles, OpenRecentFile);
+    AddNumbered(table, CommandId::InkColour0, 16, [](AppState& state, Views& views, int ink) {
+        ChooseInk(state.paint, state.doc, ink);
+        ShowPaintColour(state, views);
+    });
+    AddNumbered(table, CommandId::PaperColour0, 16, ChoosePaper);
+    for (const CharsetPreset& machine : machines) {
+        table.push_back({MachineCommand(CommandId::CharsetFirst, machine, machines),
+                         [&machine](AppState& state, Views& views) { ChoosePreset(state, views, machine); }});
+        table.push_back({MachineCommand(CommandId::CompareFirst, machine, machines),
+                         [&machine](AppState& state, Views& views) { CompareCommand(state, views, &machine); }});
+    }
+    for (const ExportItem& item : ExportItems())
+        table.push_back({item.command, [item](AppState& state, Views& views) { ExportCommand(state, views, item); }});
+    return table;
+}
+
+const std::vector<Command>& EditorCommands() {
+    static const std::vector<Command> table = CommandTable();
+    return table;
+}
 
 void OpenCommand(AppState& state, Views& views) {
     // The other formats' filters follow the font and map filters, and the
@@ -154,207 +273,10 @@ void TransformGlyphs(AppState& state, Views& views, GlyphOp op) {
 }
 
 void RunCommand(AppState& state, Views& views, CommandId command) {
-    if (const std::optional<ExportItem> item = FindExportItem(command)) {
-        ExportCommand(state, views, *item);
-        return;
-    }
-    switch (command) {
-        case CommandId::Open:
-            OpenCommand(state, views);
-            break;
-        case CommandId::Quit:
-            views.mainWindow->close();
-            break;
-        case CommandId::SaveZx96:
-            SaveFontCommand(state, views, 768);
-            break;
-        case CommandId::SaveAtari128:
-            SaveFontCommand(state, views, 1024);
-            break;
-        case CommandId::SaveIbm256:
-            SaveFontCommand(state, views, 2048);
-            break;
-        case CommandId::SaveCharacterMap:
-            SaveMapFile(state, *views.dialogs);
-            break;
-        case CommandId::Invert:
-            TransformGlyphs(state, views, GlyphOp::Invert);
-            break;
-        case CommandId::ClearCharacter:
-            TransformGlyphs(state, views, GlyphOp::Clear);
-            break;
-        case CommandId::RevertChar:
-            TransformGlyphs(state, views, GlyphOp::Mirror);
-            break;
-        case CommandId::ShiftLeft:
-            TransformGlyphs(state, views, GlyphOp::RotateLeft);
-            break;
-        case CommandId::ShiftRight:
-            TransformGlyphs(state, views, GlyphOp::RotateRight);
-            break;
-        case CommandId::ShiftUp:
-            TransformGlyphs(state, views, GlyphOp::RotateUp);
-            break;
-        case CommandId::ShiftDown:
-            TransformGlyphs(state, views, GlyphOp::RotateDown);
-            break;
-        case CommandId::ClearAllCharset:
-            PerformEdit(state, views, MenuItemName(command), EditReach::GlyphsAndColors, [](AppState& s) {
-                ClearTable(s.doc.glyphs);
-                return true;
-            });
-            break;
-        case CommandId::SetBeginRange:
-            state.range.begin = state.cursor.code;
-            ShowRange(state, views);
-            break;
-        case CommandId::SetEndRange:
-            state.range.end = state.cursor.code;
-            ShowRange(state, views);
-            break;
-        case CommandId::DragModeSwap:
-            ChooseDragMode(state, views, DragMode::Swap);
-            break;
-        case CommandId::DragModeCopy:
-            ChooseDragMode(state, views, DragMode::Copy);
-            break;
-        case CommandId::MapZx:
-        case CommandId::MapAtariC64:
-        case CommandId::MapPc:
-        case CommandId::MapUssr:
-        case CommandId::MapC64Screen:
-            ShowMapSize(state, views, command);
-            break;
-        case CommandId::MapSizeAsked:
-            AskMapSize(state, views);
-            break;
-        case CommandId::MapZoom1x:
-        case CommandId::MapZoom2x:
-        case CommandId::MapZoom3x:
-        case CommandId::MapZoom4x:
-            ChooseMapZoom(state, views, command);
-            break;
-        case CommandId::FillMap:
-            views.textCursorShown = false;
-            PerformEdit(state, views, MenuItemName(command), EditReach::MapCells, [](AppState& s) {
-                FillMap(s.doc.map, CurrentPaint(s.paint, s.doc, s.cursor.code));
-                return true;
-            });
-            break;
-        case CommandId::CharsetIbmPcCga:
-        case CommandId::CharsetC64Caps:
-        case CommandId::CharsetAtariXl:
-        case CommandId::CharsetIbmPc866:
-        case CommandId::CharsetZxSpectrum:
-        case CommandId::CharsetZx80:
-        case CommandId::CharsetMicrosha:
-        case CommandId::CharsetJupiterAce:
-            ChoosePreset(state, views, command);
-            break;
-        case CommandId::Undo:
-            UndoEdit(state, views);
-            break;
-        case CommandId::Redo:
-            RedoEdit(state, views);
-            break;
-        case CommandId::ExportMapColoursRaw:
-        case CommandId::ExportMapColoursC:
-        case CommandId::ExportMapColoursAssembler:
-        case CommandId::ExportPcTextMemory:
-        case CommandId::ExportSpectrumScreen:
-            ExportScreenCommand(state, views, command);
-            break;
-        case CommandId::InkColour0:
-        case CommandId::InkColour1:
-        case CommandId::InkColour2:
-        case CommandId::InkColour3:
-        case CommandId::InkColour4:
-        case CommandId::InkColour5:
-        case CommandId::InkColour6:
-        case CommandId::InkColour7:
-        case CommandId::InkColour8:
-        case CommandId::InkColour9:
-        case CommandId::InkColour10:
-        case CommandId::InkColour11:
-        case CommandId::InkColour12:
-        case CommandId::InkColour13:
-        case CommandId::InkColour14:
-        case CommandId::InkColour15:
-        case CommandId::PaperColour0:
-        case CommandId::PaperColour1:
-        case CommandId::PaperColour2:
-        case CommandId::PaperColour3:
-        case CommandId::PaperColour4:
-        case CommandId::PaperColour5:
-        case CommandId::PaperColour6:
-        case CommandId::PaperColour7:
-        case CommandId::PaperColour8:
-        case CommandId::PaperColour9:
-        case CommandId::PaperColour10:
-        case CommandId::PaperColour11:
-        case CommandId::PaperColour12:
-        case CommandId::PaperColour13:
-        case CommandId::PaperColour14:
-        case CommandId::PaperColour15:
-        case CommandId::BrightColour:
-        case CommandId::FlashColour:
-        case CommandId::PaintColourOnly:
-            ChooseColourCommand(state, views, command);
-            break;
-        case CommandId::Cut:
-            CutCommand(state, views);
-            break;
-        case CommandId::Copy:
-            CopyCommand(state, views);
-            break;
-        case CommandId::Paste:
-            PasteCommand(state, views);
-            break;
-        case CommandId::ShowUsage:
-            ToggleUsage(state, views);
-            break;
-        case CommandId::CompactCharset:
-            CompactCommand(state, views);
-            break;
-        case CommandId::RevertToBuiltIn:
-            RevertToBuiltInCommand(state, views);
-            break;
-        case CommandId::CompareNothing:
-        case CommandId::CompareIbmPcCga:
-        case CommandId::CompareC64Caps:
-        case CommandId::CompareAtariXl:
-        case CommandId::CompareIbmPc866:
-        case CommandId::CompareZxSpectrum:
-        case CommandId::CompareZx80:
-        case CommandId::CompareMicrosha:
-        case CommandId::CompareJupiterAce:
-            CompareCommand(state, views, command);
-            break;
-        case CommandId::SaveProject:
-            SaveProjectCommand(state, views, false);
-            break;
-        case CommandId::SaveProjectAs:
-            SaveProjectCommand(state, views, true);
-            break;
-        case CommandId::ClearRecentFiles:
-            ClearRecentFilesCommand(views);
-            break;
-        case CommandId::RecentFile1:
-        case CommandId::RecentFile2:
-        case CommandId::RecentFile3:
-        case CommandId::RecentFile4:
-        case CommandId::RecentFile5:
-        case CommandId::RecentFile6:
-        case CommandId::RecentFile7:
-        case CommandId::RecentFile8:
-        case CommandId::RecentFile9:
-        case CommandId::RecentFile10:
-            OpenRecentFile(state, views, static_cast<int>(command) - static_cast<int>(CommandId::RecentFile1));
-            break;
-        case CommandId::ImportPicture:
-            ImportPictureCommand(state, views);
-            break;
-    }
+    const std::vector<Command>& table = EditorCommands();
+    const auto found =
+        std::find_if(table.begin(), table.end(), [command](const Command& c) { return c.id == command; });
+    if (found != table.end()) found->run(state, views);
 }
 
 }  // namespace tilbex

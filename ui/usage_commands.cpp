@@ -41,8 +41,8 @@ void CompactCommand(AppState& state, Views& views) {
     views.dialogs->ShowMessage(QString::fromUtf8(MenuItemName(CommandId::CompactCharset)), RemainingText(remaining));
 }
 
-void CompareCommand(AppState& state, Views& views, CommandId command) {
-    state.comparedSet = ComparedPresetForCommand(command);
+void CompareCommand(AppState& state, Views& views, const CharsetPreset* compared) {
+    state.comparedSet = compared;
     ShowComparison(state, views);
     RenderOverview(state, views);
 }
@@ -56,13 +56,10 @@ void RevertToBuiltInCommand(AppState& state, Views& views) {
 }
 
 void ShowComparison(const AppState& state, Views& views) {
-    constexpr CommandId kCompareCommands[] = {
-        CommandId::CompareNothing, CommandId::CompareIbmPcCga, CommandId::CompareC64Caps,
-        CommandId::CompareAtariXl, CommandId::CompareIbmPc866, CommandId::CompareZxSpectrum,
-        CommandId::CompareZx80,    CommandId::CompareMicrosha, CommandId::CompareJupiterAce};
-    for (const CommandId command : kCompareCommands)
-        if (QAction* item = ItemOf(views, command))
-            item->setChecked(ComparedPresetForCommand(command) == state.comparedSet);
+    if (QAction* item = ItemOf(views, CommandId::CompareNothing)) item->setChecked(!state.comparedSet);
+    for (const CharsetPreset& machine : AllPresets())
+        if (QAction* item = ItemOf(views, MachineCommand(CommandId::CompareFirst, machine)))
+            item->setChecked(&machine == state.comparedSet);
     if (QAction* revert = ItemOf(views, CommandId::RevertToBuiltIn)) revert->setEnabled(state.comparedSet != nullptr);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app_state.h"
-#include "command_ids.h"
 
 namespace tilbex {
 
@@ -14,9 +13,9 @@ void ToggleUsage(AppState& state, Views& views);
 // how many glyphs remain.
 void CompactCommand(AppState& state, Views& views);
 
-// The items of Compare with: the chosen set, or "Nothing", is compared from
+// The items of Compare with: the chosen set, or nothing, is compared from
 // now on and the overview shows its frames.
-void CompareCommand(AppState& state, Views& views, CommandId command);
+void CompareCommand(AppState& state, Views& views, const CharsetPreset* compared);
 
 // Revert to built-in: the compared set's glyphs back over the current range
 // of codes, one step of the history; nothing while no set is compared.

@@ -38,6 +38,10 @@ struct Views {
     bool colourItemsNamed = false;
     QImage overviewImage;          // the overview without marker or pointer feedback
     PictureMemory overviewShown;   // what overviewImage last showed
+    // The part of the overview canvas's picture that may differ from
+    // overviewImage: the marker, hatch, frames and pointer feedback drawn
+    // over it, and what overviewImage drew since. All of it at first.
+    QRect overviewStale{0, 0, 1 << 16, 1 << 16};
     MapPictureMemory mapShown;     // what the map canvas last showed
     bool mapWindowPlaced = false;  // beside the main window, on its first showing
     bool strokeOpen = false;       // a pointer stroke's undo step is open

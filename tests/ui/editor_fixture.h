@@ -50,6 +50,14 @@ struct EditorFixture {
     }
 };
 
+// The Charset and Compare with items of a built-in machine ("c64-caps").
+inline CommandId CharsetItem(const char* machine) {
+    return MachineCommand(CommandId::CharsetFirst, *FindPresetByName(machine));
+}
+inline CommandId CompareItem(const char* machine) {
+    return MachineCommand(CommandId::CompareFirst, *FindPresetByName(machine));
+}
+
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kWhite = qRgb(255, 255, 255);
 constexpr QRgb kMarker = qRgb(0, 255, 127);

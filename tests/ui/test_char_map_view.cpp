@@ -146,7 +146,7 @@ class CharMapViewTest : public QObject {
 private slots:
     void init() {
         f_ = std::make_unique<EditorFixture>();
-        f_->choose(CommandId::CharsetIbmPcCga);
+        f_->choose(CharsetItem("ibm-pc-cga"));
     }
     void cleanup() { f_.reset(); }
 
@@ -281,9 +281,9 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<CellCodes>("cells");
         QTest::addColumn<QPoint>("cursor");
-        const int cga = int(CommandId::CharsetIbmPcCga);
-        const int c64 = int(CommandId::CharsetC64Caps);
-        const int atari = int(CommandId::CharsetAtariXl);
+        const int cga = int(CharsetItem("ibm-pc-cga"));
+        const int c64 = int(CharsetItem("c64-caps"));
+        const int atari = int(CharsetItem("atari-xl"));
         QTest::newRow("C64 screen codes") << c64 << QPoint(2, 3) << "HELLO 64"
                                           << CellCodes{{2, 3, 8},  {3, 3, 5},  {4, 3, 12}, {5, 3, 12}, {6, 3, 15},
                                                        {7, 3, 32}, {8, 3, 54}, {9, 3, 52}, {10, 3, 13}}
@@ -293,13 +293,13 @@ private slots:
         QTest::newRow("Atari internal codes")
             << atari << QPoint(0, 0) << "A a0" << CellCodes{{0, 0, 33}, {1, 0, 0}, {2, 0, 97}, {3, 0, 16}}
             << QPoint(4, 0);
-        QTest::newRow("ZX80 order") << int(CommandId::CharsetZx80) << QPoint(0, 0) << "a9."
+        QTest::newRow("ZX80 order") << int(CharsetItem("zx80")) << QPoint(0, 0) << "a9."
                                     << CellCodes{{0, 0, 38}, {1, 0, 37}, {2, 0, 27}} << QPoint(3, 0);
-        QTest::newRow("Microsha KOI-7") << int(CommandId::CharsetMicrosha) << QPoint(0, 0) << "Жa"
+        QTest::newRow("Microsha KOI-7") << int(CharsetItem("microsha")) << QPoint(0, 0) << "Жa"
                                         << CellCodes{{0, 0, 118}, {1, 0, 65}} << QPoint(2, 0);
-        QTest::newRow("Spectrum pound and copyright") << int(CommandId::CharsetZxSpectrum) << QPoint(0, 0) << "£©"
+        QTest::newRow("Spectrum pound and copyright") << int(CharsetItem("zx-spectrum")) << QPoint(0, 0) << "£©"
                                                       << CellCodes{{0, 0, 96}, {1, 0, 127}} << QPoint(2, 0);
-        QTest::newRow("866 Cyrillic") << int(CommandId::CharsetIbmPc866) << QPoint(0, 0) << "Яа"
+        QTest::newRow("866 Cyrillic") << int(CharsetItem("ibm-pc-866")) << QPoint(0, 0) << "Яа"
                                       << CellCodes{{0, 0, 159}, {1, 0, 160}} << QPoint(2, 0);
         QTest::newRow("CP437 beyond ASCII")
             << cga << QPoint(0, 0) << "é░😀" << CellCodes{{0, 0, 130}, {1, 0, 176}, {2, 0, 2}} << QPoint(2, 0);
@@ -415,7 +415,7 @@ private slots:
         Click(fresh.mapCanvas(), CellPos(0, 0));
         TypeKeys(fresh.mapWindow(), QStringLiteral("é"));
         QCOMPARE(CellAt(fresh.state.doc.map, 0, 0), 130);
-        fresh.choose(CommandId::CharsetC64Caps);
+        fresh.choose(CharsetItem("c64-caps"));
         QTemporaryDir dir;
         const QString font = dir.filePath(QStringLiteral("any.fnt"));
         QVERIFY(WriteBytes(font, QByteArray(2048, '\x55')));
@@ -664,7 +664,7 @@ private slots:
     // tilbex cells, as UTF-8 rows and as an 80 x 24 picture, then pasted
     // elsewhere as the same cells in one step.
     void copiedCellsPasteAsTheyWere() {
-        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CharsetItem("c64-caps"));
         f_->choose(CommandId::MapAtariC64);
         Click(f_->mapCanvas(), CellPos(2, 2));
         TypeKeys(f_->mapWindow(), QStringLiteral("♠ HI<Enter><Right><Right>π"));
@@ -705,7 +705,7 @@ private slots:
 
     // Cut leaves the machine's space (the Atari's is code 0) and is one step.
     void cutLeavesTheMachinesSpace() {
-        f_->choose(CommandId::CharsetAtariXl);
+        f_->choose(CharsetItem("atari-xl"));
         f_->choose(CommandId::MapAtariC64);
         Click(f_->mapCanvas(), CellPos(30, 20));
         TypeKeys(f_->mapWindow(), QStringLiteral("<S-Right><S-Down><C-X>"));
@@ -724,7 +724,7 @@ private slots:
     // Text from another program is typed through the machine's mapping,
     // line by line from the cursor's column, cut off at the map's edge.
     void pastedTextTypesThroughTheMapping() {
-        f_->choose(CommandId::CharsetZxSpectrum);
+        f_->choose(CharsetItem("zx-spectrum"));
         f_->choose(CommandId::MapZx);
         Click(f_->mapCanvas(), CellPos(29, 3));
         QGuiApplication::clipboard()->setText(QStringLiteral("▝▘▀▗\n▙█A"));
@@ -787,22 +787,21 @@ private slots:
         const CellColour red{2, 6, false, false};
         const CellColour white{1, 6, false, false};
         const CellColour green{4, 4, false, false};
-        QTest::newRow("C64") << int(CommandId::CharsetC64Caps) << kDefaultBackground
-                             << Colours{std::nullopt, red, white};
-        QTest::newRow("Spectrum") << int(CommandId::CharsetZxSpectrum) << kDefaultBackground
+        QTest::newRow("C64") << int(CharsetItem("c64-caps")) << kDefaultBackground << Colours{std::nullopt, red, white};
+        QTest::newRow("Spectrum") << int(CharsetItem("zx-spectrum")) << kDefaultBackground
                                   << Colours{std::nullopt, CellColour{2, 1, false, false},
                                              CellColour{7, 1, true, false}};
         QTest::newRow("Spectrum from black")
-            << int(CommandId::CharsetZxSpectrum) << 0
+            << int(CharsetItem("zx-spectrum")) << 0
             << Colours{std::nullopt, CellColour{2, 0, false, false}, CellColour{7, 0, true, false}};
-        QTest::newRow("one colour pair") << int(CommandId::CharsetAtariXl) << kDefaultBackground
+        QTest::newRow("one colour pair") << int(CharsetItem("atari-xl")) << kDefaultBackground
                                          << Colours{green, green, green};
     }
     void cutCellsPasteWithTheirColours() {
         QFETCH(int, charset);
         QFETCH(int, background);
         QFETCH(Colours, pasted);
-        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CharsetItem("c64-caps"));
         f_->choose(CommandId::MapAtariC64);
         Click(f_->mapCanvas(), CellPos(2, 2));
         CharMapGrid& source = f_->state.doc.map;
@@ -846,7 +845,7 @@ private slots:
     // Cells copied without colours, as older versions did, paste their
     // codes and leave the colours of the cells they land on.
     void cellsWithoutColoursKeepTheMapsColours() {
-        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CharsetItem("c64-caps"));
         f_->choose(CommandId::MapAtariC64);
         CharMapGrid& map = f_->state.doc.map;
         SetCellColour(map, 0, 0, {2, 6, false, false});
@@ -863,7 +862,7 @@ private slots:
     // A 200 x 100 block of a 1024 x 1024 map, its colours too, goes through
     // the clipboard whole and pastes far from where it was.
     void largeBlocksRoundTrip() {
-        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CharsetItem("c64-caps"));
         f_->dialogs.mapSizes.enqueue(QSize(kMaxMapSide, kMaxMapSide));
         f_->choose(CommandId::MapSizeAsked);
         CharMapGrid& map = f_->state.doc.map;

@@ -79,7 +79,7 @@ class CharsetUsageTest : public QObject {
 private slots:
     void init() {
         f_ = std::make_unique<EditorFixture>();
-        f_->choose(CommandId::CharsetIbmPcCga);
+        f_->choose(CharsetItem("ibm-pc-cga"));
         f_->choose(CommandId::MapAtariC64);
         SelectCell(f_->state.cursor, 4, 2);  // code 36, which the start pattern shows
         RefreshAfterCursorMove(f_->state, f_->views());
@@ -93,7 +93,7 @@ private slots:
         QVERIFY(!(Shown(*f_) == before));
         f_->choose(CommandId::ShowUsage);
         QVERIFY(Shown(*f_) == before);
-        f_->choose(CommandId::CompareC64Caps);
+        f_->choose(CompareItem("c64-caps"));
         QVERIFY(!(Shown(*f_) == before));
         f_->choose(CommandId::CompareNothing);
         QVERIFY(Shown(*f_) == before);
@@ -154,14 +154,14 @@ private slots:
     void compareFramesTheEditedGlyphsAndRevertPutsThemBack() {
         QAction* revert = FindMenuAction(*f_->mainWindow().menuBar(), CommandId::RevertToBuiltIn);
         QVERIFY(!revert->isEnabled());
-        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CharsetItem("c64-caps"));
         for (const int code : {1, 66, 200}) {
             SelectCell(f_->state.cursor, code % 16, code / 16);
             f_->choose(CommandId::Invert);
         }
-        f_->choose(CommandId::CompareC64Caps);
+        f_->choose(CompareItem("c64-caps"));
         QVERIFY(revert->isEnabled());
-        QVERIFY(FindMenuAction(*f_->mainWindow().menuBar(), CommandId::CompareC64Caps)->isChecked());
+        QVERIFY(FindMenuAction(*f_->mainWindow().menuBar(), CompareItem("c64-caps"))->isChecked());
         QVERIFY(!FindMenuAction(*f_->mainWindow().menuBar(), CommandId::CompareNothing)->isChecked());
         QCOMPARE(FramedCodes(*f_), (QList<int>{1, 66, 200}));
 
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(FramedCodes(*f_), (QList<int>{1, 200}));
 
         // Another set frames what differs from it; Nothing ends comparing.
-        f_->choose(CommandId::CompareZx80);
+        f_->choose(CompareItem("zx80"));
         QVERIFY(FramedCodes(*f_).size() > 3);
         f_->choose(CommandId::CompareNothing);
         QCOMPARE(FramedCodes(*f_), QList<int>{});

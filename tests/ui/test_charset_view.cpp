@@ -37,7 +37,7 @@ class CharsetViewTest : public QObject {
 private slots:
     void init() {
         f_ = std::make_unique<EditorFixture>();
-        f_->choose(CommandId::CharsetZxSpectrum);
+        f_->choose(CharsetItem("zx-spectrum"));
     }
     void cleanup() { f_.reset(); }
 
@@ -114,7 +114,7 @@ private slots:
     void releaseWithoutPressDoesNothing() {
         QFETCH(int, key);
         Canvas& canvas = f_->charsetCanvas();
-        f_->choose(CommandId::CharsetIbmPcCga);
+        f_->choose(CharsetItem("ibm-pc-cga"));
         Click(canvas, CellCentre(1, 4));
         const GlyphTable before = f_->state.doc.glyphs;
         QTest::keyRelease(&canvas, Qt::Key(key), Qt::ShiftModifier);
@@ -127,7 +127,7 @@ private slots:
 
     void insertThenDeleteAtZeroRestoresAllButTheLastGlyph() {
         Canvas& canvas = f_->charsetCanvas();
-        f_->choose(CommandId::CharsetIbmPcCga);
+        f_->choose(CharsetItem("ibm-pc-cga"));
         const GlyphTable before = f_->state.doc.glyphs;
         QTest::keyClick(&canvas, Qt::Key_Insert);
         QCOMPARE(GlyphBytes(f_->state.doc.glyphs, 0), GlyphRows{});

@@ -72,7 +72,7 @@ class FormatFilesTest : public QObject {
     // Code 16 is current and the ZX Spectrum set loaded, so that every
     // glyph before and after an import is known.
     void StartAtCode16() {
-        f_->choose(CommandId::CharsetZxSpectrum);
+        f_->choose(CharsetItem("zx-spectrum"));
         Click(f_->charsetCanvas(), CellCentre(0, 1));
         QCOMPARE(int(f_->state.cursor.code), 16);
     }
@@ -359,7 +359,7 @@ private slots:
         QFETCH(QString, symbol);
         QFETCH(bool, range);
         const FontFormat& format = *FindExportItem(CommandId(command))->formats.front();
-        f_->choose(CommandId::CharsetZxSpectrum);
+        f_->choose(CharsetItem("zx-spectrum"));
         WriteOptions options;
         options.colors = f_->state.doc.colors;
         options.mapping = TextMapping::ZxSpectrum;  // the Spectrum's characters name the codes
@@ -387,7 +387,7 @@ private slots:
 
     // The C64 file: the load address $3000 little-endian, then the glyphs.
     void exportOfC64GlyphsLoadsAt3000() {
-        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CharsetItem("c64-caps"));
         f_->dialogs.AnswerWith(Path(QStringLiteral("caps")));
         f_->choose(CommandId(160));
         QCOMPARE(ReadBytes(Path(QStringLiteral("caps.64c"))), QByteArray("\x00\x30", 2) + TableBytes(f_->state.doc.glyphs));
@@ -440,7 +440,7 @@ private slots:
         QFETCH(int, filter);
         QFETCH(QString, id);
         QFETCH(QString, written);
-        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CharsetItem("c64-caps"));
         f_->choose(CommandId::MapZx);
         f_->dialogs.AnswerWith(Path(answer), filter);
         f_->choose(CommandId(command));

@@ -46,7 +46,7 @@ private slots:
     }
 
     void rowValuesFollowTheGlyph() {
-        f_->choose(CommandId::CharsetZxSpectrum);
+        f_->choose(CharsetItem("zx-spectrum"));
         Click(f_->charsetCanvas(), CellCentre(1, 4));
         QCOMPARE(RowValues(), QStringLiteral("0,60,66,66,126,66,66,0"));
         QCOMPARE(EditorPixel(f_->glyphCanvas(), 1, 2), qRgb(0, 0, 0));  // ink of the ZX set

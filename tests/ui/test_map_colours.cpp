@@ -5,6 +5,7 @@
 
 #include "charset_presets.h"
 #include "editor_fixture.h"
+#include "export_items.h"
 #include "file_fixtures.h"
 #include "format_file.h"
 #include "renderers.h"
@@ -76,11 +77,11 @@ private slots:
         QTest::addColumn<int>("papers");
         QTest::addColumn<QString>("ink2");
         QTest::addColumn<bool>("bright");
-        QTest::newRow("C64") << int(CommandId::CharsetC64Caps) << 16 << 16 << "2 red" << false;
-        QTest::newRow("Spectrum") << int(CommandId::CharsetZxSpectrum) << 8 << 8 << "2 red" << true;
-        QTest::newRow("PC") << int(CommandId::CharsetIbmPcCga) << 16 << 8 << "2 green" << false;
-        QTest::newRow("ZX80") << int(CommandId::CharsetZx80) << 0 << 0 << "" << false;
-        QTest::newRow("Atari") << int(CommandId::CharsetAtariXl) << 0 << 0 << "" << false;
+        QTest::newRow("C64") << int(CharsetItem("c64-caps")) << 16 << 16 << "2 red" << false;
+        QTest::newRow("Spectrum") << int(CharsetItem("zx-spectrum")) << 8 << 8 << "2 red" << true;
+        QTest::newRow("PC") << int(CharsetItem("ibm-pc-cga")) << 16 << 8 << "2 green" << false;
+        QTest::newRow("ZX80") << int(CharsetItem("zx80")) << 0 << 0 << "" << false;
+        QTest::newRow("Atari") << int(CharsetItem("atari-xl")) << 0 << 0 << "" << false;
     }
     void menusFollowTheMachine() {
         QFETCH(int, charset);
@@ -109,7 +110,7 @@ private slots:
     // typing write the current ink with the code, the rest stays default;
     // every change is one undo step.
     void paintingAndTypingWriteTheInk() {
-        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CharsetItem("c64-caps"));
         f_->choose(CommandId::MapC64Screen);
         QCOMPARE(QSize(f_->state.doc.map.cols, f_->state.doc.map.rows), QSize(40, 25));
         MapWindow& window = f_->mapWindow();
@@ -141,7 +142,7 @@ private slots:
     // "Paint colour only" changes colours and keeps the codes; the middle
     // button picks a cell's code and colours.
     void colourOnlyAndPicking() {
-        f_->choose(CommandId::CharsetZxSpectrum);
+        f_->choose(CharsetItem("zx-spectrum"));
         f_->choose(CommandId::MapZx);
         f_->choose(CommandId::InkColour2);
         f_->choose(CommandId::PaperColour6);
@@ -175,7 +176,7 @@ private slots:
     // The C64's paper is its screen's background, one undo step for the
     // whole screen; default cells show it too.
     void c64PaperIsTheBackground() {
-        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CharsetItem("c64-caps"));
         f_->choose(CommandId::MapAtariC64);
         f_->choose(CommandId::PaperColour0);
         QCOMPARE(f_->state.doc.background, 0);
@@ -188,11 +189,11 @@ private slots:
     // Switching machines converts the painted cells, and undo takes the
     // switch back with the colours.
     void switchingMachinesConvertsAndUndoes() {
-        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CharsetItem("c64-caps"));
         f_->choose(CommandId::MapAtariC64);
         f_->choose(CommandId::InkColour2);
         QTest::mouseClick(&f_->mapCanvas(), Qt::LeftButton, {}, CellPos(0, 0));
-        f_->choose(CommandId::CharsetZxSpectrum);
+        f_->choose(CharsetItem("zx-spectrum"));
         QCOMPARE(CellColourAt(f_->state.doc.map, 0, 0), (CellColour{2, 1, false, false}));
         QCOMPARE(f_->state.paint.chosen->ink, 2);
         QCOMPARE(Item(*f_, CommandId::InkColour2).text(), QStringLiteral("2 red"));
@@ -242,7 +243,7 @@ private slots:
     // The colour RAM of a C64 screen as ca65 assembles it: 2 and 3 where red
     // and cyan were painted and typed, 14 (light blue, the default) elsewhere.
     void c64ColourRamAssembles() {
-        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CharsetItem("c64-caps"));
         f_->choose(CommandId::MapC64Screen);
         MapWindow& window = f_->mapWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -270,7 +271,7 @@ private slots:
         // The picture of the map shows the same colours.
         const QString png = dir_.filePath(QStringLiteral("screen.png"));
         f_->dialogs.AnswerWith(png, 0);
-        f_->choose(CommandId(FindFontFormat("png")->mapExportItem));
+        f_->choose(MapExportItemOf("png")->command);
         const QImage image(png);
         QCOMPARE(image.size(), QSize(320, 200));
         const QImage& shown = f_->mapCanvas().picture();
@@ -286,14 +287,14 @@ private slots:
         QTest::addColumn<CellColour>("painted");
         QTest::addColumn<QByteArray>("paintedBytes");
         QTest::addColumn<QByteArray>("defaultBytes");
-        QTest::newRow("C64 colour RAM") << int(CommandId::CharsetC64Caps) << int(ScreenDump::ColourBytes)
+        QTest::newRow("C64 colour RAM") << int(CharsetItem("c64-caps")) << int(ScreenDump::ColourBytes)
                                         << CellColour{2, 0, false, false} << QByteArray("\x02") << QByteArray("\x0e");
         QTest::newRow("Spectrum attributes FBPPPIII")
-            << int(CommandId::CharsetZxSpectrum) << int(ScreenDump::ColourBytes) << CellColour{2, 6, true, true}
+            << int(CharsetItem("zx-spectrum")) << int(ScreenDump::ColourBytes) << CellColour{2, 6, true, true}
             << QByteArray("\xf2") << QByteArray("\x38");
-        QTest::newRow("PC attributes") << int(CommandId::CharsetIbmPcCga) << int(ScreenDump::ColourBytes)
+        QTest::newRow("PC attributes") << int(CharsetItem("ibm-pc-cga")) << int(ScreenDump::ColourBytes)
                                        << CellColour{14, 1, false, true} << QByteArray("\x9e") << QByteArray("\x0f");
-        QTest::newRow("PC text memory") << int(CommandId::CharsetIbmPc866) << int(ScreenDump::PcTextMemory)
+        QTest::newRow("PC text memory") << int(CharsetItem("ibm-pc-866")) << int(ScreenDump::PcTextMemory)
                                         << CellColour{4, 7, false, false} << QByteArray("\x41\x74")
                                         << QByteArray("\x01\x0f");
     }
@@ -321,7 +322,7 @@ private slots:
     // A Spectrum screen file holds what the map shows, as the machine's
     // memory map lays it out; other machines and sizes ask nothing.
     void spectrumScreenFile() {
-        f_->choose(CommandId::CharsetZxSpectrum);
+        f_->choose(CharsetItem("zx-spectrum"));
         f_->choose(CommandId::MapZx);
         f_->choose(CommandId::InkColour2);
         f_->choose(CommandId::PaperColour5);

@@ -75,7 +75,7 @@ private slots:
     // zoom, typing on the map, saved with Ctrl+S, and the next run started
     // with the project shows all of it again.
     void savedProjectStartsTheNextRun() {
-        f_->choose(CommandId::CharsetC64Caps);
+        f_->choose(CharsetItem("c64-caps"));
         Press(f_->glyphCanvas(), Qt::LeftButton, QPoint(8, 8));
         Release(f_->glyphCanvas(), Qt::LeftButton, QPoint(8, 8));
         f_->choose(CommandId::MapZx);

@@ -291,6 +291,24 @@ private slots:
                 QVERIFY(action->shortcut().isEmpty());
     }
 
+    // Every item runs a command of the table, and every command of the table
+    // but a main window key is an item: a command without a row would do
+    // nothing when chosen, one without an item could not be chosen.
+    void everyItemHasItsCommand() {
+        QSet<int> items;
+        for (const QAction* action : f_->mainWindow().menuBar()->findChildren<QAction*>())
+            if (action->data().isValid()) items << action->data().toInt();
+        QSet<int> commands;
+        for (const Command& command : EditorCommands()) {
+            const int id = int(command.id);
+            QVERIFY2(!commands.contains(id), qPrintable(QStringLiteral("two rows for %1").arg(id)));
+            commands << id;
+            QVERIFY2(items.contains(id) || command.shortcut.reach == Shortcut::Reach::MainWindow,
+                     qPrintable(QStringLiteral("no item for %1").arg(id)));
+        }
+        for (const int id : items) QVERIFY2(commands.contains(id), qPrintable(QStringLiteral("no row for %1").arg(id)));
+    }
+
     void dragModeItemsMoveTheCheckMark() {
         QAction* swap = FindMenuAction(*f_->mainWindow().menuBar(), CommandId::DragModeSwap);
         QAction* copy = FindMenuAction(*f_->mainWindow().menuBar(), CommandId::DragModeCopy);
@@ -404,7 +422,7 @@ private slots:
     void savesGoToTheFileOperations() {
         const QString font = dir_.filePath(QStringLiteral("font"));
         const QString map = dir_.filePath(QStringLiteral("screen"));
-        f_->choose(CommandId::CharsetZxSpectrum);
+        f_->choose(CharsetItem("zx-spectrum"));
         f_->dialogs.AnswerWith(font);
         f_->choose(CommandId::SaveIbm256);
         QCOMPARE(ReadBytes(font + QStringLiteral(".fnt")), TableBytes(f_->state.doc.glyphs));
@@ -420,7 +438,7 @@ private slots:
     }
 
     void clearAllCharsetEmptiesEveryView() {
-        f_->choose(CommandId::CharsetIbmPcCga);
+        f_->choose(CharsetItem("ibm-pc-cga"));
         f_->choose(CommandId::ClearAllCharset);
         QCOMPARE(f_->state.doc.glyphs, GlyphTable{});
         QCOMPARE(PixelAt(f_->charsetCanvas(), 16 * 11, 16 * 13), kBlack);
@@ -515,7 +533,7 @@ private slots:
     // whole widget it draws the border around the same picture.
     void paintedCanvasShowsItsPicture() {
         EditorFixture& f = *f_;
-        f.choose(CommandId::CharsetC64Caps);
+        f.choose(CharsetItem("c64-caps"));
         f.choose(CommandId::MapAtariC64);
         Press(f.glyphCanvas(), Qt::LeftButton, QPoint(5, 5));
         Release(f.glyphCanvas(), Qt::LeftButton, QPoint(5, 5));

@@ -125,7 +125,7 @@ private slots:
             f.choose(CommandId::ClearAllCharset);
         }) << "Clear all charset";
         QTest::newRow("built-in set with colours") << Action([](UndoFixture& f, const QTemporaryDir&) {
-            f.choose(CommandId::CharsetC64Caps);
+            f.choose(CharsetItem("c64-caps"));
         }) << "C64 CAPS";
         QTest::newRow("Open font") << Action([](UndoFixture& f, const QTemporaryDir& dir) {
             f.dialogs.AnswerWith(WriteFile(dir, "other.fnt", QByteArray(20, '\x81')), 0);
@@ -330,7 +330,7 @@ private slots:
     // undoing it, typed text takes the codes of the machine before.
     void undoRestoresTheTypingMachine() {
         UndoFixture& f = *f_;
-        f.choose(CommandId::CharsetC64Caps);
+        f.choose(CharsetItem("c64-caps"));
         f.undoKey();
         QVERIFY(!f.state.doc.machine);
         f.redoKey();
