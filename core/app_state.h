@@ -48,6 +48,10 @@ struct AppState {
     // built-in set's; none while nothing is compared.
     const CharsetPreset* comparedSet = nullptr;
     EditHistory history;
+    // Tile mode: the tile Paint tiles places, and whether the map's left
+    // button places it instead of painting cells.
+    int currentTile = 0;
+    bool paintTiles = false;
 };
 
 }  // namespace tilbex

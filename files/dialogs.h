@@ -35,6 +35,10 @@ public:
     // Columns and rows of the map, each 1 to limit, starting from current;
     // nothing when cancelled.
     virtual std::optional<QSize> AskMapSize(QSize current, int limit) = 0;
+
+    // Width and height of a tile in cells, 1 to 16 each, starting from
+    // current; nothing when cancelled (and from a program that cannot ask).
+    virtual std::optional<QSize> AskTileSize(QSize /*current*/) { return std::nullopt; }
 };
 
 }  // namespace tilbex

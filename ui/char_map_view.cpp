@@ -14,6 +14,7 @@
 #include "map_window.h"
 #include "paint_colour.h"
 #include "redraw.h"
+#include "tile_commands.h"
 #include "views.h"
 
 namespace tilbex {
@@ -21,6 +22,11 @@ namespace tilbex {
 namespace {
 
 constexpr char kPaintStroke[] = "Paint map";
+constexpr char kTileStroke[] = "Paint tiles";
+
+// Paint tiles in tile mode: the left button places the current tile and the
+// middle button picks one.
+bool PlacesTiles(const AppState& state) { return state.paintTiles && TileModeOn(state.doc.tiles); }
 
 int CellPixels(const AppState& state) { return 8 * state.mapZoom; }
 
@@ -30,6 +36,12 @@ int CellPixels(const AppState& state) { return 8 * state.mapZoom; }
 void PaintCellAt(AppState& state, Views& views, QPoint pos) {
     if (pos.x() < 0 || pos.y() < 0) return;
     const int cell = CellPixels(state);
+    if (PlacesTiles(state)) {
+        StrokeEdit(state, views, kTileStroke, EditReach::MapCells, [pos, cell](AppState& s) {
+            return PlaceTile(s.doc, pos.x() / cell, pos.y() / cell, s.currentTile);
+        });
+        return;
+    }
     StrokeEdit(state, views, kPaintStroke, EditReach::MapCells, [pos, cell](AppState& s) {
         return PaintCell(s.doc.map, pos.x() / cell, pos.y() / cell, CurrentPaint(s.paint, s.doc, s.cursor.code));
     });
@@ -46,7 +58,7 @@ std::optional<MapTextCursor> VisibleCellAt(const AppState& state, QPoint pos) {
 // The press paints the cell and puts the text cursor there; the map then
 // shows its cells and nothing else until the keyboard is used again.
 void OnLeftPressed(AppState& state, Views& views, QPoint pos) {
-    BeginStroke(state, views, kPaintStroke);
+    BeginStroke(state, views, PlacesTiles(state) ? kTileStroke : kPaintStroke);
     views.textCursorShown = false;
     state.mapSelectionAnchor.reset();
     if (const auto cell = VisibleCellAt(state, pos)) state.mapCursor = *cell;
@@ -65,6 +77,7 @@ void PickCellCode(AppState& state, Views& views, QPoint pos) {
     }
     const auto cell = VisibleCellAt(state, pos);
     if (!cell) return;
+    if (PlacesTiles(state)) return ChooseTile(state, views, *TileAtCell(state.doc, cell->x, cell->y));
     const CharCode code = CharCode(CellAt(state.doc.map, cell->x, cell->y));
     SelectCell(state.cursor, code % kGridCells, code / kGridCells);
     if (ShownPalette(state.doc)) {

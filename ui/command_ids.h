@@ -38,7 +38,8 @@ enum class CommandId : int {
     // later, 180 pictures, 200 projects and the recent files (210 to 219 the list's
     // entries, newest first), 260 knowing the character set (usage,
     // compacting, comparing with a built-in set), 300 the map's colours, 340
-    // its sizes, 360 the exports of screens as their machines keep them. The
+    // its sizes, 360 the exports of screens as their machines keep them, 380
+    // the tiles and their exports. The
     // Export items' numbers are in the format table (formats/font_format.cpp),
     // which decides what the items write (ui/export_items.h).
     Undo = 100,
@@ -113,6 +114,15 @@ enum class CommandId : int {
     ExportMapColoursAssembler = 362,
     ExportPcTextMemory = 363,
     ExportSpectrumScreen = 364,
+    CutIntoTiles = 380,
+    ShowTiles = 381,
+    PaintTiles = 382,
+    CopyTile = 383,
+    TilesOff = 384,
+    CompactTiles = 385,
+    ExportTileSet = 390,
+    ExportTileColours = 391,
+    ExportTileMap = 392,
 };
 
 // The fixed numbers of the controls; all belong to the main window except

@@ -45,6 +45,10 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
             Item(2, "Map colours as assembler", CommandId::ExportMapColoursAssembler),
             Item(2, "PC text memory", CommandId::ExportPcTextMemory),
             Item(2, "ZX Spectrum screen (.scr)", CommandId::ExportSpectrumScreen),
+            Separator(2),
+            Item(2, "Tile set...", CommandId::ExportTileSet),
+            Item(2, "Tile colours...", CommandId::ExportTileColours),
+            Item(2, "Tile map...", CommandId::ExportTileMap),
         Item(1, "Save project\tCtrl+S", CommandId::SaveProject),
         Item(1, "Save project as...\tCtrl+Shift+S", CommandId::SaveProjectAs),
         // The entries take the files' names when the list is shown; those
@@ -152,6 +156,13 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
             Separator(2),
             Item(2, "Nothing", CommandId::CompareNothing, Check::Checked),
         Item(1, "Revert to built-in", CommandId::RevertToBuiltIn),
+    Menu(0, "Tiles"),
+        Item(1, "Tiles...", CommandId::CutIntoTiles),
+        Item(1, "Show tiles", CommandId::ShowTiles),
+        Item(1, "Paint tiles", CommandId::PaintTiles, Check::Unchecked),
+        Item(1, "Copy tile", CommandId::CopyTile),
+        Item(1, "Tiles off", CommandId::TilesOff),
+        Item(1, "Compact tiles", CommandId::CompactTiles),
 });
 // clang-format on
 

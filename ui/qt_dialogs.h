@@ -16,6 +16,7 @@ public:
     Choice AskSavePath(const QString& title, const QString& folder, const QString& filters,
                        int selectedFilter) override;
     std::optional<QSize> AskMapSize(QSize current, int limit) override;
+    std::optional<QSize> AskTileSize(QSize current) override;
 };
 
 // "Font (*.fnt)|*.fnt|Map|*.map;*.scr" → {"Font (*.fnt)", "Map (*.map *.scr)"}:

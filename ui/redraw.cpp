@@ -20,6 +20,8 @@
 #include "map_window.h"
 #include "renderers.h"
 #include "row_values.h"
+#include "tile_sheet.h"
+#include "tiles_window.h"
 #include "views.h"
 
 namespace tilbex {
@@ -63,6 +65,7 @@ void RedrawAll(const AppState& state, Views& views) {
     RenderOverview(state, views);
     RenderGlyphEditor(state, views);
     RenderCharMap(state, views);
+    RenderTiles(state, views);
     ShowMachineColours(state, views);
 }
 
@@ -161,8 +164,19 @@ std::optional<CellRect> MapSelection(const AppState& state) {
     return CellRectBetween(state.doc.map, *state.mapSelectionAnchor, state.mapCursor);
 }
 
+void RenderTiles(const AppState& state, Views& views) {
+    TilesWindow* window = views.tilesWindow;
+    if (!window || !window->isVisible()) return;
+    if (!TileModeOn(state.doc.tiles)) {
+        window->hide();
+        return;
+    }
+    window->showSheet(DrawTileSheet(state.doc, state.currentTile));
+}
+
 void RenderMapEdit(const AppState& state, Views& views) {
     RenderCharMap(state, views);
+    RenderTiles(state, views);
     if (!state.showUsage || !DrawOverviewWithMarker(state, views)) return;
     CharsetCanvas(views).showPicture();
 }

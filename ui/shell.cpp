@@ -23,6 +23,7 @@
 #include "project_file.h"
 #include "recent_files.h"
 #include "redraw.h"
+#include "tile_commands.h"
 #include "usage_commands.h"
 #include "views.h"
 
@@ -208,6 +209,15 @@ std::vector<Command> CommandTable(std::span<const CharsetPreset> machines) {
          {Reach::BothWindows, {}, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}}},
         {CommandId::ClearRecentFiles, [](AppState&, Views& views) { ClearRecentFilesCommand(views); }},
         {CommandId::ImportPicture, ImportPictureCommand},
+        {CommandId::CutIntoTiles, CutIntoTilesCommand},
+        {CommandId::ShowTiles, ShowTilesCommand},
+        {CommandId::PaintTiles, PaintTilesCommand},
+        {CommandId::CopyTile, CopyTileCommand},
+        {CommandId::TilesOff, TilesOffCommand},
+        {CommandId::CompactTiles, CompactTilesCommand},
+        {CommandId::ExportTileSet, ExportTileSetCommand},
+        {CommandId::ExportTileColours, ExportTileColoursCommand},
+        {CommandId::ExportTileMap, ExportTileMapCommand},
     };
     for (const MapPreset& preset : kMapPresets)
         table.push_back({CommandId(preset.id), [&preset](AppState& state, Views& views) {

@@ -75,6 +75,10 @@ const QStringList kExpectedMenu{
     "File/Export/Map colours as assembler #362",
     "File/Export/PC text memory #363",
     "File/Export/ZX Spectrum screen (.scr) #364",
+    "File/Export/—",
+    "File/Export/Tile set... #390",
+    "File/Export/Tile colours... #391",
+    "File/Export/Tile map... #392",
     "File/Save project\tCtrl+S #200",
     "File/Save project as...\tCtrl+Shift+S #201",
     "File/Open recent/",
@@ -155,6 +159,13 @@ const QStringList kExpectedMenu{
     "Char/Compare with/—",
     "Char/Compare with/Nothing #263 [x]",
     "Char/Revert to built-in #262",
+    "Tiles/",
+    "Tiles/Tiles... #380",
+    "Tiles/Show tiles #381",
+    "Tiles/Paint tiles #382 [ ]",
+    "Tiles/Copy tile #383",
+    "Tiles/Tiles off #384",
+    "Tiles/Compact tiles #385",
 };
 
 QMenu* SubMenu(const QList<QAction*>& actions, const QString& text) {
