@@ -16,8 +16,8 @@
 #include "project_file.h"
 #include "project_format.h"
 #include "screen_layouts.h"
-#include "tile_export.h"
 #include "tilbex_version.h"
+#include "tile_export.h"
 
 namespace tilbex {
 
@@ -163,8 +163,7 @@ void ShowTileCount(Dialogs& messages, const QString& input, const TileLayer& til
 
 // A tile output: the project in tile mode, or its tile set or tile map, raw
 // (.bin) or as source named after the file.
-std::vector<std::uint8_t> TileOutputBytes(const AppState& state, const QString& path, TileData data,
-                                          TileOrder order) {
+std::vector<std::uint8_t> TileOutputBytes(const AppState& state, const QString& path, TileData data, TileOrder order) {
     const FontFormat* format = FormatForFileName(path.toStdString());
     if (format && format->project) return WriteProject({state.doc, state.mapZoom});
     WriteOptions options;
@@ -193,8 +192,8 @@ int ConvertTiles(const TilesCommand& command) {
     }
     ShowTileCount(messages, command.input, state.doc.tiles);
     const FileToWrite files[] = {
-        {command.setPath, TileOutputBytes(state, command.setPath, command.colours ? TileData::Colours : TileData::Set,
-                                          command.order)},
+        {command.setPath,
+         TileOutputBytes(state, command.setPath, command.colours ? TileData::Colours : TileData::Set, command.order)},
         {command.mapPath, TileOutputBytes(state, command.mapPath, TileData::Map, command.order)},
     };
     return WriteFilesReplacing(messages, files) ? 0 : 1;
@@ -243,9 +242,9 @@ int ConvertPictureFile(const PictureCommand& command) {
         return 1;
     }
     if (command.maxError && cells.wrongPixels > *command.maxError) {
-        messages.ShowMessage(command.input, PictureSummary(cells) +
-                                                QStringLiteral(", more than --max-error %1; nothing written")
-                                                    .arg(*command.maxError));
+        messages.ShowMessage(command.input,
+                             PictureSummary(cells) +
+                                 QStringLiteral(", more than --max-error %1; nothing written").arg(*command.maxError));
         return 1;
     }
     messages.ShowMessage(command.input, PictureSummary(cells));

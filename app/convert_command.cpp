@@ -158,9 +158,9 @@ std::optional<int> ParseNumber(const QString& text, int low, int high) {
 bool TakeAddress(const QCommandLineParser& parser, const QString& option, std::uint16_t& target, QString& error) {
     if (!parser.isSet(option)) return true;
     const QString text = parser.value(option);
-    const std::optional<int> value =
-        text.startsWith(QLatin1Char('$')) ? ParseNumber(QStringLiteral("0x") + text.mid(1), 0, 0xFFFF)
-                                          : ParseNumber(text, 0, 0xFFFF);
+    const std::optional<int> value = text.startsWith(QLatin1Char('$'))
+                                         ? ParseNumber(QStringLiteral("0x") + text.mid(1), 0, 0xFFFF)
+                                         : ParseNumber(text, 0, 0xFFFF);
     if (!value) {
         error = QStringLiteral("--%1 takes an address from 0 to 65535 ($0000 to $FFFF), not '%2'").arg(option, text);
         return false;
@@ -279,8 +279,8 @@ bool CheckOutputOptions(const QCommandLineParser& parser, const ConvertCommand& 
         return false;
     }
     if (!to.writesScale && parser.isSet(kScale)) {
-        error = QStringLiteral("--scale applies to %1 output, not %2").arg(FormatsWith(&FontFormat::writesScale),
-                                                                           FormatId(to));
+        error = QStringLiteral("--scale applies to %1 output, not %2")
+                    .arg(FormatsWith(&FontFormat::writesScale), FormatId(to));
         return false;
     }
     if (!to.writesLoadAddress && parser.isSet(kLoadAddress)) {
@@ -436,8 +436,8 @@ bool TakePictureMachine(const QCommandLineParser& parser, PictureOptions& option
 
 // The options of font conversion have no meaning for a picture.
 bool RefuseFontOptions(const QCommandLineParser& parser, QString& error) {
-    for (const QString& option :
-         {kFrom, kTo, kFolder, kAt, kFirst, kCount, kScale, kName, kPaper, kInk, kLoadAddress, kCompact, kColours, kOrder})
+    for (const QString& option : {kFrom, kTo, kFolder, kAt, kFirst, kCount, kScale, kName, kPaper, kInk, kLoadAddress,
+                                  kCompact, kColours, kOrder})
         if (parser.isSet(option)) {
             error = QStringLiteral("--%1 does not go with --picture").arg(option);
             return false;
@@ -611,7 +611,8 @@ ParsedCommand ParseConvertCommand(const QStringList& arguments) {
     command.settings.map = parser.isSet(kMap);
     command.settings.colours = parser.isSet(kColours);
     command.settings.compact = parser.isSet(kCompact);
-    if (!RefusePictureOptions(parser, error) || !RefuseTileOptions(parser, error) || !TakeFormats(parser, command.settings, error) || !TakeNumbers(parser, command.settings, error) ||
+    if (!RefusePictureOptions(parser, error) || !RefuseTileOptions(parser, error) ||
+        !TakeFormats(parser, command.settings, error) || !TakeNumbers(parser, command.settings, error) ||
         !TakeJobs(parser, command, error) || !CheckInputs(command, error))
         return parsed;
     if (IsRawMapOutput(command)) {

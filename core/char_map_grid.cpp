@@ -42,7 +42,8 @@ std::uint8_t FlagsOf(const CellColour& colour) {
 }
 
 CellColour UnpackColour(std::uint8_t colours, std::uint8_t flags) {
-    return {std::uint8_t(colours & 15), std::uint8_t(colours >> 4), bool(flags & kCellBright), bool(flags & kCellFlash)};
+    return {std::uint8_t(colours & 15), std::uint8_t(colours >> 4), bool(flags & kCellBright),
+            bool(flags & kCellFlash)};
 }
 
 const MapPreset* FindMapPreset(int id) {

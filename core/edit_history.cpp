@@ -32,17 +32,16 @@ std::span<std::uint8_t> BytesOf(T& object) {
 // this order.
 template <typename D>
 auto FixedParts(D& document) {
-    return std::array{BytesOf(document.glyphs),        BytesOf(document.colors),    BytesOf(document.map.stride),
-                      BytesOf(document.map.cols),      BytesOf(document.map.rows),  BytesOf(document.machine),
-                      BytesOf(document.colourMachine), BytesOf(document.background),  BytesOf(document.tiles.width),
+    return std::array{BytesOf(document.glyphs),        BytesOf(document.colors),        BytesOf(document.map.stride),
+                      BytesOf(document.map.cols),      BytesOf(document.map.rows),      BytesOf(document.machine),
+                      BytesOf(document.colourMachine), BytesOf(document.background),    BytesOf(document.tiles.width),
                       BytesOf(document.tiles.height),  BytesOf(document.tiles.columns), BytesOf(document.tiles.rows)};
 }
 
 template <typename D>
 auto Planes(D& document) {
-    return std::array{&document.map.codes,   &document.map.colours,   &document.map.flags,
-                      &document.tiles.codes, &document.tiles.colours, &document.tiles.flags,
-                      &document.tiles.blocks};
+    return std::array{&document.map.codes,     &document.map.colours, &document.map.flags,   &document.tiles.codes,
+                      &document.tiles.colours, &document.tiles.flags, &document.tiles.blocks};
 }
 
 constexpr std::size_t kFixedPartCount = std::tuple_size_v<decltype(FixedParts(std::declval<Document&>()))>;

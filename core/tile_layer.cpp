@@ -242,8 +242,7 @@ void KeepTilesWithCells(Document& document) {
 
 std::optional<int> TileAtCell(const Document& document, int x, int y) {
     const TileLayer& tiles = document.tiles;
-    if (!TileModeOn(tiles) || x < 0 || y < 0 || x >= document.map.cols || y >= document.map.rows)
-        return std::nullopt;
+    if (!TileModeOn(tiles) || x < 0 || y < 0 || x >= document.map.cols || y >= document.map.rows) return std::nullopt;
     return BlockTile(tiles, x / tiles.width, y / tiles.height);
 }
 
@@ -305,8 +304,7 @@ std::vector<std::uint8_t> TileSetColourBytes(const Document& document, TileOrder
     const ColourKey colourKey(document);
     if (!colourKey.palette) return {};
     const TileLayer& tiles = document.tiles;
-    return OrderedBytes(tiles, order,
-                        [&](std::size_t at) { return colourKey(tiles.colours[at], tiles.flags[at]); });
+    return OrderedBytes(tiles, order, [&](std::size_t at) { return colourKey(tiles.colours[at], tiles.flags[at]); });
 }
 
 std::vector<std::uint8_t> TileMapBytes(const TileLayer& tiles) {

@@ -143,9 +143,8 @@ QJsonObject TilesObject(const Document& document, bool colours) {
     QJsonObject object;
     object.insert(QStringLiteral("width"), tiles.width);
     object.insert(QStringLiteral("height"), tiles.height);
-    object.insert(QStringLiteral("set"), TileStrings(tiles, [&tiles](std::size_t at) {
-                      return HexText(std::span(&tiles.codes[at], 1));
-                  }));
+    object.insert(QStringLiteral("set"),
+                  TileStrings(tiles, [&tiles](std::size_t at) { return HexText(std::span(&tiles.codes[at], 1)); }));
     if (colours)
         object.insert(QStringLiteral("colors"), TileStrings(tiles, [&](std::size_t at) {
                           return ColourText(*document.colourMachine->palette, tiles.flags[at] & kCellPainted,
@@ -436,8 +435,8 @@ bool ReadTileMap(const QJsonObject& object, TileLayer& tiles, std::string& error
     for (int row = 0; row < tiles.rows; ++row) {
         const auto bytes = HexBytes(rows[row].toString(), 2 * std::size_t(tiles.columns));
         if (!bytes) {
-            error = "Tile map row " + std::to_string(row) + " is not " + std::to_string(4 * tiles.columns) +
-                    " hex digits.";
+            error =
+                "Tile map row " + std::to_string(row) + " is not " + std::to_string(4 * tiles.columns) + " hex digits.";
             return false;
         }
         for (int column = 0; column < tiles.columns; ++column) {

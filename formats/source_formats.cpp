@@ -240,11 +240,10 @@ std::vector<std::uint8_t> WriteMapSource(SourceLanguage language, const MapScree
     if (map.cols < 1 || map.rows < 1 || map.codes.size() < std::size_t(map.cols) * std::size_t(map.rows)) return {};
     const std::string description = "tilbex character map: " + std::to_string(map.cols) + "x" +
                                     std::to_string(map.rows) + " cells, " + std::string(map.values) + ", row by row";
-    return WriteGroupedSource(
-        language,
-        {map.codes.first(std::size_t(map.cols) * std::size_t(map.rows)), false, std::size_t(map.cols), "row",
-         "columns", description},
-        options);
+    return WriteGroupedSource(language,
+                              {map.codes.first(std::size_t(map.cols) * std::size_t(map.rows)), false,
+                               std::size_t(map.cols), "row", "columns", description},
+                              options);
 }
 
 }  // namespace tilbex

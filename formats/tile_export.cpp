@@ -53,8 +53,8 @@ SourceGroups Groups(const Document& document, TileData data, TileOrder order, st
     }
     const std::string values =
         data == TileData::Set ? "one character code each" : std::string(ColourBytesName(document));
-    const std::string description = "tilbex tile set: " + TileSize(tiles) + ", " + values + ", " +
-                                    std::string(OrderText(order));
+    const std::string description =
+        "tilbex tile set: " + TileSize(tiles) + ", " + values + ", " + std::string(OrderText(order));
     if (order == TileOrder::Interleaved)
         return {bytes, false, std::size_t(TileCount(tiles)), "cell", "tiles", description};
     return {bytes, false, std::size_t(TileCells(tiles)), "tile", "cells", description};

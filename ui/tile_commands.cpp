@@ -61,8 +61,15 @@ void CutIntoTilesCommand(AppState& state, Views& views) {
 
 void ShowTilesCommand(AppState& state, Views& views) {
     if (!InTileMode(state, views)) return;
-    views.tilesWindow->show();
-    views.tilesWindow->raise();
+    TilesWindow& window = *views.tilesWindow;
+    // Beside the main window, where it covers neither its menu nor the map
+    // window's usual place below and right of it.
+    if (!window.placed)
+        window.move(views.mainWindow->frameGeometry().topLeft() +
+                    QPoint(0, 40 + views.mainWindow->frameGeometry().height()));
+    window.placed = true;
+    window.show();
+    window.raise();
     RenderTiles(state, views);
 }
 
@@ -79,7 +86,8 @@ void CopyTileCommand(AppState& state, Views& views) {
         return copy.has_value();
     });
     if (!copy) {
-        views.dialogs->ShowMessage(kTilesTitle, QStringLiteral("The tile set is full: it holds %1 tiles.").arg(kMaxTiles));
+        views.dialogs->ShowMessage(kTilesTitle,
+                                   QStringLiteral("The tile set is full: it holds %1 tiles.").arg(kMaxTiles));
         return;
     }
     ChooseTile(state, views, *copy);
@@ -110,9 +118,7 @@ void ChooseTile(AppState& state, Views& views, int tile) {
 
 void ExportTileSetCommand(AppState& state, Views& views) { ExportTiles(state, *views.dialogs, TileData::Set); }
 
-void ExportTileColoursCommand(AppState& state, Views& views) {
-    ExportTiles(state, *views.dialogs, TileData::Colours);
-}
+void ExportTileColoursCommand(AppState& state, Views& views) { ExportTiles(state, *views.dialogs, TileData::Colours); }
 
 void ExportTileMapCommand(AppState& state, Views& views) { ExportTiles(state, *views.dialogs, TileData::Map); }
 

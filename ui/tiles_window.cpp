@@ -37,7 +37,8 @@ void TilesWindow::showSheet(const QImage& sheet) {
     if (sheet.size() == sheetSize_) return;
     sheetSize_ = sheet.size();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollArea_);
-    resize(std::min(sheet.width() + bar, kLargestWindow.width()), std::min(sheet.height() + bar, kLargestWindow.height()));
+    resize(std::min(sheet.width() + bar, kLargestWindow.width()),
+           std::min(sheet.height() + bar, kLargestWindow.height()));
 }
 
 }  // namespace tilbex

@@ -18,6 +18,7 @@ public:
     TilesWindow();
 
     Canvas* const canvas;
+    bool placed = false;  // moved beside the main window on its first showing
 
     // Shows the sheet, the window growing to it up to a size that fits
     // beside the other windows.

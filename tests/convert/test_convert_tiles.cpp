@@ -63,7 +63,8 @@ QByteArray HandProject() {
     QByteArray cells;
     for (int y = 0; y < kMapRows; ++y) {
         QByteArray row;
-        for (int x = 0; x < kMapColumns; ++x) row += QByteArray::number((x % 4 + y % 3 * 16) % 256, 16).rightJustified(2, '0').toUpper();
+        for (int x = 0; x < kMapColumns; ++x)
+            row += QByteArray::number((x % 4 + y % 3 * 16) % 256, 16).rightJustified(2, '0').toUpper();
         cells += (y ? ",\n" : "") + ("\"" + row + "\"");
     }
     return "{\"format\": \"tilbex project\", \"version\": 1, \"glyphs\": [" + glyphs +
@@ -187,11 +188,16 @@ private slots:
         const QByteArray set = ReadFile(Path("set.bin"));
         const QByteArray map = ReadFile(Path("map.bin"));
         const int tiles = int(set.size()) / (w * h);
-        QCOMPARE(run.err, QStringLiteral("tilbex-convert: %1.tilbex: %2 tiles of %3\n").arg(project).arg(tiles).arg(size).toUtf8());
+        QCOMPARE(
+            run.err,
+            QStringLiteral("tilbex-convert: %1.tilbex: %2 tiles of %3\n").arg(project).arg(tiles).arg(size).toUtf8());
         QCOMPARE(map.size() == 2 * ((cells.cols + w - 1) / w) * ((cells.rows + h - 1) / h), tiles > 256);
         QCOMPARE(Reassembled(set, map, cells.cols, cells.rows, w, h, order), cells.codes);
         if (project == QLatin1String("hand")) return;
-        QCOMPARE(Convert({"--tiles", size, "--order", order, "--colours", project + ".tilbex", "colours.bin", "map.bin"}).status, 0);
+        QCOMPARE(
+            Convert({"--tiles", size, "--order", order, "--colours", project + ".tilbex", "colours.bin", "map.bin"})
+                .status,
+            0);
         QCOMPARE(Reassembled(ReadFile(Path("colours.bin")), map, cells.cols, cells.rows, w, h, order), cells.colours);
     }
 
@@ -208,7 +214,8 @@ private slots:
     void sourcesHoldTheRawBytes() {
         QFETCH(QString, project);
         QFETCH(QString, extension);
-        QCOMPARE(Convert({"--tiles", "2x1", "--order", "interleaved", project + ".tilbex", "set.bin", "map.bin"}).status, 0);
+        QCOMPARE(
+            Convert({"--tiles", "2x1", "--order", "interleaved", project + ".tilbex", "set.bin", "map.bin"}).status, 0);
         const QString set = "tile_set." + extension;
         const QString map = "level_map." + extension;
         QCOMPARE(Convert({"--tiles", "2x1", "--order", "interleaved", project + ".tilbex", set, map}).status, 0);
@@ -273,20 +280,27 @@ private slots:
                                           << "tilbex-convert: --tiles takes WxH";
         QTest::newRow("one output") << QStringList{"--tiles", "2x2", "screen.tilbex", "a.bin"} << 2
                                     << "tilbex-convert: tiles take a project, a tile set file and a tile map file";
-        QTest::newRow("unknown order") << QStringList{"--tiles", "2x2", "--order", "diagonal", "screen.tilbex", "a.bin", "b.bin"}
-                                       << 2 << "tilbex-convert: --order takes rows, columns or interleaved, not 'diagonal'";
-        QTest::newRow("a font output") << QStringList{"--tiles", "2x2", "screen.tilbex", "a.fnt", "b.bin"} << 2
-                                       << "tilbex-convert: tiles are written as .bin, .c, .s, .a, .asm or .tilbex, not 'a.fnt'";
+        QTest::newRow("unknown order") << QStringList{"--tiles",       "2x2",   "--order", "diagonal",
+                                                      "screen.tilbex", "a.bin", "b.bin"}
+                                       << 2
+                                       << "tilbex-convert: --order takes rows, columns or interleaved, not 'diagonal'";
+        QTest::newRow("a font output")
+            << QStringList{"--tiles", "2x2", "screen.tilbex", "a.fnt", "b.bin"} << 2
+            << "tilbex-convert: tiles are written as .bin, .c, .s, .a, .asm or .tilbex, not 'a.fnt'";
         QTest::newRow("--name") << QStringList{"--tiles", "2x2", "--name", "x", "screen.tilbex", "a.bin", "b.bin"} << 2
                                 << "tilbex-convert: --name does not go with tiles";
-        QTest::newRow("no tiles of its own") << QStringList{"screen.tilbex", "a.bin", "b.bin"} << 1
-                                             << "tilbex-convert: screen.tilbex: the project holds no tiles; give --tiles WxH\n";
-        QTest::newRow("colours of no machine") << QStringList{"--tiles", "2x2", "--colours", "hand.tilbex", "a.bin", "b.bin"}
-                                               << 1 << "tilbex-convert: tilbex project: The project's machine keeps no colours per cell";
-        QTest::newRow("a map that cannot be written") << QStringList{"--tiles", "2x2", "screen.tilbex", "a.bin", "no/b.bin"} << 1
-                                                      << "tilbex-convert: screen.tilbex: ";
-        QTest::newRow("a set that cannot be written") << QStringList{"--tiles", "2x2", "screen.tilbex", "no/a.bin", "b.bin"} << 1
-                                                      << "tilbex-convert: screen.tilbex: ";
+        QTest::newRow("no tiles of its own")
+            << QStringList{"screen.tilbex", "a.bin", "b.bin"} << 1
+            << "tilbex-convert: screen.tilbex: the project holds no tiles; give --tiles WxH\n";
+        QTest::newRow("colours of no machine")
+            << QStringList{"--tiles", "2x2", "--colours", "hand.tilbex", "a.bin", "b.bin"} << 1
+            << "tilbex-convert: tilbex project: The project's machine keeps no colours per cell";
+        QTest::newRow("a map that cannot be written")
+            << QStringList{"--tiles", "2x2", "screen.tilbex", "a.bin", "no/b.bin"} << 1
+            << "tilbex-convert: screen.tilbex: ";
+        QTest::newRow("a set that cannot be written")
+            << QStringList{"--tiles", "2x2", "screen.tilbex", "no/a.bin", "b.bin"} << 1
+            << "tilbex-convert: screen.tilbex: ";
     }
 
     void faultsWriteNothing() {
@@ -311,7 +325,8 @@ private slots:
         QVERIFY(WriteFile(Path("huge.tilbex"), ToBytes(WriteProject(project))));
         const Run run = Convert({"--tiles", "4x1", "huge.tilbex", "a.bin", "b.bin"});
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.err, QByteArray("tilbex-convert: huge.tilbex: more than 65536 distinct blocks of 4x1; nothing written\n"));
+        QCOMPARE(run.err,
+                 QByteArray("tilbex-convert: huge.tilbex: more than 65536 distinct blocks of 4x1; nothing written\n"));
         QVERIFY(!QFile::exists(Path("a.bin")));
     }
 };

@@ -84,8 +84,8 @@ private slots:
         QFETCH(QString, machine);
         QFETCH(QList<int>, blocks);
         QFETCH(QStringList, tiles);
-        Document doc =
-            MapOf(cols, rows, cells.toLatin1().constData(), machine.isEmpty() ? nullptr : machine.toLatin1().constData());
+        Document doc = MapOf(cols, rows, cells.toLatin1().constData(),
+                             machine.isEmpty() ? nullptr : machine.toLatin1().constData());
         const Document before = doc;
         QCOMPARE(CutIntoTiles(doc, width, height), std::optional<int>(int(tiles.size())));
         QCOMPARE(doc.map, before.map);
@@ -204,7 +204,9 @@ private slots:
     void writesTheTileSetInEachOrder() {
         Document doc = MapOf(6, 2, "abcABCdefDEF");
         CutIntoTiles(doc, 3, 2);
-        const auto text = [](const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+        const auto text = [](const std::vector<std::uint8_t>& bytes) {
+            return std::string(bytes.begin(), bytes.end());
+        };
         QCOMPARE(text(TileSetCodes(doc.tiles, TileOrder::Rows)), std::string("abcdefABCDEF"));
         QCOMPARE(text(TileSetCodes(doc.tiles, TileOrder::Columns)), std::string("adbecfADBECF"));
         QCOMPARE(text(TileSetCodes(doc.tiles, TileOrder::Interleaved)), std::string("aAbBcCdDeEfF"));

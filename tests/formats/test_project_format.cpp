@@ -91,7 +91,8 @@ Project TiledProject(bool wide) {
     SetVisibleSize(document.map, wide ? 40 : 7, wide ? 30 : 5);
     for (int y = 0; y < document.map.rows; ++y)
         for (int x = 0; x < document.map.cols; ++x)
-            SetCell(document.map, x, y, wide ? (x / 2 + y / 2 * 20) % 256 + (x % 2) * (y / 2 * 20 + x / 2) / 256 : x % 3);
+            SetCell(document.map, x, y,
+                    wide ? (x / 2 + y / 2 * 20) % 256 + (x % 2) * (y / 2 * 20 + x / 2) / 256 : x % 3);
     // On the C64 the paper is the screen's, as reading a colour byte gives it.
     SetCellColour(document.map, 1, 1, {5, document.colourMachine->palette->preset.paper, false, false});
     CutIntoTiles(document, 2, 2);
@@ -264,18 +265,18 @@ private slots:
         QTest::newRow("empty set") << WithTileField("set", QJsonArray{})
                                    << "The tile set is not a list of 1 to 65536 strings.";
         QTest::newRow("short tile") << WithTileField("set", QJsonArray{"000100"}) << "Tile 0 is not 8 hex digits.";
-        QTest::newRow("colours of another count")
-            << WithTileField("colors", QJsonArray{"--------"})
-            << "The tiles' colours are not a list of 10 strings, as its set is.";
+        QTest::newRow("colours of another count") << WithTileField("colors", QJsonArray{"--------"})
+                                                  << "The tiles' colours are not a list of 10 strings, as its set is.";
         QJsonArray badColours;
         for (int tile = 0; tile < 10; ++tile) badColours.append(tile == 0 ? "------1f" : "--------");
-        QTest::newRow("colour above 15") << WithTileField("colors", badColours)
-                                         << "The colours of tile 0 holds 1f at cell 3, which is no colour of the machine.";
+        QTest::newRow("colour above 15")
+            << WithTileField("colors", badColours)
+            << "The colours of tile 0 holds 1f at cell 3, which is no colour of the machine.";
         QTest::newRow("map of 2 rows") << WithTileField("map", QJsonArray{"0000000000000000", "0000000000000000"})
                                        << "The tile map is not a list of 3 rows, one per 2 rows of the map.";
-        QTest::newRow("short map row")
-            << WithTileField("map", QJsonArray{"000000000000", "0000000000000000", "0000000000000000"})
-            << "Tile map row 0 is not 16 hex digits.";
+        QTest::newRow("short map row") << WithTileField(
+                                              "map", QJsonArray{"000000000000", "0000000000000000", "0000000000000000"})
+                                       << "Tile map row 0 is not 16 hex digits.";
         QTest::newRow("tile past the set")
             << WithTileField("map", QJsonArray{"0000000000000000", "00000000000a0000", "0000000000000000"})
             << "Tile map row 1 names tile 10, and the set has 10.";

@@ -78,7 +78,7 @@ private slots:
         QVERIFY(ShowsCode(f, 0, 0, 26));
         QVERIFY(ShowsCode(f, 2, 4, 26));
         QVERIFY(ShowsCode(f, 36, 22, 26));
-        QVERIFY(ShowsCode(f, 8, 0, 5));  // an "EF/GH" block keeps its cells
+        QVERIFY(ShowsCode(f, 8, 0, 5));   // an "EF/GH" block keeps its cells
         QVERIFY(ShowsCode(f, 0, 24, 1));  // the half block at the bottom is a tile of its own
         f.choose(CommandId::Undo);
         QCOMPARE(MapPicture(f), before);
@@ -181,7 +181,8 @@ private slots:
         EditorFixture f;
         BuildScreen(f);
         f.choose(CommandId::ExportTileMap);
-        QCOMPARE(f.dialogs.messages.back().text, QStringLiteral("The map is not in tile mode: choose Tiles, Tiles... first."));
+        QCOMPARE(f.dialogs.messages.back().text,
+                 QStringLiteral("The map is not in tile mode: choose Tiles, Tiles... first."));
         CutInto2x2(f);
         f.dialogs.AnswerWith(dir.filePath("level"), 0);
         f.choose(CommandId::ExportTileMap);
