@@ -105,7 +105,9 @@ void DescribeOptions(QCommandLineParser& parser, bool picture) {
              .arg(FormatsWith(&FontFormat::writesRun)),
          QStringLiteral("n")},
         {kScale, QStringLiteral("Image pixels per glyph pixel of PNG output (default 1)."), QStringLiteral("k")},
-        {kName, QStringLiteral("The label or array name (default: from the output file name)."), QStringLiteral("id")},
+        {kName,
+         QStringLiteral("The label or array name, or the family of a font (default: from the output file name)."),
+         QStringLiteral("id")},
         {kLoadAddress,
          QStringLiteral("The load address of %1 output, as $hex, 0xhex or decimal (default $3000).")
              .arg(FormatsWith(&FontFormat::writesLoadAddress)),

@@ -11,6 +11,8 @@
 #include "bench_names.h"
 #include "benchmarks.h"
 #include "charset_presets.h"
+#include "document.h"
+#include "font_format.h"
 
 extern char** environ;
 
@@ -113,9 +115,25 @@ void Bdf2PsfEachFont(benchmark::State& bench) {
     });
 }
 
+// The C64 set written in a format, as File > Export writes it: the whole
+// file made afresh from the same glyphs in each iteration.
+void WriteFontFile(benchmark::State& bench, const char* format) {
+    Document document;
+    LoadPreset(document, *FindPresetByName("c64-caps"));
+    WriteOptions options;
+    options.name = "c64";
+    options.mapping = TextMapping::C64ScreenCodes;
+    for (auto _ : bench) {
+        std::vector<std::uint8_t> file = WriteFont(*FindFontFormat(format), document.glyphs, options);
+        benchmark::DoNotOptimize(file.data());
+    }
+}
+
 }  // namespace
 
 void RegisterConvertBenchmarks() {
+    benchmark::RegisterBenchmark(kWriteTtfName.c_str(), WriteFontFile, "ttf");
+    benchmark::RegisterBenchmark(kWriteBdfName.c_str(), WriteFontFile, "bdf");
     benchmark::RegisterBenchmark(kConvertEachFontName.c_str(), ConvertEachFont)->UseRealTime();
     benchmark::RegisterBenchmark(kConvertBatchName.c_str(), ConvertAllFontsInOneProcess)->UseRealTime();
     benchmark::RegisterBenchmark(kBdf2PsfEachFontName.c_str(), Bdf2PsfEachFont)->UseRealTime();

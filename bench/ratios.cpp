@@ -27,6 +27,7 @@ const std::vector<HeadlineRatio>& HeadlineRatios() {
          RealTimeName(kConvertEachFontName), 1},
         {"picture_onto_set_320x200_vs_decode", kPictureOntoSetName, 1, kDecodeScreenPngName, 1},
         {"picture_budget_640x400_to_256_vs_decode", kPictureBudgetName, 1, kDecodePhotographPngName, 1},
+        {"write_ttf_256_vs_write_bdf", kWriteTtfName, 1, kWriteBdfName, 1},
     };
     return ratios;
 }

@@ -12,6 +12,7 @@
 #include "psf_format.h"
 #include "raw_formats.h"
 #include "source_formats.h"
+#include "ttf_format.h"
 
 namespace tilbex {
 
@@ -37,6 +38,8 @@ constexpr auto kZ80Patterns = std::to_array<std::string_view>({"*.asm"});
 constexpr auto kRawPatterns = std::to_array<std::string_view>({"*.fnt"});
 constexpr auto k64cPatterns = std::to_array<std::string_view>({"*.64c", "*.prg"});
 constexpr auto kPcfPatterns = std::to_array<std::string_view>({"*.pcf", "*.pcf.gz"});
+constexpr auto kTtfPatterns = std::to_array<std::string_view>({"*.ttf"});
+constexpr auto kOtbPatterns = std::to_array<std::string_view>({"*.otb"});
 constexpr auto kProjectPatterns = std::to_array<std::string_view>({"*.tilbex"});
 
 const auto kFormats = std::to_array<FontFormat>({
@@ -115,6 +118,8 @@ const auto kFormats = std::to_array<FontFormat>({
      .read = ReadPcf,
      .detect = LooksLikePcf,
      .gzip = true},
+    {.id = "ttf", .name = "TrueType font", .patterns = kTtfPatterns, .write = WriteTtf},
+    {.id = "otb", .name = "Bitmap OpenType font", .patterns = kOtbPatterns, .write = WriteOtb},
     {.id = "tilbex", .name = "tilbex project", .patterns = kProjectPatterns, .content = Content::Text, .project = true},
 });
 

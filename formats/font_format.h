@@ -47,7 +47,7 @@ struct FontFormat {
     bool project = false;
 };
 
-// psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf, tilbex in this order.
+// psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf, ttf, otb, tilbex in this order.
 std::span<const FontFormat> FontFormats();
 
 // Reads a whole file as the format, unpacking it first when it is gzip

@@ -45,9 +45,10 @@ struct WriteOptions {
     // the others always write all 256.
     CharCode first = 0;
     int count = kGlyphCount;
-    // Array or label name of source formats, and the family of a BDF font.
-    // Writers make a valid name of it for their language ("8x8 font" becomes
-    // data_8x8_font, a reserved word gets a trailing "_").
+    // Array or label name of source formats, which make a valid name of it
+    // for their language ("8x8 font" becomes data_8x8_font, a reserved word
+    // gets a trailing "_"); the family of a BDF font, and as given that of a
+    // TrueType or OpenType font.
     std::string name = "font";
     bool headerFile = false;  // C: a header (.h) gets a static array, a .c file one with external linkage
     bool gzip = false;        // formats that may be packed: the file is gzip-compressed (a name ending in .gz)
@@ -55,7 +56,8 @@ struct WriteOptions {
     // where C64 programs commonly keep a character set of their own.
     std::uint16_t loadAddress = 0x3000;
     // The machine's characters: the comments of source formats name them,
-    // a BDF font gives their X11 code page, a PSF font their Unicode table.
+    // a BDF font gives their X11 code page, a PSF font their Unicode table,
+    // a TrueType or OpenType font maps them to the glyphs.
     TextMapping mapping = kDefaultTextMapping;
 };
 

@@ -21,10 +21,19 @@ constexpr MenuEntry Item(int depth, const char* text, CommandId command, Check c
     return {Kind::Item, depth, text, command, check};
 }
 constexpr MenuEntry Separator(int depth) { return {Kind::Separator, depth, "", std::nullopt}; }
-constexpr MenuEntry ExportItemsFromFormats(int depth) { return {Kind::ExportItems, depth, "", std::nullopt}; }
+constexpr MenuEntry ExportItemsFromFormats(int depth, int firstNumber, int endNumber) {
+    return {Kind::ExportItems, depth, "", std::nullopt, Check::None, firstNumber, endNumber};
+}
 constexpr MenuEntry MachineItems(int depth, CommandId first, Check check = Check::None) {
     return {Kind::MachineItems, depth, "", first, check};
 }
+
+// The Export items of the formats that came after the screen exports, from
+// the desktop fonts' on, follow those, so that every item before them keeps
+// its place.
+constexpr int kFirstExportItem = 120;
+constexpr int kFirstLaterExportItem = 161;
+constexpr int kScreenExportItems = 360;
 
 // The indentation shows the nesting.
 // clang-format off
@@ -38,13 +47,15 @@ constexpr auto kMenuTable = std::to_array<MenuEntry>({
             Separator(2),
             Item(2, "Character_map", CommandId::SaveCharacterMap),
         Menu(1, "Export"),
-            ExportItemsFromFormats(2),
+            ExportItemsFromFormats(2, kFirstExportItem, kFirstLaterExportItem),
             Separator(2),
             Item(2, "Map colours as raw bytes", CommandId::ExportMapColoursRaw),
             Item(2, "Map colours as C source", CommandId::ExportMapColoursC),
             Item(2, "Map colours as assembler", CommandId::ExportMapColoursAssembler),
             Item(2, "PC text memory", CommandId::ExportPcTextMemory),
             Item(2, "ZX Spectrum screen (.scr)", CommandId::ExportSpectrumScreen),
+            Separator(2),
+            ExportItemsFromFormats(2, kFirstLaterExportItem, kScreenExportItems),
             Separator(2),
             Item(2, "Tile set...", CommandId::ExportTileSet),
             Item(2, "Tile colours...", CommandId::ExportTileColours),
@@ -177,8 +188,11 @@ QAction* AddItem(QMenu& menu, const QString& text, CommandId command, const std:
     return action;
 }
 
-void AddExportItems(QMenu& menu, const std::function<void(CommandId)>& run) {
-    const std::vector<ExportItem> items = ExportItems();
+void AddExportItems(QMenu& menu, const MenuEntry& entry, const std::function<void(CommandId)>& run) {
+    std::vector<ExportItem> items = ExportItems();
+    std::erase_if(items, [&entry](const ExportItem& item) {
+        return int(item.command) < entry.firstNumber || int(item.command) >= entry.endNumber;
+    });
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0 && items[i].map != items[i - 1].map) menu.addSeparator();
         AddItem(menu, items[i].text, items[i].command, run);
@@ -236,7 +250,7 @@ void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run, std::sp
                 AddItem(*parent, text, *entry.command, run, entry.check);
                 break;
             case Kind::ExportItems:
-                AddExportItems(*parent, run);
+                AddExportItems(*parent, entry, run);
                 break;
             case Kind::MachineItems:
                 AddMachineItems(*parent, entry, machines, run);

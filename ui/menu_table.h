@@ -29,6 +29,10 @@ struct MenuEntry {
     const char* text;                  // "\t" starts a shortcut hint, which binds no key by itself
     std::optional<CommandId> command;  // items only; the first command of machine items
     Check check = Check::None;
+    // Export items of formats: those numbered from firstNumber up to
+    // endNumber (not included), in the order of their numbers.
+    int firstNumber = 0;
+    int endNumber = 0;
 };
 
 // The whole menu of the main window in display order.

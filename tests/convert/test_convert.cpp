@@ -813,7 +813,7 @@ private slots:
         row("unknown option", {"--frobnicate", "font.fnt", "out/f.psf"}, "Unknown option 'frobnicate'.");
         row("option without its value", {"font.fnt", "out/f.psf", "--to"}, "Missing value after '--to'.");
         row("unknown format", {"--to", "woff", "font.fnt", "out/f.psf"},
-            "unknown format 'woff' (formats: psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf, tilbex)");
+            "unknown format 'woff' (formats: psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf, ttf, otb, tilbex)");
         row("a format that is not read", {"--from", "c", "font.fnt", "out/f.psf"}, "c files are not read: font.fnt");
         row("an input that is not read", {"out/x.s", "out/f.psf"}, "ca65 files are not read: out/x.s");
         row("an output of no format", {"font.fnt", "out/f.xyz"},
@@ -838,6 +838,14 @@ private slots:
             "--load-address takes an address from 0 to 65535 ($0000 to $FFFF), not '0xC8G0'");
         row("--load-address for raw", {"--load-address", "$3000", "font.fnt", "out/f.fnt"},
             "--load-address applies to 64c output, not raw");
+        // A desktop font holds all the glyphs, at the size of their height.
+        row("--first for ttf", {"--first", "32", "font.fnt", "out/f.ttf"},
+            "--first and --count apply to c, ca65, acme, z80, raw, 64c output, not ttf");
+        row("--count for otb", {"--count", "96", "font.fnt", "out/f.otb"},
+            "--first and --count apply to c, ca65, acme, z80, raw, 64c output, not otb");
+        row("--scale for ttf", {"--scale", "2", "font.fnt", "out/f.ttf"}, "--scale applies to png output, not ttf");
+        row("--load-address for otb", {"--load-address", "$3000", "font.fnt", "out/f.otb"},
+            "--load-address applies to 64c output, not otb");
         row("--scale 0", {"--scale", "0", "font.fnt", "out/f.png"}, "--scale takes a number from 1 to 32, not '0'");
         row("--scale for bdf", {"--scale", "2", "font.fnt", "out/f.bdf"}, "--scale applies to png output, not bdf");
         row("--ink not a colour", {"--ink", "blue", "font.fnt", "out/f.png"},
@@ -948,6 +956,34 @@ private slots:
                                                       "(.map.rows|tostring)", "out/two.tilbex"});
         QCOMPARE(jq.out, QByteArray("tilbex project 3x1\n"));
     }
+    // A desktop font's family is the output's name, in the batch form the
+    // input's, or --name as given.
+    void namesTheFamilyOfADesktopFont_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("the output's name")
+            << QStringList{"builtin:c64-caps", "out/Retro Screen.ttf"} << "Retro Screen.ttf" << "Retro Screen";
+        QTest::newRow("the input's in the batch form")
+            << QStringList{"--to", "otb", "-o", "out", "half.fnt"} << "half.otb" << "half";
+        QTest::newRow("--name") << QStringList{"--name", "C64 Bildschirm", "builtin:c64-caps", "out/c64.ttf"}
+                                << "c64.ttf" << "C64 Bildschirm";
+    }
+    void namesTheFamilyOfADesktopFont() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        QFETCH(QString, family);
+        const Run run = Convert(arguments);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        const QByteArray font = ReadFile(Path("out/" + output));
+        QCOMPARE(font.left(4), QByteArray("\x00\x01\x00\x00", 4));
+        // The Windows platform's names are UTF-16, most significant byte first.
+        QByteArray utf16;
+        for (const QChar c : family) utf16 += QByteArray(1, char(c.unicode() >> 8)) + char(c.unicode());
+        QVERIFY(font.contains(utf16));
+    }
+
     void refusesUnusableCommandLines() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, error);
@@ -975,6 +1011,8 @@ private slots:
         QVERIFY(list.out.contains("  c          write C source"));
         QVERIFY(list.out.contains("  64c   read write C64 font"));
         QVERIFY(list.out.contains("  pcf   read       PCF font (*.pcf *.pcf.gz)"));
+        QVERIFY(list.out.contains("  ttf        write TrueType font (*.ttf)"));
+        QVERIFY(list.out.contains("  otb        write Bitmap OpenType font (*.otb)"));
         QVERIFY(list.out.contains("  tilbex read write tilbex project (*.tilbex)"));
     }
 };

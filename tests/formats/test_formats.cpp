@@ -178,6 +178,7 @@ private slots:
                                      "ca65 -wm run .s named text", "acme -wm run .a named text",
                                      "z80 -wm run .asm named text", "raw rw- run .fnt named binary",
                                      "64c rw- run+address .64c named binary", "pcf r-- all .pcf detected, gzip binary",
+                                     "ttf -w- all .ttf named binary", "otb -w- all .otb named binary",
                                      "tilbex --- all .tilbex named text project"}));
     }
 

@@ -108,7 +108,8 @@ private slots:
         }
         QCOMPARE(items, (QStringList{"120 glyphs psf", "121 glyphs bdf", "122 glyphs png", "123 glyphs c",
                                      "124 glyphs ca65", "125 glyphs acme", "126 glyphs z80", "127 map png",
-                                     "128 map c", "129 map ca65 acme z80", "160 glyphs 64c"}));
+                                     "128 map c", "129 map ca65 acme z80", "160 glyphs 64c",
+                                     "161 glyphs ttf", "162 glyphs otb"}));
     }
 
     // The filter chosen decides the format, whatever the name; PSF, PNG and
@@ -351,6 +352,9 @@ private slots:
         QTest::newRow("C64 .prg, the range") << 160 << "chars.prg"
                                              << "chars.prg"
                                              << "chars" << true;
+        QTest::newRow("TrueType, the family from the name, the range ignored")
+            << 161 << "ZX Screen" << "ZX Screen.ttf" << "ZX Screen" << true;
+        QTest::newRow("bitmap OpenType") << 162 << "zx.otb" << "zx.otb" << "zx" << false;
     }
     void exportWritesTheFormat() {
         QFETCH(int, command);
