@@ -1,8 +1,8 @@
 #include "tile_layer.h"
 
 #include <algorithm>
-#include <string>
-#include <unordered_map>
+#include <cstring>
+#include <span>
 
 #include "charset_presets.h"
 #include "document.h"
@@ -40,17 +40,107 @@ struct ColourKey {
     }
 };
 
-// A tile's cells as the blocks compare: each cell's code and colour byte.
-std::string TileKey(const TileLayer& tiles, int tile, const ColourKey& colourKey) {
+// A tile's cells as the blocks compare: each cell's code, then each cell's
+// colour byte.
+void TileKey(const TileLayer& tiles, int tile, const ColourKey& colourKey, std::span<std::uint8_t> key) {
     const int cells = TileCells(tiles);
-    std::string key(std::size_t(2 * cells), '\0');
     for (int i = 0; i < cells; ++i) {
         const std::size_t at = TileIndex(tiles, tile, i);
-        key[std::size_t(i)] = char(tiles.codes[at]);
-        key[std::size_t(cells + i)] = char(colourKey(tiles.colours[at], tiles.flags[at]));
+        key[std::size_t(i)] = tiles.codes[at];
+        key[std::size_t(cells + i)] = colourKey(tiles.colours[at], tiles.flags[at]);
     }
-    return key;
 }
+
+// The same of block (column, row) of the map, the blank beyond its edges:
+// a row of cells at a time, as a world of a million cells is cut into
+// tiles a block after another.
+void BlockKey(const CharMapGrid& map, const TileLayer& tiles, int column, int row, const ColourKey& colourKey,
+              CharCode blank, std::span<std::uint8_t> key) {
+    const int width = tiles.width;
+    const int x0 = column * width;
+    const int inside = std::clamp(map.cols - x0, 0, width);
+    std::uint8_t* codes = key.data();
+    std::uint8_t* colours = key.data() + TileCells(tiles);
+    for (int dy = 0; dy < tiles.height; ++dy, codes += width, colours += width) {
+        const int y = row * tiles.height + dy;
+        const int shown = y < map.rows ? inside : 0;
+        std::fill(codes + shown, codes + width, blank);
+        std::fill(colours + shown, colours + width, colourKey.defaultByte);
+        if (shown == 0) continue;
+        const std::size_t at = CellIndex(map, x0, y);
+        const std::uint8_t* cellCodes = map.codes.data() + at;
+        const std::uint8_t* flags = map.flags.data() + at;
+        const std::uint8_t* painted = map.colours.data() + at;
+        // A loop, not memcpy: a row of a tile is a few bytes.
+        for (int dx = 0; dx < shown; ++dx) {
+            codes[dx] = cellCodes[dx];
+            colours[dx] = colourKey(painted[dx], flags[dx]);
+        }
+    }
+}
+
+// The distinct keys met so far, numbered in the order they came: an open
+// addressing table over the keys kept back to back, which a world of
+// hundreds of thousands of blocks passes through at memory speed.
+class KeyNumbers {
+public:
+    explicit KeyNumbers(std::size_t keyBytes) : keyBytes_(keyBytes), slots_(1024, -1) {}
+
+    int count() const { return int(keys_.size() / keyBytes_); }
+
+    // The key's number, and whether it is new (numbered count() - 1 now).
+    std::pair<int, bool> insert(std::span<const std::uint8_t> key) {
+        std::size_t slot = find(key);
+        if (slots_[slot] >= 0) return {slots_[slot], false};
+        const int number = count();
+        keys_.insert(keys_.end(), key.begin(), key.end());
+        slots_[slot] = number;
+        if (2 * std::size_t(count()) > slots_.size()) grow();
+        return {number, true};
+    }
+
+private:
+    // Eight bytes at a time, multiplied and folded: keys are a few dozen
+    // bytes, where a general string hash spends more on its setup.
+    static std::size_t hash(std::span<const std::uint8_t> key) {
+        std::uint64_t h = key.size();
+        std::size_t i = 0;
+        const auto mix = [&h](std::uint64_t word) {
+            h = (h ^ word) * 0x9E3779B97F4A7C15u;
+            h ^= h >> 29;
+        };
+        for (; i + 8 <= key.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, key.data() + i, 8);
+            mix(word);
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, key.data() + i, key.size() - i);
+        mix(tail);
+        return std::size_t(h);
+    }
+
+    // The slot that holds the key, or the empty one where it goes.
+    std::size_t find(std::span<const std::uint8_t> key) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = hash(key) & mask;; slot = (slot + 1) & mask) {
+            const int number = slots_[slot];
+            if (number < 0 ||
+                std::equal(key.begin(), key.end(), keys_.begin() + std::ptrdiff_t(std::size_t(number) * keyBytes_)))
+                return slot;
+        }
+    }
+
+    void grow() {
+        slots_.assign(2 * slots_.size(), -1);
+        for (int number = 0; number < count(); ++number)
+            slots_[find(std::span(keys_).subspan(std::size_t(number) * keyBytes_, keyBytes_))] = number;
+    }
+
+    std::size_t keyBytes_;
+    std::vector<std::uint8_t> keys_;
+    std::vector<int> slots_;
+};
 
 void AppendTileFrom(TileLayer& to, const TileLayer& from, int tile) {
     const auto first = std::ptrdiff_t(TileIndex(from, tile, 0));
@@ -75,13 +165,6 @@ void AppendBlock(TileLayer& tiles, const Document& document, int column, int row
             tiles.colours.push_back(inside ? map.colours[i] : 0);
             tiles.flags.push_back(inside ? map.flags[i] : 0);
         }
-}
-
-void PopTile(TileLayer& tiles) {
-    const std::size_t size = tiles.codes.size() - std::size_t(TileCells(tiles));
-    tiles.codes.resize(size);
-    tiles.colours.resize(size);
-    tiles.flags.resize(size);
 }
 
 // Writes the cells of every block showing one of the marked tiles.
@@ -168,15 +251,16 @@ std::optional<int> CutIntoTiles(Document& document, int width, int height) {
     tiles.rows = BlocksFor(document.map.rows, height);
     tiles.blocks.resize(2 * std::size_t(tiles.columns) * std::size_t(tiles.rows));
     const ColourKey colourKey(document);
-    std::unordered_map<std::string, int> numbers;
+    const CharCode blank = BlankCode(document);
+    std::vector<std::uint8_t> key(2 * std::size_t(TileCells(tiles)));
+    KeyNumbers numbers(key.size());
     for (int row = 0; row < tiles.rows; ++row)
         for (int column = 0; column < tiles.columns; ++column) {
-            AppendBlock(tiles, document, column, row);
-            const int candidate = TileCount(tiles) - 1;
-            const auto [it, added] = numbers.try_emplace(TileKey(tiles, candidate, colourKey), candidate);
-            if (!added) PopTile(tiles);
-            if (added && candidate >= kMaxTiles) return std::nullopt;
-            SetBlockTile(tiles, column, row, it->second);
+            BlockKey(document.map, tiles, column, row, colourKey, blank, key);
+            const auto [number, added] = numbers.insert(key);
+            if (added && number >= kMaxTiles) return std::nullopt;
+            if (added) AppendBlock(tiles, document, column, row);
+            SetBlockTile(tiles, column, row, number);
         }
     document.tiles = std::move(tiles);
     return TileCount(document.tiles);
@@ -273,15 +357,17 @@ int CompactTiles(Document& document) {
     packed.colours.clear();
     packed.flags.clear();
     std::vector<int> renumbered(std::size_t(TileCount(tiles)), -1);
-    std::unordered_map<std::string, int> numbers;
+    std::vector<std::uint8_t> key(2 * std::size_t(TileCells(tiles)));
+    KeyNumbers numbers(key.size());
     for (int row = 0; row < tiles.rows; ++row)
         for (int column = 0; column < tiles.columns; ++column) {
             const int tile = BlockTile(tiles, column, row);
             int& number = renumbered[std::size_t(tile)];
             if (number < 0) {
-                const auto [it, added] = numbers.try_emplace(TileKey(tiles, tile, colourKey), TileCount(packed));
+                TileKey(tiles, tile, colourKey, key);
+                const auto [merged, added] = numbers.insert(key);
                 if (added) AppendTileFrom(packed, tiles, tile);
-                number = it->second;
+                number = merged;
             }
             SetBlockTile(packed, column, row, number);
         }
