@@ -266,6 +266,13 @@ std::optional<int> CutIntoTiles(Document& document, int width, int height) {
     return TileCount(document.tiles);
 }
 
+bool CutAgain(Document& document, const TileLayer& before) {
+    if (!TileModeOn(before)) return false;
+    if (CutIntoTiles(document, before.width, before.height)) return true;
+    TilesOff(document);
+    return false;
+}
+
 void ShowTilesInCells(Document& document) {
     if (TileModeOn(document.tiles)) ShowBlocks(document, [](int) { return true; });
 }

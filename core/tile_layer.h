@@ -60,6 +60,12 @@ inline int BlocksFor(int cells, int side) { return (cells + side - 1) / side; }
 // kMaxTiles.
 std::optional<int> CutIntoTiles(Document& document, int width, int height);
 
+// After the map's cells were replaced wholesale (a picture, a map file) in
+// tile mode: the new cells cut into tiles of the same size, or, when they
+// would make more than kMaxTiles, tile mode ends. Returns whether the tiles
+// remain; off tile mode nothing changes.
+bool CutAgain(Document& document, const TileLayer& before);
+
 // Writes every visible cell as its block's tile shows it.
 void ShowTilesInCells(Document& document);
 

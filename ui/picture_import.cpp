@@ -189,8 +189,12 @@ void ImportPictureCommand(AppState& state, Views& views) {
     const PictureCells& result = *dialog.Result();
     const CharsetPreset* set = dialog.Options().set;
     views.textCursorShown = false;
+    // In tile mode the picture becomes tiles of the same size in the same
+    // step, instead of going into the old tiles block by block.
     PerformEdit(state, views, kTitle.toStdString(), EditReach::GlyphsAndColors, [&](AppState& s) {
+        const TileLayer tiles = s.doc.tiles;
         PutPictureInto(s.doc, result, set);
+        CutAgain(s.doc, tiles);
         return true;
     });
     SetMapSize(state, views, result.cols, result.rows);

@@ -262,8 +262,13 @@ void OpenCommand(AppState& state, Views& views) {
     const int projectFilter = 2 + int(formats.size());
     if (choice.filter == 1) {
         views.textCursorShown = false;
-        PerformEdit(state, views, "Open map", EditReach::MapCells,
-                    [&](AppState& s) { return LoadMapFile(s, dialogs, choice.path); });
+        // In tile mode the map file's screen is cut into tiles of the same size.
+        PerformEdit(state, views, "Open map", EditReach::MapCells, [&](AppState& s) {
+            const TileLayer tiles = s.doc.tiles;
+            const bool loaded = LoadMapFile(s, dialogs, choice.path);
+            if (loaded) CutAgain(s.doc, tiles);
+            return loaded;
+        });
     } else if (choice.filter == projectFilter || (choice.filter == 0 && IsProjectFile(choice.path))) {
         // A project chosen under the font filter opens as the project it
         // is, not as 2048 bytes of its text taken for glyphs.

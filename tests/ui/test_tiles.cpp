@@ -176,6 +176,28 @@ private slots:
         QCOMPARE(TileCount(f.state.doc.tiles), 4);
     }
 
+    // A map file opened in tile mode is cut into tiles of the same size,
+    // not merged into the old ones.
+    void openedMapBecomesTiles() {
+        QTemporaryDir dir;
+        EditorFixture f;
+        BuildScreen(f);
+        CutInto2x2(f);
+        QByteArray cells(kCols * kRows, '\x01');
+        cells[0] = '\x02';
+        QFile file(dir.filePath("level.map"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(cells) == cells.size());
+        file.close();
+        f.dialogs.AnswerWith(file.fileName(), 1);
+        f.choose(CommandId::Open);
+        QVERIFY(TileModeOn(f.state.doc.tiles));
+        QCOMPARE(TileCount(f.state.doc.tiles), 3);
+        QVERIFY(ShowsCode(f, 0, 0, 2));
+        QVERIFY(ShowsCode(f, 2, 0, 1));
+        f.choose(CommandId::Undo);
+        QCOMPARE(TileCount(f.state.doc.tiles), 4);
+    }
+
     void exportsTheTileMap() {
         QTemporaryDir dir;
         EditorFixture f;
