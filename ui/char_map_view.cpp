@@ -38,7 +38,8 @@ void PaintCellAt(AppState& state, Views& views, QPoint pos) {
     const int cell = CellPixels(state);
     if (PlacesTiles(state)) {
         StrokeEdit(state, views, kTileStroke, EditReach::MapCells, [pos, cell](AppState& s) {
-            return PlaceTile(s.doc, pos.x() / cell, pos.y() / cell, s.currentTile);
+            return PlaceTile(s.doc, pos.x() / cell, pos.y() / cell,
+                             std::min(s.currentTile, TileCount(s.doc.tiles) - 1));
         });
         return;
     }

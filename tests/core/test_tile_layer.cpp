@@ -227,6 +227,19 @@ private slots:
         QCOMPARE(GlyphRow(doc.glyphs, 2, 0), std::uint8_t('C'));
     }
 
+    // A machine of another palette takes the colours of the tiles no block
+    // shows too, as it takes the cells'.
+    void anotherMachineConvertsTheTilesColours() {
+        Document doc = MapOf(2, 1, "AB", "c64-caps");
+        SetCellColour(doc.map, 0, 0, {2, 6, false, false});
+        CutIntoTiles(doc, 1, 1);
+        CopyTile(doc, 0);
+        LoadPreset(doc, *FindPresetByName("zx-spectrum"));
+        KeepTilesWithCells(doc);
+        QCOMPARE(UnpackColour(doc.tiles.colours[0], doc.tiles.flags[0]), CellColourAt(doc.map, 0, 0));
+        QCOMPARE(doc.tiles.colours[0], doc.tiles.colours[2]);
+    }
+
     void undoRestoresTilesAndCells() {
         Document doc = MapOf(4, 1, "ABAB");
         EditHistory history;
