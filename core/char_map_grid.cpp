@@ -6,31 +6,17 @@ namespace tilbex {
 
 namespace {
 
-// A plane laid out again with rows `stride` cells apart, each row's cells
-// in their places and new cells set to fill.
-std::vector<std::uint8_t> Widened(const std::vector<std::uint8_t>& plane, int oldStride, int stride, int rows,
-                                  std::uint8_t fill) {
-    std::vector<std::uint8_t> wide(std::size_t(stride) * std::size_t(rows), fill);
-    for (std::size_t y = 0; y < plane.size() / std::size_t(oldStride); ++y)
-        std::copy_n(plane.begin() + std::ptrdiff_t(y * std::size_t(oldStride)), oldStride,
-                    wide.begin() + std::ptrdiff_t(y * std::size_t(stride)));
-    return wide;
-}
-
-void GrowTo(CharMapGrid& map, int cols, int rows) {
-    const int stride = std::max(cols, map.stride);
-    const int stored = std::max(rows, StoredRows(map));
-    if (stride != map.stride) {
-        map.codes = Widened(map.codes, map.stride, stride, stored, kBlankCellCode);
-        map.colours = Widened(map.colours, map.stride, stride, stored, 0);
-        map.flags = Widened(map.flags, map.stride, stride, stored, 0);
-        map.stride = stride;
-        return;
-    }
-    const std::size_t cells = std::size_t(stored) * std::size_t(stride);
-    map.codes.resize(cells, kBlankCellCode);
-    map.colours.resize(cells, 0);
-    map.flags.resize(cells, 0);
+// A plane laid out again with rows `stride` cells apart and `rows` rows:
+// each row's cells that fit stay in their places, new cells are blank.
+std::vector<std::uint8_t> Relaid(const std::vector<std::uint8_t>& plane, int oldStride, int stride, int rows,
+                                 std::uint8_t blank) {
+    std::vector<std::uint8_t> relaid(std::size_t(stride) * std::size_t(rows), blank);
+    const std::size_t kept = std::size_t(std::min(oldStride, stride));
+    const std::size_t keptRows = std::min(plane.size() / std::size_t(oldStride), std::size_t(rows));
+    for (std::size_t y = 0; y < keptRows; ++y)
+        std::copy_n(plane.begin() + std::ptrdiff_t(y * std::size_t(oldStride)), kept,
+                    relaid.begin() + std::ptrdiff_t(y * std::size_t(stride)));
+    return relaid;
 }
 
 }  // namespace
@@ -62,7 +48,45 @@ void InitMapPattern(CharMapGrid& map) {
 void SetVisibleSize(CharMapGrid& map, int cols, int rows) {
     map.cols = std::clamp(cols, 1, kMaxMapSide);
     map.rows = std::clamp(rows, 1, kMaxMapSide);
-    GrowTo(map, map.cols, map.rows);
+    LayOutCells(map, std::max(map.cols, map.stride), std::max(map.rows, StoredRows(map)));
+}
+
+void PlaneRow(const CharMapGrid& map, std::size_t plane, int y, std::span<std::uint8_t> row) {
+    const std::vector<std::uint8_t>& cells = *Planes(map)[plane];
+    const std::size_t start = std::size_t(y) * std::size_t(map.stride);
+    const std::size_t held = start < cells.size() ? std::min(row.size(), std::size_t(map.stride)) : 0;
+    std::copy_n(cells.begin() + std::ptrdiff_t(held ? start : 0), held, row.begin());
+    std::fill(row.begin() + std::ptrdiff_t(held), row.end(), kPlaneBlanks[plane]);
+}
+
+void LayOutCells(CharMapGrid& map, int columns, int rows) {
+    const int stride = std::max(columns, map.cols);
+    const int stored = std::max(rows, map.rows);
+    const auto planes = Planes(map);
+    for (std::size_t i = 0; i < planes.size(); ++i) {
+        if (stride == map.stride)
+            planes[i]->resize(std::size_t(stride) * std::size_t(stored), kPlaneBlanks[i]);
+        else
+            *planes[i] = Relaid(*planes[i], map.stride, stride, stored, kPlaneBlanks[i]);
+    }
+    map.stride = stride;
+}
+
+bool operator==(const CharMapGrid& a, const CharMapGrid& b) {
+    if (a.cols != b.cols || a.rows != b.rows) return false;
+    if (a.stride == b.stride && a.codes.size() == b.codes.size())
+        return a.codes == b.codes && a.colours == b.colours && a.flags == b.flags;
+    const int width = std::max(a.stride, b.stride);
+    const int height = std::max(StoredRows(a), StoredRows(b));
+    std::vector<std::uint8_t> rowA(std::size_t(width), 0);
+    std::vector<std::uint8_t> rowB(std::size_t(width), 0);
+    for (std::size_t plane = 0; plane < kPlaneBlanks.size(); ++plane)
+        for (int y = 0; y < height; ++y) {
+            PlaneRow(a, plane, y, rowA);
+            PlaneRow(b, plane, y, rowB);
+            if (rowA != rowB) return false;
+        }
+    return true;
 }
 
 void WriteCell(CharMapGrid& map, int x, int y, const CellPaint& paint) {

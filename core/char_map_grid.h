@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "glyph_table.h"
@@ -56,8 +57,23 @@ struct CharMapGrid {
     int stride = kMapColumns;
     int cols = 1;
     int rows = 1;
-    friend bool operator==(const CharMapGrid&, const CharMapGrid&) = default;
+    // Grids are equal when they show the same: the same size, and the same
+    // codes and colours in every cell, hidden ones too, whatever their
+    // layout (a cell a grid does not hold counts as blank).
+    friend bool operator==(const CharMapGrid&, const CharMapGrid&);
 };
+
+// The planes in their order, each with the byte of a cell that no size has
+// reached yet.
+template <typename Grid>  // CharMapGrid or const CharMapGrid
+auto Planes(Grid& map) {
+    return std::array{&map.codes, &map.colours, &map.flags};
+}
+inline constexpr std::array<std::uint8_t, 3> kPlaneBlanks{kBlankCellCode, 0, 0};
+
+// Row y of a plane (an index into Planes) as row.size() cells, blank where
+// the grid holds none: the same cells whatever the grid's layout.
+void PlaneRow(const CharMapGrid& map, std::size_t plane, int y, std::span<std::uint8_t> row);
 
 // The plane index of cell (x, y).
 inline std::size_t CellIndex(const CharMapGrid& map, int x, int y) {
@@ -93,6 +109,11 @@ void InitMapPattern(CharMapGrid& map);
 // Stores the size, each side within 1..1024; the grid grows to hold it and
 // keeps every cell where it was.
 void SetVisibleSize(CharMapGrid& map, int cols, int rows);
+
+// Lays the planes out again for columns x rows cells, or the visible size
+// where that is more: cells inside keep their values, new cells are blank
+// and cells outside go.
+void LayOutCells(CharMapGrid& map, int columns, int rows);
 
 // What painting, filling or typing writes into a cell: its code unless
 // only colours are painted, and a colour once one has been chosen, or the

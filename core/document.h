@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <tuple>
+#include <utility>
+
 #include "char_map_grid.h"
 #include "glyph_table.h"
 #include "tile_layer.h"
@@ -25,7 +29,42 @@ struct Document {
     int background = kDefaultBackground;  // an index into colourMachine's palette
     // Tile mode's tile set and tile map; off at start.
     TileLayer tiles;
-    friend bool operator==(const Document&, const Document&) = default;
 };
+
+// Every part of the document, once, in the order of its fields: the history
+// records each part, equality compares them, and the project file writes and
+// reads them. A new field of Document is listed here too; until it is, the
+// field count below stops the build.
+template <typename D>  // Document or const Document
+constexpr auto DocumentParts(D& document) {
+    return std::tie(document.glyphs, document.colors, document.map, document.machine, document.colourMachine,
+                    document.background, document.tiles);
+}
+
+inline constexpr std::size_t kDocumentPartCount = std::tuple_size_v<decltype(DocumentParts(std::declval<Document&>()))>;
+
+namespace document_fields {
+
+// Stands for any field in a brace initializer.
+struct AnyField {
+    template <typename T>
+    operator T() const;
+};
+
+// The number of fields of an aggregate: the most initializers it takes.
+template <typename T, typename... Fields>
+consteval std::size_t FieldCount() {
+    if constexpr (requires { T{Fields{}..., AnyField{}}; })
+        return FieldCount<T, Fields..., AnyField>();
+    else
+        return sizeof...(Fields);
+}
+
+}  // namespace document_fields
+
+static_assert(document_fields::FieldCount<Document>() == kDocumentPartCount,
+              "every field of Document is listed in DocumentParts");
+
+inline bool operator==(const Document& a, const Document& b) { return DocumentParts(a) == DocumentParts(b); }
 
 }  // namespace tilbex

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -11,10 +12,13 @@ namespace tilbex {
 
 namespace {
 
-// The parts are copied as raw bytes, so they must be free of padding.
-static_assert(std::has_unique_object_representations_v<ViewColors>);
-
 using Bytes = std::vector<std::uint8_t>;
+
+// Parts other than the map are recorded as their raw bytes, so they must
+// hold no padding and no memory of their own; a part of another kind needs
+// its own record here.
+template <typename T>
+concept RawPart = std::has_unique_object_representations_v<T>;
 
 template <typename T>
 std::span<const std::uint8_t> BytesOf(const T& object) {
@@ -26,30 +30,13 @@ std::span<std::uint8_t> BytesOf(T& object) {
     return {reinterpret_cast<std::uint8_t*>(&object), sizeof(T)};
 }
 
-// The document's fields of fixed size, then the map's planes, whose length
-// follows the columns and rows the grid holds (a step that widens the grid
-// holds the planes' whole old and new layouts); a delta names its parts by
-// this order.
-template <typename D>
-auto FixedParts(D& document) {
-    return std::array{BytesOf(document.glyphs),        BytesOf(document.colors),        BytesOf(document.map.stride),
-                      BytesOf(document.map.cols),      BytesOf(document.map.rows),      BytesOf(document.machine),
-                      BytesOf(document.colourMachine), BytesOf(document.background),    BytesOf(document.tiles.width),
-                      BytesOf(document.tiles.height),  BytesOf(document.tiles.columns), BytesOf(document.tiles.rows)};
-}
-
-template <typename D>
-auto Planes(D& document) {
-    return std::array{&document.map.codes,     &document.map.colours, &document.map.flags,   &document.tiles.codes,
-                      &document.tiles.colours, &document.tiles.flags, &document.tiles.blocks};
-}
-
-constexpr std::size_t kFixedPartCount = std::tuple_size_v<decltype(FixedParts(std::declval<Document&>()))>;
-
-// A delta is a list of part records: the part's number, for a plane its
-// lengths before and after, then tokens over the exclusive-or of the
-// part's bytes (a plane's missing bytes count as zero), each a number whose
-// low two bits say what follows and whose rest is a count.
+// A delta is a list of records of the parts that changed, each the part's
+// number in DocumentParts and what it changed: for a raw part, tokens over
+// the exclusive-or of its bytes; for the map, its sizes and layouts on both
+// sides, then for each plane tokens over the exclusive-or of its cells,
+// row by row as wide as the wider layout (a cell a side does not hold is
+// blank). A token is a number whose low two bits say what follows and whose
+// rest is a count.
 enum Token : std::size_t { kEnd = 0, kSkip = 1, kLiteral = 2, kRepeat = 3 };
 
 // Runs of zeros or of a repeated byte shorter than this stay inside a
@@ -76,8 +63,6 @@ std::size_t GetNumber(const std::uint8_t*& in) {
 
 void PutToken(Bytes& out, Token token, std::size_t count) { PutNumber(out, count << 2 | token); }
 
-std::uint8_t ByteOr0(std::span<const std::uint8_t> bytes, std::size_t i) { return i < bytes.size() ? bytes[i] : 0; }
-
 // Thirty-two bytes as one value of the vector units.
 using Chunk = std::uint8_t __attribute__((vector_size(32)));
 
@@ -98,13 +83,10 @@ __attribute__((target_clones("avx2", "default"))) void XorBytes(std::uint8_t* ou
     for (; i < n; ++i) out[i] = a[i] ^ b[i];
 }
 
-// The exclusive-or of before and after, with before's and after's missing
-// tails as zeros.
+// The exclusive-or of two parts of the same size.
 Bytes XorOf(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
-    Bytes x(std::max(before.size(), after.size()));
-    const std::size_t common = std::min(before.size(), after.size());
-    XorBytes(x.data(), before.data(), after.data(), common);
-    for (std::size_t i = common; i < x.size(); ++i) x[i] = ByteOr0(before, i) ^ ByteOr0(after, i);
+    Bytes x(before.size());
+    XorBytes(x.data(), before.data(), after.data(), x.size());
     return x;
 }
 
@@ -120,9 +102,8 @@ std::size_t RunLength(const Bytes& x, std::size_t from) {
     return to - from;
 }
 
-// Appends the tokens of x; false when x is all zeros (the part is unchanged).
-bool AppendTokens(const Bytes& x, Bytes& delta) {
-    bool changed = false;
+// Appends the tokens of x; all zeros give only the end.
+void AppendTokens(const Bytes& x, Bytes& delta) {
     std::size_t i = 0;
     // Zeros that run to the end need no token.
     const auto breaksLiteral = [&x](std::size_t at, std::size_t run) {
@@ -134,7 +115,6 @@ bool AppendTokens(const Bytes& x, Bytes& delta) {
             if (x[i] != 0) {
                 PutToken(delta, kRepeat, run);
                 delta.push_back(x[i]);
-                changed = true;
             } else if (i + run < x.size()) {
                 PutToken(delta, kSkip, run);
             }
@@ -150,40 +130,45 @@ bool AppendTokens(const Bytes& x, Bytes& delta) {
         }
         PutToken(delta, kLiteral, end - i);
         delta.insert(delta.end(), x.begin() + std::ptrdiff_t(i), x.begin() + std::ptrdiff_t(end));
-        changed = true;
         i = end;
     }
     PutToken(delta, kEnd, 0);
-    return changed;
 }
 
-// Appends the part's record when it changed.
-void AppendPart(std::size_t part, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after, bool plane,
-                Bytes& delta) {
-    if (std::ranges::equal(before, after)) return;
-    const std::size_t start = delta.size();
-    delta.push_back(std::uint8_t(part));
-    if (plane) {
-        PutNumber(delta, before.size());
-        PutNumber(delta, after.size());
-    }
-    if (!AppendTokens(XorOf(before, after), delta) && before.size() == after.size()) delta.resize(start);
-}
-
-void XorRepeated(std::span<std::uint8_t> bytes, std::uint8_t value) {
+void XorRepeated(std::uint8_t* bytes, std::size_t n, std::uint8_t value) {
     const std::array<std::uint8_t, 64> repeated = [value] {
         std::array<std::uint8_t, 64> r;
         r.fill(value);
         return r;
     }();
-    for (std::size_t at = 0; at < bytes.size(); at += repeated.size()) {
-        const std::size_t n = std::min(repeated.size(), bytes.size() - at);
-        XorBytes(bytes.data() + at, bytes.data() + at, repeated.data(), n);
+    for (std::size_t at = 0; at < n; at += repeated.size())
+        XorBytes(bytes + at, bytes + at, repeated.data(), std::min(repeated.size(), n - at));
+}
+
+// Where the bytes a token stream counts lie: byte p of the stream is
+// bytes[p / width * stride + p % width], so the cells of a narrower layout
+// land in their columns of a wider one.
+struct Target {
+    std::uint8_t* bytes;
+    std::size_t width;
+    std::size_t stride;
+};
+
+// Calls xorRun(destination, offset into the run, length) for the pieces of
+// the run of count bytes from position at, split where rows end.
+template <typename XorRun>
+void ForEachPiece(const Target& target, std::size_t at, std::size_t count, const XorRun& xorRun) {
+    if (target.width == target.stride) return xorRun(target.bytes + at, 0, count);
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t p = at + done;
+        const std::size_t n = std::min(count - done, target.width - p % target.width);
+        xorRun(target.bytes + p / target.width * target.stride + p % target.width, done, n);
+        done += n;
     }
 }
 
-// Applies the tokens at in to bytes, leaving in after them.
-void ApplyTokens(const std::uint8_t*& in, std::span<std::uint8_t> bytes) {
+// Applies the tokens at in to the target, leaving in after them.
+void ApplyTokens(const std::uint8_t*& in, const Target& target) {
     std::size_t at = 0;
     while (true) {
         const std::size_t token = GetNumber(in);
@@ -194,11 +179,15 @@ void ApplyTokens(const std::uint8_t*& in, std::span<std::uint8_t> bytes) {
             case kSkip:
                 break;
             case kLiteral:
-                XorBytes(bytes.data() + at, bytes.data() + at, in, count);
+                ForEachPiece(target, at, count, [in](std::uint8_t* to, std::size_t offset, std::size_t n) {
+                    XorBytes(to, to, in + offset, n);
+                });
                 in += count;
                 break;
             case kRepeat:
-                XorRepeated(bytes.subspan(at, count), *in);
+                ForEachPiece(target, at, count, [value = *in](std::uint8_t* to, std::size_t, std::size_t n) {
+                    XorRepeated(to, n, value);
+                });
                 ++in;
                 break;
         }
@@ -206,27 +195,174 @@ void ApplyTokens(const std::uint8_t*& in, std::span<std::uint8_t> bytes) {
     }
 }
 
+template <RawPart T>
+void AppendPart(const T& before, const T& after, Bytes& delta) {
+    AppendTokens(XorOf(BytesOf(before), BytesOf(after)), delta);
+}
+
+template <RawPart T>
+void ApplyPart(const std::uint8_t*& in, T& part, bool) {
+    ApplyTokens(in, {BytesOf(part).data(), sizeof(T), sizeof(T)});
+}
+
+// A side of a map step: the size shown and the layout the cells were kept in.
+struct MapSide {
+    std::size_t cols;
+    std::size_t rows;
+    std::size_t stride;
+    std::size_t storedRows;
+};
+
+MapSide SideOf(const CharMapGrid& map) {
+    return {std::size_t(map.cols), std::size_t(map.rows), std::size_t(map.stride), std::size_t(StoredRows(map))};
+}
+
+void PutSide(Bytes& delta, const MapSide& side) {
+    for (const std::size_t number : {side.cols, side.rows, side.stride, side.storedRows}) PutNumber(delta, number);
+}
+
+MapSide GetSide(const std::uint8_t*& in) {
+    MapSide side{};
+    for (std::size_t* number : {&side.cols, &side.rows, &side.stride, &side.storedRows}) *number = GetNumber(in);
+    return side;
+}
+
+// The exclusive-or of a plane's cells on the two sides, row by row in a
+// layout of width x height cells.
+Bytes PlaneXor(const CharMapGrid& before, const CharMapGrid& after, std::size_t plane, std::size_t width,
+               std::size_t height) {
+    const std::vector<std::uint8_t>& cellsBefore = *Planes(before)[plane];
+    const std::vector<std::uint8_t>& cellsAfter = *Planes(after)[plane];
+    if (cellsBefore.size() == width * height && cellsAfter.size() == width * height &&
+        std::size_t(before.stride) == width && std::size_t(after.stride) == width)
+        return XorOf(cellsBefore, cellsAfter);
+    Bytes x(width * height);
+    Bytes rowBefore(width);
+    Bytes rowAfter(width);
+    for (std::size_t y = 0; y < height; ++y) {
+        PlaneRow(before, plane, int(y), rowBefore);
+        PlaneRow(after, plane, int(y), rowAfter);
+        XorBytes(x.data() + y * width, rowBefore.data(), rowAfter.data(), width);
+    }
+    return x;
+}
+
+void AppendPart(const CharMapGrid& before, const CharMapGrid& after, Bytes& delta) {
+    const MapSide sideBefore = SideOf(before);
+    const MapSide sideAfter = SideOf(after);
+    PutSide(delta, sideBefore);
+    PutSide(delta, sideAfter);
+    const std::size_t width = std::max(sideBefore.stride, sideAfter.stride);
+    const std::size_t height = std::max(sideBefore.storedRows, sideAfter.storedRows);
+    for (std::size_t plane = 0; plane < kPlaneBlanks.size(); ++plane)
+        AppendTokens(PlaneXor(before, after, plane, width, height), delta);
+}
+
+// The map after a step's cells are applied in whatever layout it has now:
+// the size only when the step changed it (sizes chosen since stay), and
+// the layout of the side it goes to, or wider where the size needs it.
+// Every cell outside that layout is then blank, as the side held it.
+void ApplyPart(const std::uint8_t*& in, CharMapGrid& map, bool undo) {
+    const MapSide before = GetSide(in);
+    const MapSide after = GetSide(in);
+    const MapSide& to = undo ? before : after;
+    if (before.cols != after.cols || before.rows != after.rows) {
+        map.cols = int(to.cols);
+        map.rows = int(to.rows);
+    }
+    const std::size_t width = std::max(before.stride, after.stride);
+    const std::size_t height = std::max(before.storedRows, after.storedRows);
+    LayOutCells(map, std::max(int(width), map.stride), std::max(int(height), StoredRows(map)));
+    for (std::vector<std::uint8_t>* plane : Planes(map))
+        ApplyTokens(in, {plane->data(), width, std::size_t(map.stride)});
+    LayOutCells(map, int(to.stride), int(to.storedRows));
+}
+
+// The tiles: their size and block counts on both sides, then for each of
+// their planes its lengths on both sides and tokens over the exclusive-or
+// of its bytes (the shorter side's missing bytes count as zero).
+template <typename T>
+auto TileNumbers(T& tiles) {
+    return std::array{&tiles.width, &tiles.height, &tiles.columns, &tiles.rows};
+}
+
+template <typename T>
+auto TilePlanes(T& tiles) {
+    return std::array{&tiles.codes, &tiles.colours, &tiles.flags, &tiles.blocks};
+}
+
+void AppendPart(const TileLayer& before, const TileLayer& after, Bytes& delta) {
+    const auto numbersBefore = TileNumbers(before);
+    const auto numbersAfter = TileNumbers(after);
+    for (std::size_t i = 0; i < numbersBefore.size(); ++i) {
+        PutNumber(delta, std::size_t(*numbersBefore[i]));
+        PutNumber(delta, std::size_t(*numbersAfter[i]));
+    }
+    const auto planesBefore = TilePlanes(before);
+    const auto planesAfter = TilePlanes(after);
+    for (std::size_t i = 0; i < planesBefore.size(); ++i) {
+        Bytes a = *planesBefore[i];
+        Bytes b = *planesAfter[i];
+        PutNumber(delta, a.size());
+        PutNumber(delta, b.size());
+        a.resize(std::max(a.size(), b.size()), 0);
+        b.resize(a.size(), 0);
+        AppendTokens(XorOf(a, b), delta);
+    }
+}
+
+void ApplyPart(const std::uint8_t*& in, TileLayer& tiles, bool undo) {
+    for (int* number : TileNumbers(tiles)) {
+        const std::size_t before = GetNumber(in);
+        const std::size_t after = GetNumber(in);
+        *number = int(undo ? before : after);
+    }
+    for (std::vector<std::uint8_t>* plane : TilePlanes(tiles)) {
+        const std::size_t before = GetNumber(in);
+        const std::size_t after = GetNumber(in);
+        plane->resize(std::max(before, after), 0);
+        ApplyTokens(in, {plane->data(), plane->size(), plane->size()});
+        plane->resize(undo ? before : after);
+    }
+}
+
+template <std::size_t... Part>
+void AppendParts(const Document& before, const Document& after, Bytes& delta, std::index_sequence<Part...>) {
+    const auto partsBefore = DocumentParts(before);
+    const auto partsAfter = DocumentParts(after);
+    const auto appendChanged = [&delta](std::size_t part, const auto& partBefore, const auto& partAfter) {
+        if (partBefore == partAfter) return;
+        delta.push_back(std::uint8_t(part));
+        AppendPart(partBefore, partAfter, delta);
+    };
+    (appendChanged(Part, std::get<Part>(partsBefore), std::get<Part>(partsAfter)), ...);
+}
+
+template <std::size_t... Part>
+void ApplyPartNumbered(std::size_t part, const std::uint8_t*& in, Document& document, bool undo,
+                       std::index_sequence<Part...>) {
+    const auto parts = DocumentParts(document);
+    ((part == Part ? ApplyPart(in, std::get<Part>(parts), undo) : void()), ...);
+}
+
+constexpr auto kPartNumbers = std::make_index_sequence<kDocumentPartCount>();
+
+Bytes DeltaOf(const Document& before, const Document& after) {
+    Bytes delta;
+    AppendParts(before, after, delta, kPartNumbers);
+    return delta;
+}
+
 // Takes the document from one side of a step to the other: the exclusive-or
-// is the same both ways, only a plane's length differs.
+// is the same both ways, only the map's sides differ.
 void ApplyDelta(Document& document, std::deque<std::uint8_t>::const_iterator at, std::size_t deltaBytes, bool undo) {
     Bytes delta(deltaBytes);
     std::copy_n(at, deltaBytes, delta.begin());
-    const auto fixed = FixedParts(document);
-    const auto planes = Planes(document);
     const std::uint8_t* in = delta.data();
     const std::uint8_t* const end = in + delta.size();
     while (in < end) {
         const std::size_t part = *in++;
-        if (part < kFixedPartCount) {
-            ApplyTokens(in, fixed[part]);
-            continue;
-        }
-        std::vector<std::uint8_t>& plane = *planes[part - kFixedPartCount];
-        const std::size_t before = GetNumber(in);
-        const std::size_t after = GetNumber(in);
-        plane.resize(std::max(before, after), 0);
-        ApplyTokens(in, plane);
-        plane.resize(undo ? before : after);
+        ApplyPartNumbered(part, in, document, undo, kPartNumbers);
     }
 }
 
@@ -244,23 +380,11 @@ void DropOldestStep(EditHistory& history) {
     history.doneBytes -= bytes;
 }
 
-Bytes DeltaOf(const Document& before, const Document& after) {
-    Bytes delta;
-    const auto fixedBefore = FixedParts(before);
-    const auto fixedAfter = FixedParts(after);
-    for (std::size_t i = 0; i < kFixedPartCount; ++i) AppendPart(i, fixedBefore[i], fixedAfter[i], false, delta);
-    const auto planesBefore = Planes(before);
-    const auto planesAfter = Planes(after);
-    for (std::size_t i = 0; i < planesBefore.size(); ++i)
-        AppendPart(kFixedPartCount + i, *planesBefore[i], *planesAfter[i], true, delta);
-    return delta;
-}
-
 }  // namespace
 
-void OpenEdit(EditHistory& history, const Document& document, std::string_view name) {
+void OpenEdit(EditHistory& history, const Document& document, StepName name) {
     history.open = true;
-    history.openName = name;
+    history.openName = name.text;
     history.before = document;
 }
 
@@ -271,10 +395,10 @@ bool CloseEdit(EditHistory& history, const Document& document) {
     DropRedoSteps(history);
     const Bytes delta = DeltaOf(history.before, document);
     history.deltas.insert(history.deltas.end(), delta.begin(), delta.end());
-    history.steps.push_back({history.openName, std::uint32_t(delta.size()), std::nullopt});
+    history.steps.push_back({history.openName, std::uint32_t(delta.size()), {}});
     ++history.done;
     history.doneBytes += delta.size();
-    while (history.steps.size() > kKeptSteps && HistoryBytes(history) > history.maxBytes) DropOldestStep(history);
+    while (history.steps.size() > 1 && HistoryBytes(history) > history.maxBytes) DropOldestStep(history);
     return true;
 }
 
@@ -295,12 +419,25 @@ bool RedoStep(EditHistory& history, Document& document) {
 }
 
 void SetNewestStepTextCursor(EditHistory& history, MapTextCursor cursor) {
-    history.steps[history.done - 1].textCursor = cursor;
+    history.steps[history.done - 1].restores = cursor;
 }
 
 std::optional<MapTextCursor> UndoneStepTextCursor(const EditHistory& history) {
     if (history.done == history.steps.size()) return std::nullopt;
-    return history.steps[history.done].textCursor;
+    const MapTextCursor* cursor = std::get_if<MapTextCursor>(&history.steps[history.done].restores);
+    return cursor ? std::optional(*cursor) : std::nullopt;
+}
+
+void SetNewestStepPaint(EditHistory& history, PaintChange paint) { history.steps[history.done - 1].restores = paint; }
+
+const PaintChange* UndoneStepPaint(const EditHistory& history) {
+    if (history.done == history.steps.size()) return nullptr;
+    return std::get_if<PaintChange>(&history.steps[history.done].restores);
+}
+
+const PaintChange* RedoneStepPaint(const EditHistory& history) {
+    if (history.done == 0) return nullptr;
+    return std::get_if<PaintChange>(&history.steps[history.done - 1].restores);
 }
 
 std::string_view UndoName(const EditHistory& history) {

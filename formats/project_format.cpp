@@ -19,6 +19,12 @@ namespace {
 
 constexpr char kProjectExtension[] = ".tilbex";
 
+// The file writes and reads each of the document's parts: glyphs, paper and
+// ink, the map, the machine, within the map the colour machine and the
+// background, and the tiles. A new part is written and read here too, then
+// counted.
+static_assert(kDocumentPartCount == 7, "every part of the document is written to and read from the project file");
+
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }

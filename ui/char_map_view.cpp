@@ -21,8 +21,8 @@ namespace tilbex {
 
 namespace {
 
-constexpr char kPaintStroke[] = "Paint map";
-constexpr char kTileStroke[] = "Paint tiles";
+constexpr StepName kPaintStroke = "Paint map";
+constexpr StepName kTileStroke = "Paint tiles";
 
 // Paint tiles in tile mode: the left button places the current tile and the
 // middle button picks one.

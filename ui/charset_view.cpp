@@ -72,9 +72,10 @@ void OnButtonReleased(AppState& state, Views& views, QPoint pos, Qt::MouseButton
     // A drop outside the grid moves nothing and leaves the last drag picture
     // until the view is next drawn.
     const Cell target = PointerCell(pos);
-    const char* name = state.dragMode == DragMode::Swap ? "Swap chars" : "Copy char";
-    PerformEdit(state, views, name, EditReach::GlyphsAndColors,
-                [target](AppState& s) { return MoveGlyph(s.doc.glyphs, s.drag.source, target.column, target.row, s.dragMode); });
+    const StepName name = state.dragMode == DragMode::Swap ? StepName("Swap chars") : StepName("Copy char");
+    PerformEdit(state, views, name, EditReach::GlyphsAndColors, [target](AppState& s) {
+        return MoveGlyph(s.doc.glyphs, s.drag.source, target.column, target.row, s.dragMode);
+    });
 }
 
 // The canvas reports clicks inside its drawing area only, so the cell is

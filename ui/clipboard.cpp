@@ -160,7 +160,7 @@ void CutCommand(AppState& state, Views& views) {
         return;
     }
     CopyToClipboard(state);
-    PerformEdit(state, views, MenuItemName(CommandId::Cut), EditReach::GlyphsAndColors, [](AppState& s) {
+    PerformEdit(state, views, MenuStepName(CommandId::Cut), EditReach::GlyphsAndColors, [](AppState& s) {
         ApplyGlyphOp(s.doc.glyphs, s.mirror, GlyphOp::Clear, CurrentGlyphRange(s.range, s.cursor));
         return true;
     });
@@ -192,7 +192,7 @@ void PasteCommand(AppState& state, Views& views) {
                                                   "text with eight numbers per glyph."));
         return;
     }
-    PerformEdit(state, views, MenuItemName(CommandId::Paste), EditReach::GlyphsAndColors, [&bytes](AppState& s) {
+    PerformEdit(state, views, MenuStepName(CommandId::Paste), EditReach::GlyphsAndColors, [&bytes](AppState& s) {
         PlaceGlyphBytes(s.doc.glyphs, s.cursor.code, bytes);
         return true;
     });

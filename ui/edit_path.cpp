@@ -15,9 +15,12 @@ void Redraw(AppState& state, Views& views, EditReach reach) {
         RedrawAll(state, views);
 }
 
-void CloseStep(AppState& state, Views& views) {
-    if (CloseEdit(state.history, state.doc) && views.typingRun)
-        SetNewestStepTextCursor(state.history, views.typingStart);
+// paintBefore: the paint colour when the step opened.
+void CloseStep(AppState& state, Views& views, const std::optional<CellColour>& paintBefore) {
+    if (CloseEdit(state.history, state.doc)) {
+        if (views.typingRun) SetNewestStepTextCursor(state.history, views.typingStart);
+        if (paintBefore != state.paint.chosen) SetNewestStepPaint(state.history, {paintBefore, state.paint.chosen});
+    }
     ShowHistory(state, views);
 }
 
@@ -49,25 +52,26 @@ bool KeptWithTiles(AppState& state, const EditChange& change) {
 
 }  // namespace
 
-void PerformEdit(AppState& state, Views& views, std::string_view name, EditReach reach, const EditChange& change) {
+void PerformEdit(AppState& state, Views& views, StepName name, EditReach reach, const EditChange& change) {
     const bool ownStep = !InsideRunningEdit(state, views);
     if (ownStep) {
         EndStroke(state, views);
         OpenEdit(state.history, state.doc, name);
     }
+    const std::optional<CellColour> paintBefore = state.paint.chosen;
     const bool draw = KeptWithTiles(state, change);
-    if (ownStep) CloseStep(state, views);
+    if (ownStep) CloseStep(state, views, paintBefore);
     if (draw) Redraw(state, views, reach);
 }
 
-void BeginStroke(AppState& state, Views& views, std::string_view name) {
+void BeginStroke(AppState& state, Views& views, StepName name) {
     EndStroke(state, views);
     if (InsideRunningEdit(state, views)) return;
     OpenEdit(state.history, state.doc, name);
     views.strokeOpen = true;
 }
 
-void StrokeEdit(AppState& state, Views& views, std::string_view name, EditReach reach, const EditChange& change) {
+void StrokeEdit(AppState& state, Views& views, StepName name, EditReach reach, const EditChange& change) {
     if (!state.history.open) {
         OpenEdit(state.history, state.doc, name);
         views.strokeOpen = true;
@@ -80,12 +84,12 @@ void StrokeEdit(AppState& state, Views& views, std::string_view name, EditReach 
 void EndStroke(AppState& state, Views& views) {
     if (!views.strokeOpen) return;
     views.strokeOpen = false;
-    CloseStep(state, views);
+    CloseStep(state, views, state.paint.chosen);  // a stroke never moves the paint colour
     views.typingRun = false;
 }
 
-void TypingEdit(AppState& state, Views& views, std::string_view name, const EditChange& change) {
-    if (!views.typingRun || state.history.openName != name) {
+void TypingEdit(AppState& state, Views& views, StepName name, const EditChange& change) {
+    if (!views.typingRun || state.history.openName != name.text) {
         BeginStroke(state, views, name);
         views.typingRun = views.strokeOpen;  // not inside another running edit
         views.typingStart = state.mapCursor;
@@ -97,14 +101,16 @@ void UndoEdit(AppState& state, Views& views) {
     EndStroke(state, views);
     if (state.history.open || !UndoStep(state.history, state.doc)) return;
     if (const auto cursor = UndoneStepTextCursor(state.history)) state.mapCursor = *cursor;
-    if (RedoName(state.history) == kOpenProjectStep) state.projectPath.clear();
+    if (const PaintChange* paint = UndoneStepPaint(state.history)) state.paint.chosen = paint->before;
+    if (RedoName(state.history) == kOpenProjectStep.text) state.projectPath.clear();
     ShowHistoryStep(state, views);
 }
 
 void RedoEdit(AppState& state, Views& views) {
     EndStroke(state, views);
     if (state.history.open || !RedoStep(state.history, state.doc)) return;
-    if (UndoName(state.history) == kOpenProjectStep) state.projectPath.clear();
+    if (const PaintChange* paint = RedoneStepPaint(state.history)) state.paint.chosen = paint->after;
+    if (UndoName(state.history) == kOpenProjectStep.text) state.projectPath.clear();
     ShowHistoryStep(state, views);
 }
 

@@ -53,8 +53,10 @@ QAction* RecentItem(const Views& views, int index) {
 
 }  // namespace
 
+// As after a map load, the map is drawn without the text cursor's frame.
 void OpenFontFile(AppState& state, Views& views, const QString& path, const QString& kind) {
     bool read = false;
+    views.textCursorShown = false;
     PerformEdit(state, views, "Open font", EditReach::GlyphsAndColors, [&](AppState& s) {
         read = ReadFont(s, *views.dialogs, path, kind);
         return true;

@@ -18,8 +18,8 @@ namespace {
 // Sets or clears the glyph pixel under the pointer. Only the canvas itself
 // addresses pixels: dividing a position up to 15 pixels outside would
 // truncate to pixel 0, and a stroke leaving the canvas must change nothing.
-constexpr char kPaintStroke[] = "Paint pixels";
-constexpr char kEraseStroke[] = "Erase pixels";
+constexpr StepName kPaintStroke = "Paint pixels";
+constexpr StepName kEraseStroke = "Erase pixels";
 
 void EditPixelAt(AppState& state, Views& views, QPoint pos, bool on) {
     if (pos.x() < 0 || pos.y() < 0 || pos.x() >= kGlyphEditorSize || pos.y() >= kGlyphEditorSize) return;

@@ -259,6 +259,8 @@ void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run, std::sp
     }
 }
 
+StepName MenuStepName(CommandId command) { return StepName::OfStaticText(MenuItemName(command)); }
+
 CommandId MachineCommand(CommandId first, const CharsetPreset& machine, std::span<const CharsetPreset> machines) {
     return CommandId(int(first) + int(&machine - machines.data()));
 }

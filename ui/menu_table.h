@@ -7,6 +7,7 @@
 
 #include "charset_presets.h"
 #include "command_ids.h"
+#include "edit_history.h"
 
 class QAction;
 class QMenu;
@@ -47,6 +48,9 @@ void BuildMenu(QMenuBar& bar, const std::function<void(CommandId)>& run,
 // The text of the item that issues command, without its shortcut hint
 // ("Invert"); empty for a command with no item.
 std::string_view MenuItemName(CommandId command);
+
+// The same text as the name of the undo step the item makes.
+StepName MenuStepName(CommandId command);
 
 // The command of a machine's item in a block of machine items (first is
 // CharsetFirst or CompareFirst): first plus the machine's place in machines.

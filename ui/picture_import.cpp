@@ -191,7 +191,7 @@ void ImportPictureCommand(AppState& state, Views& views) {
     views.textCursorShown = false;
     // In tile mode the picture becomes tiles of the same size in the same
     // step, instead of going into the old tiles block by block.
-    PerformEdit(state, views, kTitle.toStdString(), EditReach::GlyphsAndColors, [&](AppState& s) {
+    PerformEdit(state, views, "Import picture", EditReach::GlyphsAndColors, [&](AppState& s) {
         const TileLayer tiles = s.doc.tiles;
         PutPictureInto(s.doc, result, set);
         CutAgain(s.doc, tiles);

@@ -41,28 +41,28 @@ void ChooseDragMode(AppState& state, Views& views, DragMode mode) {
 }
 
 // Steps are named like the menu items that make them ("Invert").
-std::string_view TransformName(GlyphOp op) {
+StepName TransformName(GlyphOp op) {
     switch (op) {
         case GlyphOp::Invert:
-            return MenuItemName(CommandId::Invert);
+            return MenuStepName(CommandId::Invert);
         case GlyphOp::Clear:
-            return MenuItemName(CommandId::ClearCharacter);
+            return MenuStepName(CommandId::ClearCharacter);
         case GlyphOp::Mirror:
-            return MenuItemName(CommandId::RevertChar);
+            return MenuStepName(CommandId::RevertChar);
         case GlyphOp::RotateLeft:
-            return MenuItemName(CommandId::ShiftLeft);
+            return MenuStepName(CommandId::ShiftLeft);
         case GlyphOp::RotateRight:
-            return MenuItemName(CommandId::ShiftRight);
+            return MenuStepName(CommandId::ShiftRight);
         case GlyphOp::RotateUp:
-            return MenuItemName(CommandId::ShiftUp);
+            return MenuStepName(CommandId::ShiftUp);
         case GlyphOp::RotateDown:
-            return MenuItemName(CommandId::ShiftDown);
+            return MenuStepName(CommandId::ShiftDown);
     }
-    return {};
+    return "";
 }
 
 void ChoosePreset(AppState& state, Views& views, const CharsetPreset& preset) {
-    PerformEdit(state, views, preset.title, EditReach::GlyphsAndColors, [&preset](AppState& s) {
+    PerformEdit(state, views, StepName::OfStaticText(preset.title), EditReach::GlyphsAndColors, [&preset](AppState& s) {
         if (s.doc.colourMachine && preset.palette)
             ConvertPaintColour(s.paint, s.doc.background, *s.doc.colourMachine->palette, *preset.palette);
         LoadPreset(s.doc, preset);
@@ -71,7 +71,7 @@ void ChoosePreset(AppState& state, Views& views, const CharsetPreset& preset) {
 }
 
 void ClearAllCharset(AppState& state, Views& views) {
-    PerformEdit(state, views, MenuItemName(CommandId::ClearAllCharset), EditReach::GlyphsAndColors, [](AppState& s) {
+    PerformEdit(state, views, MenuStepName(CommandId::ClearAllCharset), EditReach::GlyphsAndColors, [](AppState& s) {
         ClearTable(s.doc.glyphs);
         return true;
     });
@@ -79,7 +79,7 @@ void ClearAllCharset(AppState& state, Views& views) {
 
 void FillMapCommand(AppState& state, Views& views) {
     views.textCursorShown = false;
-    PerformEdit(state, views, MenuItemName(CommandId::FillMap), EditReach::MapCells, [](AppState& s) {
+    PerformEdit(state, views, MenuStepName(CommandId::FillMap), EditReach::MapCells, [](AppState& s) {
         FillMap(s.doc.map, CurrentPaint(s.paint, s.doc, s.cursor.code));
         return true;
     });

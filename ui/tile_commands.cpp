@@ -41,7 +41,7 @@ void CutIntoTilesCommand(AppState& state, Views& views) {
     const std::optional<QSize> size = views.dialogs->AskTileSize(current);
     if (!size) return;
     std::optional<int> count;
-    PerformEdit(state, views, MenuItemName(CommandId::CutIntoTiles), EditReach::MapCells, [&](AppState& s) {
+    PerformEdit(state, views, MenuStepName(CommandId::CutIntoTiles), EditReach::MapCells, [&](AppState& s) {
         count = CutIntoTiles(s.doc, size->width(), size->height());
         return count.has_value();
     });
@@ -81,7 +81,7 @@ void PaintTilesCommand(AppState& state, Views& views) {
 void CopyTileCommand(AppState& state, Views& views) {
     if (!InTileMode(state, views)) return;
     std::optional<int> copy;
-    PerformEdit(state, views, MenuItemName(CommandId::CopyTile), EditReach::MapCells, [&](AppState& s) {
+    PerformEdit(state, views, MenuStepName(CommandId::CopyTile), EditReach::MapCells, [&](AppState& s) {
         copy = CopyTile(s.doc, std::min(s.currentTile, TileCount(s.doc.tiles) - 1));
         return copy.has_value();
     });
@@ -95,7 +95,7 @@ void CopyTileCommand(AppState& state, Views& views) {
 
 void TilesOffCommand(AppState& state, Views& views) {
     if (!InTileMode(state, views)) return;
-    PerformEdit(state, views, MenuItemName(CommandId::TilesOff), EditReach::MapCells, [](AppState& s) {
+    PerformEdit(state, views, MenuStepName(CommandId::TilesOff), EditReach::MapCells, [](AppState& s) {
         TilesOff(s.doc);
         return true;
     });
@@ -103,7 +103,7 @@ void TilesOffCommand(AppState& state, Views& views) {
 
 void CompactTilesCommand(AppState& state, Views& views) {
     if (!InTileMode(state, views)) return;
-    PerformEdit(state, views, MenuItemName(CommandId::CompactTiles), EditReach::MapCells, [](AppState& s) {
+    PerformEdit(state, views, MenuStepName(CommandId::CompactTiles), EditReach::MapCells, [](AppState& s) {
         CompactTiles(s.doc);
         return true;
     });

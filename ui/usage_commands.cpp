@@ -33,7 +33,7 @@ void ToggleUsage(AppState& state, Views& views) {
 
 void CompactCommand(AppState& state, Views& views) {
     int remaining = 0;
-    PerformEdit(state, views, MenuItemName(CommandId::CompactCharset), EditReach::GlyphsAndColors,
+    PerformEdit(state, views, MenuStepName(CommandId::CompactCharset), EditReach::GlyphsAndColors,
                 [&remaining](AppState& s) {
                     remaining = CompactCharset(s.doc);
                     return true;
@@ -49,7 +49,7 @@ void CompareCommand(AppState& state, Views& views, const CharsetPreset* compared
 
 void RevertToBuiltInCommand(AppState& state, Views& views) {
     if (!state.comparedSet) return;
-    PerformEdit(state, views, MenuItemName(CommandId::RevertToBuiltIn), EditReach::GlyphsAndColors, [](AppState& s) {
+    PerformEdit(state, views, MenuStepName(CommandId::RevertToBuiltIn), EditReach::GlyphsAndColors, [](AppState& s) {
         RevertToPreset(s.doc.glyphs, *s.comparedSet, CurrentGlyphRange(s.range, s.cursor));
         return true;
     });

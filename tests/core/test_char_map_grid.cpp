@@ -50,6 +50,62 @@ private slots:
         QVERIFY((CellColourAt(map, 80, 50) == CellColour{2, 6, true, false}));
     }
 
+    // Grids are equal when they show the same, whatever their layout: a cell
+    // one grid does not hold is blank, and the size shown counts.
+    void equalityIgnoresTheLayout_data() {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("code");  // written into the wider grid, beyond the other's layout
+        QTest::addColumn<bool>("colour");
+        QTest::addColumn<bool>("equal");
+        QTest::newRow("the blank beyond") << 150 << 10 << int(kBlankCellCode) << false << true;
+        QTest::newRow("another code beyond") << 150 << 10 << 7 << false << false;
+        QTest::newRow("a colour beyond") << 150 << 10 << int(kBlankCellCode) << true << false;
+        QTest::newRow("another code below") << 3 << 70 << 7 << false << false;
+        QTest::newRow("another code inside") << 3 << 3 << 7 << false << false;
+    }
+    void equalityIgnoresTheLayout() {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(int, code);
+        QFETCH(bool, colour);
+        QFETCH(bool, equal);
+        CharMapGrid narrow;
+        InitMapPattern(narrow);
+        SetVisibleSize(narrow, 40, 24);
+        CharMapGrid wide = narrow;
+        SetVisibleSize(wide, 200, 100);
+        SetVisibleSize(wide, 40, 24);
+        QVERIFY(wide == narrow);
+        SetCell(wide, x, y, code);
+        if (colour) SetCellColour(wide, x, y, {1, 0, false, false});
+        QCOMPARE(wide == narrow, equal);
+        QCOMPARE(narrow == wide, equal);
+        SetVisibleSize(narrow, 41, 24);
+        QVERIFY(!(wide == narrow));
+    }
+
+    // Laid out again narrower and shorter, a grid keeps the cells that fit
+    // and the visible size, and loses the rest.
+    void layingOutKeepsWhatFits() {
+        CharMapGrid map;
+        InitMapPattern(map);
+        SetVisibleSize(map, 300, 200);
+        SetCell(map, 250, 150, 9);
+        SetCellColour(map, 60, 40, {3, 1, false, false});
+        LayOutCells(map, 100, 60);
+        QCOMPARE(StoredColumns(map), 300);  // the visible size still needs them
+        SetVisibleSize(map, 40, 24);
+        LayOutCells(map, 100, 60);
+        QCOMPARE(StoredColumns(map), 100);
+        QCOMPARE(StoredRows(map), 60);
+        QCOMPARE(map.colours.size(), map.codes.size());
+        QCOMPARE(CellAt(map, 80, 50), 130);
+        QVERIFY(CellPainted(map, 60, 40));
+        SetVisibleSize(map, 300, 200);
+        QCOMPARE(CellAt(map, 250, 150), int(kBlankCellCode));
+    }
+
     void paintCellBounds_data() {
         QTest::addColumn<int>("x");
         QTest::addColumn<int>("y");

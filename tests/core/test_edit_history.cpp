@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "app_state.h"
+#include "cell_block.h"
 #include "char_map_grid.h"
+#include "charset_compact.h"
+#include "charset_presets.h"
 #include "edit_history.h"
+#include "picture_conversion.h"
 
 using namespace tilbex;
 
@@ -22,7 +26,7 @@ AppState PatternedState() {
     return s;
 }
 
-bool Record(AppState& s, std::string_view name, const std::function<void(AppState&)>& change) {
+bool Record(AppState& s, StepName name, const std::function<void(AppState&)>& change) {
     OpenEdit(s.history, s.doc, name);
     change(s);
     return CloseEdit(s.history, s.doc);
@@ -30,9 +34,47 @@ bool Record(AppState& s, std::string_view name, const std::function<void(AppStat
 
 using Change = std::function<void(AppState&)>;
 
+// Every plane holds the grid's layout, and the layout the visible size.
+bool PlanesFitTheMap(const CharMapGrid& map) {
+    const std::size_t cells = std::size_t(map.stride) * std::size_t(StoredRows(map));
+    return map.codes.size() == cells && map.colours.size() == cells && map.flags.size() == cells &&
+           map.stride >= map.cols && StoredRows(map) >= map.rows;
+}
+
+// The start pattern at 40 x 24 in the C64's colours, with cells painted
+// here and there, hidden ones too.
+AppState ScreenState() {
+    AppState s;
+    InitMapPattern(s.doc.map);
+    SetVisibleSize(s.doc.map, 40, 24);
+    LoadPreset(s.doc, *FindPresetByName("c64-caps"));
+    for (int i = 0; i < 60; ++i) SetCellColour(s.doc.map, i * 7 % 40, i % 24, {std::uint8_t(i % 16), 6, false, false});
+    SetCell(s.doc.map, 70, 40, 200);
+    SetCellColour(s.doc.map, 75, 45, {3, 6, false, false});
+    return s;
+}
+
+// A C64 picture of 100 x 60 cells: putting it in widens the grid's layout.
+PictureCells WidePicture() {
+    PictureCells picture;
+    picture.machine = FindPresetByName("c64-caps");
+    picture.glyphs.fill(0x5a);
+    picture.glyphCount = 4;
+    picture.cols = 100;
+    picture.rows = 60;
+    for (int i = 0; i < 100 * 60; ++i) {
+        picture.codes.push_back(CharCode(i % 4));
+        picture.inks.push_back(std::uint8_t(i % 16));
+        picture.papers.push_back(0);
+    }
+    picture.background = 0;
+    return picture;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(std::optional<QSize>)
 
 class EditHistoryTest : public QObject {
     Q_OBJECT
@@ -154,13 +196,14 @@ private slots:
         QVERIFY(!RedoStep(s.history, s.doc));
     }
 
-    // Beyond the budget the oldest steps go, but the newest 100 always stay;
-    // the rest still undo exactly.
+    // Beyond the budget the oldest steps go, however few remain; the rest
+    // still undo exactly.
     void oldestStepsGoBeyondTheBudget_data() {
         QTest::addColumn<int>("budgetSteps");  // steps the budget holds
         QTest::addColumn<int>("kept");
         QTest::newRow("budget of 120 steps") << 120 << 120;
-        QTest::newRow("no budget: the newest 100") << 0 << 100;
+        QTest::newRow("budget of 40 steps") << 40 << 40;
+        QTest::newRow("no budget: the newest alone") << 0 << 1;
     }
     void oldestStepsGoBeyondTheBudget() {
         QFETCH(int, budgetSteps);
@@ -169,7 +212,7 @@ private slots:
         std::mt19937 random(7);
         std::vector<Document> documents{s.doc};
         for (int i = 0; i < 150; ++i) {
-            QVERIFY(Record(s, i % 2 ? "Odd" : "Even", [&random](AppState& st) {
+            QVERIFY(Record(s, i % 2 ? StepName("Odd") : StepName("Even"), [&random](AppState& st) {
                 for (auto& byte : st.doc.glyphs) byte = std::uint8_t(random());
             }));
             documents.push_back(s.doc);
@@ -220,6 +263,120 @@ private slots:
         QVERIFY(small.doc == start);
         QVERIFY(RedoStep(small.history, small.doc));
         QCOMPARE(CellAt(small.doc.map, 299, 699), 1);
+    }
+
+    // A step undoes and redoes in whatever layout the sizes chosen after it
+    // gave the grid: the document is its snapshot then, with the size
+    // chosen since unless the step itself changed the size, and every plane
+    // holds the map's layout.
+    void stepsApplyAfterAnySizeChange_data() {
+        QTest::addColumn<Change>("step");
+        QTest::addColumn<std::optional<QSize>>("resize");
+        QTest::addColumn<bool>("redo");  // undo, redo, undo instead of undo
+        const std::pair<const char*, Change> steps[] = {
+            {"type",
+             [](AppState& s) {
+                 MapTextCursor cursor{37, 23};
+                 for (const CharCode code : {72, 73, 74})
+                     TypeCode(s.doc.map, cursor, CellPaint(code, CellColour{1, 6, false, false}));
+             }},
+            {"fill",
+             [](AppState& s) {
+                 FillMap(s.doc.map, CellPaint(7, CellColour{2, 6, false, false}));
+             }},
+            {"paint colour",
+             [](AppState& s) {
+                 for (int x = 0; x < 40; x += 3)
+                     PaintCell(s.doc.map, x, 23 - x / 2, CellPaint(0, CellColour{5, 6, false, false}, false));
+             }},
+            {"compact", [](AppState& s) { CompactCharset(s.doc); }},
+            {"machine switch", [](AppState& s) { LoadPreset(s.doc, *FindPresetByName("zx-spectrum")); }},
+            {"picture", [](AppState& s) { PutPictureInto(s.doc, WidePicture(), nullptr); }},
+            {"paste",
+             [](AppState& s) {
+                 PlaceCells(s.doc.map, {30, 20}, CopyCells(s.doc.map, {0, 0, 12, 6}));
+             }},
+        };
+        const std::pair<const char*, std::optional<QSize>> resizes[] = {
+            {"grow columns", QSize(200, 24)}, {"grow rows", QSize(40, 300)}, {"grow both", QSize(200, 300)},
+            {"shrink", QSize(10, 5)},         {"no size", std::nullopt},
+        };
+        for (const auto& [stepName, step] : steps)
+            for (const auto& [resizeName, resize] : resizes)
+                for (const bool redo : {false, true})
+                    QTest::addRow("%s, %s, %s", stepName, resizeName, redo ? "undo redo undo" : "undo")
+                        << step << resize << redo;
+    }
+    void stepsApplyAfterAnySizeChange() {
+        QFETCH(Change, step);
+        QFETCH(std::optional<QSize>, resize);
+        QFETCH(bool, redo);
+        AppState s = ScreenState();
+        const Document before = s.doc;
+        QVERIFY(Record(s, "Step", step));
+        const Document after = s.doc;
+        const bool stepSized = before.map.cols != after.map.cols || before.map.rows != after.map.rows;
+        Document undone = before;
+        Document redone = after;
+        if (resize) {
+            SetVisibleSize(s.doc.map, resize->width(), resize->height());
+            if (!stepSized) {
+                SetVisibleSize(undone.map, resize->width(), resize->height());
+                SetVisibleSize(redone.map, resize->width(), resize->height());
+            }
+        }
+        QVERIFY(UndoStep(s.history, s.doc));
+        QVERIFY(s.doc == undone);
+        QVERIFY(PlanesFitTheMap(s.doc.map));
+        if (!redo) return;
+        QVERIFY(RedoStep(s.history, s.doc));
+        QVERIFY(s.doc == redone);
+        QVERIFY(PlanesFitTheMap(s.doc.map));
+        QVERIFY(UndoStep(s.history, s.doc));
+        QVERIFY(s.doc == undone);
+        QVERIFY(PlanesFitTheMap(s.doc.map));
+    }
+
+    // A step undone after the grid grew gives the grid back its layout of
+    // then, so a file written from it is the file written before the step.
+    void undoGivesBackTheLayoutOfThen() {
+        AppState s = ScreenState();
+        const Document before = s.doc;
+        QVERIFY(Record(s, "Paint map", [](AppState& st) { PaintCell(st.doc.map, 3, 3, CellPaint(1)); }));
+        SetVisibleSize(s.doc.map, 200, 300);
+        SetVisibleSize(s.doc.map, 40, 24);
+        QVERIFY(UndoStep(s.history, s.doc));
+        QCOMPARE(s.doc.map.stride, before.map.stride);
+        QCOMPARE(StoredRows(s.doc.map), StoredRows(before.map));
+        QVERIFY(s.doc.map.codes == before.map.codes);
+    }
+
+    // Switching the machines of a painted 1024 x 1024 map back and forth
+    // makes steps of a megabyte or more each: the history stays within its
+    // budget however many there are, dropping the oldest, and the newest
+    // still undo exactly.
+    void manyLargeStepsStayWithinTheBudget() {
+        AppState s = ScreenState();
+        SetVisibleSize(s.doc.map, 1024, 1024);
+        std::mt19937 random(5);
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1024; ++x)
+                SetCellColour(s.doc.map, x, y, {std::uint8_t(random() & 15), 6, false, false});
+        const CharsetPreset* machines[] = {FindPresetByName("zx-spectrum"), FindPresetByName("c64-caps")};
+        std::vector<Document> newest;
+        std::size_t recorded = 0;
+        for (int i = 0; recorded < 2 * kHistoryBudget; ++i) {
+            newest.push_back(s.doc);
+            if (newest.size() > 3) newest.erase(newest.begin());
+            QVERIFY(Record(s, "Switch", [&](AppState& st) { LoadPreset(st.doc, *machines[i % 2]); }));
+            recorded += s.history.steps.back().deltaBytes;
+            QVERIFY(HistoryBytes(s.history) <= kHistoryBudget);
+        }
+        QVERIFY(s.history.steps.size() > 3);
+        for (auto document = newest.rbegin(); document != newest.rend(); ++document) {
+            QVERIFY(UndoStep(s.history, s.doc));
+            QVERIFY(s.doc == *document);
+        }
     }
 };
 

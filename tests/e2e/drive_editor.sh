@@ -51,6 +51,30 @@ menu() {
     keys "$@"
 }
 downs() { for _ in $(seq "$1"); do echo Down; done; }  # as words: $(downs 3)
+# Char, Map, the item that many places below "ZX 32x24".
+map_item() { menu 97 Down Right $(downs "$1") Return; }
+# The map window, once shown, goes where it covers neither the main
+# window's menu bar nor its overview: with no window manager, windows
+# overlap where they open. Sets $map.
+map_window() { xdotool search --all --onlyvisible --pid "$app_pid" --name "^Character map\$" 2>/dev/null | head -n 1; }
+show_map_window() {
+    eventually map_window >/dev/null || fail "the map window did not appear"
+    map=$(map_window)
+    xdotool windowmove --sync "$map" 700 600
+}
+map_size_is() { [ "$(xdotool getwindowgeometry "$map" | sed -n 's/.*Geometry: //p')" = "$1" ]; }
+# Char, Map, "Size...", answered with columns and rows.
+choose_map_size() {  # columns rows
+    map_item 9
+    eventually visible "^Map size\$" || fail "Size... showed no dialog"
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^Map size\$" | head -n 1)"
+    keys ctrl+a
+    xdotool type "$1"
+    keys Tab ctrl+a
+    xdotool type "$2"
+    keys Return
+    eventually gone "^Map size\$" || fail "the Map size dialog stayed open"
+}
 visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 gone() { ! visible "$1"; }
 # Answers the file dialog with a path, after the keys that choose its filter.

@@ -45,22 +45,10 @@ start_editor() {
     xdotool windowfocus --sync "$win"
     find_menu_height
 }
-# Char, Map, the item that many places below "ZX 32x24"; Char, Map, Ink or
-# Paper, the colour of that number.
-map_item() { menu 97 Down Right $(downs "$1") Return; }
+# Char, Map, Ink or Paper, the colour of that number.
 choose_ink() { menu 97 Down Right $(downs 11) Right $(downs "$1") Return; }
 choose_paper() { menu 97 Down Right $(downs 12) Right $(downs "$1") Return; }
 toggle_bright() { map_item 13; }
-# The map window, once shown, goes where it covers neither the main
-# window's menu bar nor its overview: with no window manager, windows
-# overlap where they open.
-map_window() { xdotool search --all --onlyvisible --pid "$app_pid" --name "^Character map\$" 2>/dev/null | head -n 1; }
-show_map_window() {
-    eventually map_window >/dev/null || fail "the map window did not appear"
-    map=$(map_window)
-    xdotool windowmove --sync "$map" 700 600
-}
-map_size_is() { [ "$(xdotool getwindowgeometry "$map" | sed -n 's/.*Geometry: //p')" = "$1" ]; }
 map_cell=8  # a cell's pixels on the screen at the map's zoom
 map_click() {  # column row
     xdotool windowfocus --sync "$map"
@@ -212,15 +200,7 @@ echo "screen.scr: every cell's pixel rows are its glyph's; attributes 0x72 and 0
 # --- 3. a map larger than the screen --------------------------------------
 map_item 6  # "Zoom 2x"
 eventually map_size_is 512x384 || fail "the map window is not 512 x 384 at zoom 2"
-map_item 9  # "Size..."
-eventually visible "^Map size\$" || fail "Size... showed no dialog"
-xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^Map size\$" | head -n 1)"
-keys ctrl+a
-xdotool type 200
-keys Tab ctrl+a
-xdotool type 100
-keys Return
-eventually gone "^Map size\$" || fail "the Map size dialog stayed open"
+choose_map_size 200 100
 # 3200 x 1600 pixels of map in a window no larger than the screen.
 grown() { ! map_size_is 512x384; }
 eventually grown || fail "the map window kept its size"

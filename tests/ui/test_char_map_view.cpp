@@ -474,6 +474,7 @@ private slots:
         QTest::newRow("size command") << "size";
         QTest::newRow("fill") << "fill";
         QTest::newRow("map load") << "load";
+        QTest::newRow("font load") << "font";
     }
     void textCursorFrameGoesAtPointerSizeFillAndLoad() {
         QFETCH(QString, action);
@@ -489,6 +490,11 @@ private slots:
             f_->choose(CommandId::MapZx);
         } else if (action == "fill") {
             f_->choose(CommandId::FillMap);
+        } else if (action == "font") {
+            const QString font = dir.filePath(QStringLiteral("font.fnt"));
+            QVERIFY(WriteBytes(font, QByteArray(2048, '\x3c')));
+            f_->dialogs.AnswerWith(font, 0);
+            f_->choose(CommandId::Open);
         } else {
             const QString map = dir.filePath(QStringLiteral("screen.map"));
             QVERIFY(WriteBytes(map, QByteArray(768, '\x07')));

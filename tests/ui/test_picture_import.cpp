@@ -92,6 +92,7 @@ private slots:
         f.choose(CommandId::Undo);
         QVERIFY(f.state.doc == before);
         QCOMPARE(f.mapWindow().size(), QSize(8 * before.map.cols, 8 * before.map.rows));
+        QCOMPARE(f.views().redoItem->text(), QStringLiteral("Redo Import picture\tCtrl+Shift+Z"));
     }
 
     // Onto a built-in set: the set's glyphs and colours come with the codes.

@@ -7,8 +7,9 @@
 #include <QUrl>
 #include <functional>
 
-#include "clipboard.h"
 #include "charset_presets.h"
+#include "clipboard.h"
+#include "format_file.h"
 #include "undo_fixture.h"
 
 using namespace tilbex;
@@ -379,6 +380,65 @@ private slots:
         for (std::size_t i = 0; i < steps; ++i) f.redoKey();
         QVERIFY(f.state.doc == end);
         QVERIFY(f.viewsShowTheState());
+    }
+
+    // A map stroke at 40 x 24, another size through Size..., Ctrl+Z, 40 x 24
+    // again: the map is the one before the stroke, and a project saved then
+    // opens again as that map.
+    void undoAfterAnotherSizeSavesAProjectThatOpens_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wider") << QSize(200, 24);
+        QTest::newRow("taller") << QSize(40, 300);
+        QTest::newRow("wider and taller") << QSize(200, 300);
+        QTest::newRow("smaller") << QSize(10, 5);
+        QTest::newRow("the same") << QSize(40, 24);
+    }
+    void undoAfterAnotherSizeSavesAProjectThatOpens() {
+        QFETCH(QSize, size);
+        UndoFixture& f = *f_;
+        const Document before = f.state.doc;
+        Stroke(f.mapCanvas(), Qt::LeftButton, {QPoint(4, 4), QPoint(100, 60), QPoint(316, 188)});
+        f.activateMain();
+        QVERIFY(f.state.doc != before);
+        f.dialogs.mapSizes.enqueue(size);
+        f.choose(CommandId::MapSizeAsked);
+        f.undoKey();
+        f.dialogs.mapSizes.enqueue(QSize(40, 24));
+        f.choose(CommandId::MapSizeAsked);
+        QVERIFY(f.state.doc == before);
+        QVERIFY(f.viewsShowTheState());
+
+        const QString path = dir_.filePath("undone.tilbex");
+        f.dialogs.AnswerWith(path);
+        f.choose(CommandId::SaveProject);
+        f.choose(CommandId::FillMap);
+        f.dialogs.AnswerWith(path, 2 + int(OpenFormats().size()));
+        f.choose(CommandId::Open);
+        QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(f.state.doc == before);
+        QVERIFY(f.viewsShowTheState());
+    }
+
+    // A machine switch moves the paint colour into the new palette: undoing
+    // it brings back the colour chosen before, with its check mark, and
+    // redoing it the moved one.
+    void undoingAMachineSwitchBringsThePaintColourBack() {
+        UndoFixture& f = *f_;
+        f.choose(CharsetItem("c64-caps"));
+        f.choose(CommandId::InkColour13);
+        const std::optional<CellColour> c64Ink = f.state.paint.chosen;
+        QVERIFY(c64Ink);
+        f.choose(CharsetItem("zx-spectrum"));
+        const std::optional<CellColour> spectrumInk = f.state.paint.chosen;
+        QVERIFY(spectrumInk != c64Ink);
+        f.undoKey();
+        QVERIFY(f.state.paint.chosen == c64Ink);
+        QVERIFY(FindMenuAction(*f.mainWindow().menuBar(), CommandId::InkColour13)->isChecked());
+        f.redoKey();
+        QVERIFY(f.state.paint.chosen == spectrumInk);
+        f.undoKey();
+        f.undoKey();
+        QVERIFY(f.state.paint.chosen == c64Ink);  // choosing a colour is no step
     }
 };
 
