@@ -333,7 +333,11 @@ void KeepTilesWithCells(Document& document) {
 
 std::optional<int> TileAtCell(const Document& document, int x, int y) {
     const TileLayer& tiles = document.tiles;
-    if (!TileModeOn(tiles) || x < 0 || y < 0 || x >= document.map.cols || y >= document.map.rows) return std::nullopt;
+    // The tile map may hold fewer blocks than the map shows until the next
+    // edit fits it (an undo after a size change).
+    if (!TileModeOn(tiles) || x < 0 || y < 0 || x >= document.map.cols || y >= document.map.rows ||
+        x / tiles.width >= tiles.columns || y / tiles.height >= tiles.rows)
+        return std::nullopt;
     return BlockTile(tiles, x / tiles.width, y / tiles.height);
 }
 

@@ -78,7 +78,10 @@ void PickCellCode(AppState& state, Views& views, QPoint pos) {
     }
     const auto cell = VisibleCellAt(state, pos);
     if (!cell) return;
-    if (PlacesTiles(state)) return ChooseTile(state, views, *TileAtCell(state.doc, cell->x, cell->y));
+    if (PlacesTiles(state)) {
+        if (const auto tile = TileAtCell(state.doc, cell->x, cell->y)) ChooseTile(state, views, *tile);
+        return;
+    }
     const CharCode code = CharCode(CellAt(state.doc.map, cell->x, cell->y));
     SelectCell(state.cursor, code % kGridCells, code / kGridCells);
     if (ShownPalette(state.doc)) {

@@ -193,6 +193,10 @@ private slots:
         QCOMPARE(doc.tiles.columns, 3);
         QCOMPARE(TileCount(doc.tiles), 3);
         QCOMPARE(Row(doc, 0), std::string("ABCD  "));
+        // Until an edit fits the tile map, cells beyond it have no tile.
+        SetVisibleSize(doc.map, 8, 2);
+        QCOMPARE(TileAtCell(doc, 7, 0), std::nullopt);
+        QVERIFY(!PlaceTile(doc, 7, 0, 0));
         SetVisibleSize(doc.map, 2, 2);
         KeepTilesWithCells(doc);
         QCOMPARE(doc.tiles.columns, 1);
