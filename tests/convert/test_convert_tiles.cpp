@@ -245,10 +245,14 @@ private slots:
         // Cut again from its cells, the unused copy goes.
         QCOMPARE(Convert({"--tiles", "2x2", "tiled.tilbex", "set.bin", "map.bin"}).status, 0);
         QCOMPARE(ReadFile(Path("set.bin")).size(), 4 * cut);
+        const Cells screen = VisibleCells(ReadFile(Path("screen.tilbex")));
         for (const char* file : {"screen.map", "screen.bin"}) {
             QCOMPARE(Convert({"--map", "screen.tilbex", file}).status, 0);
-            QCOMPARE(ReadFile(Path(file)), VisibleCells(ReadFile(Path("screen.tilbex"))).codes);
+            QCOMPARE(ReadFile(Path(file)), screen.codes);
         }
+        QCOMPARE(Convert({"--map", "--colours", "screen.tilbex", "colours.bin"}).status, 0);
+        QCOMPARE(ReadFile(Path("colours.bin")), screen.colours);
+        QCOMPARE(Convert({"--map", "--first", "3", "screen.tilbex", "x.map"}).status, 2);
     }
 
     void picturesBecomeTiles() {
