@@ -32,7 +32,7 @@ public:
     };
 
     QQueue<Choice> choices;
-    QQueue<QSize> mapSizes;  // answers to the map size dialog; empty cancels
+    QQueue<QSize> mapSizes;   // answers to the map size dialog; empty cancels
     QQueue<QSize> tileSizes;  // answers to the Tiles dialog; empty cancels
     QList<QSize> mapSizeRequests;
     QList<Message> messages;
