@@ -11,6 +11,7 @@
 #include "charset_presets.h"
 #include "file_io.h"
 #include "format_file.h"
+#include "picture_document.h"
 #include "picture_file.h"
 #include "picture_image.h"
 #include "project_file.h"
@@ -35,6 +36,8 @@ public:
     Choice AskOpenPath(const QString&, const QString&, const QString&, int) override { return {}; }
     Choice AskSavePath(const QString&, const QString&, const QString&, int) override { return {}; }
     std::optional<QSize> AskMapSize(QSize, int) override { return std::nullopt; }
+    std::optional<CellReplace> AskReplace(int) override { return std::nullopt; }
+    std::optional<int> AskPercent(const QString&, const QString&, int) override { return std::nullopt; }
 
 private:
     static void PrintLine(const QString& first, const QString& second) {
@@ -94,9 +97,9 @@ WriteOptions OutputOptions(const ConvertJob& job, const ConvertSettings& setting
 
 // A project made from a font holds its glyphs and colours, the machine of
 // a built-in set, and an empty 40 x 24 map; one made from a project is that
-// project.
+// project, without the picture traced under its map, which is the editor's.
 Project OutputProject(const AppState& state, bool fromProject) {
-    Project project{state.doc, state.mapZoom};
+    Project project{state.doc, state.mapZoom, {}};
     if (!fromProject) {
         project.document.map = CharMapGrid{};
         SetVisibleSize(project.document.map, 40, 24);
@@ -165,7 +168,7 @@ void ShowTileCount(Dialogs& messages, const QString& input, const TileLayer& til
 // (.bin) or as source named after the file.
 std::vector<std::uint8_t> TileOutputBytes(const AppState& state, const QString& path, TileData data, TileOrder order) {
     const FontFormat* format = FormatForFileName(path.toStdString());
-    if (format && format->project) return WriteProject({state.doc, state.mapZoom});
+    if (format && format->project) return WriteProject(OutputProject(state, true));
     WriteOptions options;
     if (format) ApplyFileName(options, *format, path.toStdString());
     options.mapping = MappingOf(state.doc.machine);

@@ -215,6 +215,8 @@ public:
     Choice AskOpenPath(const QString&, const QString&, const QString&, int) override { return {}; }
     Choice AskSavePath(const QString&, const QString&, const QString&, int) override { return {}; }
     std::optional<QSize> AskMapSize(QSize, int) override { return std::nullopt; }
+    std::optional<CellReplace> AskReplace(int) override { return std::nullopt; }
+    std::optional<int> AskPercent(const QString&, const QString&, int) override { return std::nullopt; }
 };
 
 // Compact charset as the menu runs it, on the full 80 x 50 screen of the

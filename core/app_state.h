@@ -3,12 +3,15 @@
 #include <optional>
 #include <string>
 
+#include "cell_block.h"
 #include "document.h"
+#include "draw_shapes.h"
 #include "edit_history.h"
 #include "glyph_ops.h"
 #include "glyph_table.h"
 #include "map_text_cursor.h"
 #include "paint_colour.h"
+#include "reference_picture.h"
 #include "tilbex_version.h"
 
 namespace tilbex {
@@ -48,6 +51,11 @@ struct AppState {
     // built-in set's; none while nothing is compared.
     const CharsetPreset* comparedSet = nullptr;
     EditHistory history;
+    DrawTool tool = DrawTool::Pencil;
+    // The block Stamp puts down, once a selection was made the brush.
+    std::optional<CellBlock> brush;
+    bool transparentSpace = false;  // the brush's spaces leave the cells under them alone
+    ReferencePicture reference;
     // Tile mode: the tile Paint tiles places, and whether the map's left
     // button places it instead of painting cells.
     int currentTile = 0;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "cell_colours.h"
+#include "charset_presets.h"
+
 namespace tilbex {
 
 namespace {
@@ -41,7 +44,7 @@ void FillCells(CharMapGrid& map, CellRect rect, CharCode code) {
         for (int x = rect.x; x < rect.x + rect.cols; ++x) SetCell(map, x, y, code);
 }
 
-bool PlaceCells(CharMapGrid& map, MapTextCursor at, const CellBlock& block) {
+bool PlaceCells(CharMapGrid& map, MapTextCursor at, const CellBlock& block, const PlaceOptions& options) {
     bool wrote = false;
     for (int row = 0; row < block.rows; ++row)
         for (int col = 0; col < block.cols; ++col) {
@@ -49,7 +52,8 @@ bool PlaceCells(CharMapGrid& map, MapTextCursor at, const CellBlock& block) {
             const int y = at.y + row;
             if (!OnVisibleMap(map, x, y)) continue;
             const std::size_t i = std::size_t(row) * std::size_t(block.cols) + std::size_t(col);
-            SetCell(map, x, y, block.codes[i]);
+            if (options.transparent && CharCode(block.codes[i]) == *options.transparent) continue;
+            if (options.codes) SetCell(map, x, y, block.codes[i]);
             if (!block.colours.empty()) {
                 if (block.colours[i])
                     SetCellColour(map, x, y, *block.colours[i]);
@@ -59,6 +63,33 @@ bool PlaceCells(CharMapGrid& map, MapTextCursor at, const CellBlock& block) {
             wrote = true;
         }
     return wrote;
+}
+
+int ReplaceCells(CharMapGrid& map, CellRect rect, const CellReplace& replace, const MachinePalette* palette,
+                 int background) {
+    if (!palette && replace.findInk) return 0;
+    const int ink = palette && replace.ink ? *replace.ink : -1;  // -1: the inks stay
+    int changed = 0;
+    for (int y = rect.y; y < rect.y + rect.rows; ++y)
+        for (int x = rect.x; x < rect.x + rect.cols; ++x) {
+            const CharCode code = CharCode(CellAt(map, x, y));
+            const bool painted = CellPainted(map, x, y);
+            CellColour colour = painted   ? CellColourAt(map, x, y)
+                                : palette ? DefaultCellColour(*palette, background)
+                                          : CellColour{};
+            if ((replace.findCode && code != *replace.findCode) || (replace.findInk && colour.ink != *replace.findInk))
+                continue;
+            const CharCode newCode = replace.code.value_or(code);
+            const bool newInk = ink >= 0 && (!painted || colour.ink != ink);
+            if (newCode == code && !newInk) continue;
+            SetCell(map, x, y, newCode);
+            if (newInk) {
+                colour.ink = std::uint8_t(ink);
+                SetCellColour(map, x, y, colour);
+            }
+            ++changed;
+        }
+    return changed;
 }
 
 bool PlaceText(CharMapGrid& map, MapTextCursor at, std::u32string_view text, TextMapping mapping) {

@@ -47,11 +47,34 @@ void ConvertBlockColours(CellBlock& block, const MachinePalette& from, const Mac
 // Every cell of rect (which lies on the visible map) becomes code.
 void FillCells(CharMapGrid& map, CellRect rect, CharCode code);
 
+// How a block is put down: a stamp of the brush may leave the cells under
+// its spaces as they are, or write the block's colours alone.
+struct PlaceOptions {
+    std::optional<CharCode> transparent;  // block cells of this code leave their map cells unchanged
+    bool codes = true;                    // false: the cells keep their codes and take the colours
+};
+
 // The block with its top-left cell at at, each cell with its colour (a
 // default one becoming default again) unless the block holds codes alone;
 // what lies beyond the right or bottom edge of the visible map is cut off.
 // False when no cell is written.
-bool PlaceCells(CharMapGrid& map, MapTextCursor at, const CellBlock& block);
+bool PlaceCells(CharMapGrid& map, MapTextCursor at, const CellBlock& block, const PlaceOptions& options = {});
+
+// Replace: in the rect (on the visible map), every cell that shows the code
+// and the colour looked for (nothing to look for matches every cell) takes
+// the new code and the new colour, each kept when none is given. A colour is
+// an ink number of the palette; a cell holding the machine's default shows
+// the default's ink, and takes the new ink with the default's paper. Without
+// a palette no cell shows a colour: looking for one matches nothing and a new
+// one is not written. The number of cells that changed.
+struct CellReplace {
+    std::optional<CharCode> findCode;
+    std::optional<CharCode> code;
+    std::optional<int> findInk;
+    std::optional<int> ink;
+};
+int ReplaceCells(CharMapGrid& map, CellRect rect, const CellReplace& replace, const MachinePalette* palette,
+                 int background);
 
 // Text typed from at, line by line: each new line (LF, CR LF or CR) starts
 // at at's column one row lower, a tab goes on to the next multiple of 8

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "cell_colours.h"
 #include "charset_data.h"
 #include "document.h"
 
@@ -189,10 +190,13 @@ void LoadPreset(Document& document, const CharsetPreset& preset) {
     RevertToPreset(document.glyphs, preset, {0, kGlyphCount - 1});
     document.colors = {preset.paper, preset.ink};
     document.machine = &preset;
-    if (!preset.palette) return;
-    if (document.colourMachine && document.colourMachine->palette != preset.palette)
-        ConvertColours(document, *document.colourMachine->palette, *preset.palette);
-    document.colourMachine = &preset;
+    if (preset.palette) TakeColourMachine(document, preset);
+}
+
+void TakeColourMachine(Document& document, const CharsetPreset& machine) {
+    if (document.colourMachine && document.colourMachine->palette != machine.palette)
+        ConvertColours(document, *document.colourMachine->palette, *machine.palette);
+    document.colourMachine = &machine;
 }
 
 const MachinePalette* ShownPalette(const Document& document) {

@@ -103,4 +103,9 @@ void RevertToPreset(GlyphTable& glyphs, const CharsetPreset& preset, GlyphRange 
 // one colour pair leaves them for the next one with colours.
 void LoadPreset(Document& document, const CharsetPreset& preset);
 
+// The machine (one with a palette) becomes the one whose palette numbers the
+// painted colours, each painted cell, hidden ones too, and the background
+// taken to the nearest of its own first.
+void TakeColourMachine(Document& document, const CharsetPreset& machine);
+
 }  // namespace tilbex

@@ -1,7 +1,5 @@
 #include "machine_palettes.h"
 
-#include <limits>
-
 namespace tilbex {
 
 namespace {
@@ -62,86 +60,5 @@ constinit const MachinePalette kCgaPalette{
     8,
     {15, 0, false, false},
 };
-
-namespace {
-
-int Distance(Rgb a, Rgb b) {
-    const int dr = a.red - b.red;
-    const int dg = a.green - b.green;
-    const int db = a.blue - b.blue;
-    return dr * dr + dg * dg + db * db;
-}
-
-// The nearest of count entries from first on, as an offset from first.
-int NearestFrom(const MachinePalette& palette, Rgb rgb, int first, int count) {
-    int best = 0;
-    int bestDistance = std::numeric_limits<int>::max();
-    for (int i = 0; i < count; ++i) {
-        const int d = Distance(rgb, palette.colours[std::size_t(first + i)]);
-        if (d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-
-// The Spectrum's ink and paper share one brightness.
-int BrightOffset(const MachinePalette& palette, const CellColour& colour) {
-    return palette.layout == ColourLayout::SpectrumAttributes && colour.bright ? 8 : 0;
-}
-
-}  // namespace
-
-Rgb InkRgb(const MachinePalette& palette, const CellColour& colour) {
-    return palette.colours[std::size_t((colour.ink % palette.inks) + BrightOffset(palette, colour))];
-}
-
-Rgb PaperRgb(const MachinePalette& palette, const CellColour& colour, int background) {
-    if (palette.layout == ColourLayout::C64ColourRam)
-        return palette.colours[std::size_t(background == kDefaultBackground ? palette.preset.paper : background & 15)];
-    return palette.colours[std::size_t((colour.paper % palette.papers) + BrightOffset(palette, colour))];
-}
-
-int NearestPaletteIndex(const MachinePalette& palette, Rgb rgb, int count) {
-    return NearestFrom(palette, rgb, 0, count);
-}
-
-CellColour NearestCellColour(const MachinePalette& palette, Rgb ink, Rgb paper, bool flash) {
-    if (palette.layout != ColourLayout::SpectrumAttributes)
-        return {std::uint8_t(NearestFrom(palette, ink, 0, palette.inks)),
-                std::uint8_t(NearestFrom(palette, paper, 0, palette.papers)), false, flash};
-    // Both halves tried; the brightness whose ink and paper lie nearer wins.
-    CellColour best;
-    int bestDistance = std::numeric_limits<int>::max();
-    for (const int half : {0, 8}) {
-        const CellColour c{std::uint8_t(NearestFrom(palette, ink, half, 8)),
-                           std::uint8_t(NearestFrom(palette, paper, half, 8)), half == 8, flash};
-        const int d = Distance(ink, InkRgb(palette, c)) + Distance(paper, PaperRgb(palette, c, kDefaultBackground));
-        if (d < bestDistance) {
-            best = c;
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-
-CellColour ConvertedCellColour(const MachinePalette& from, const MachinePalette& to, const CellColour& colour,
-                               int background) {
-    return NearestCellColour(to, InkRgb(from, colour), PaperRgb(from, colour, background), colour.flash);
-}
-
-std::uint8_t ColourByte(const MachinePalette& palette, const CellColour& colour) {
-    switch (palette.layout) {
-        case ColourLayout::C64ColourRam:
-            return std::uint8_t(colour.ink & 15);
-        case ColourLayout::SpectrumAttributes:
-            return std::uint8_t((colour.flash ? 128 : 0) | (colour.bright ? 64 : 0) | (colour.paper & 7) << 3 |
-                                (colour.ink & 7));
-        case ColourLayout::PcAttributes:
-            return std::uint8_t((colour.flash ? 128 : 0) | (colour.paper & 7) << 4 | (colour.ink & 15));
-    }
-    return 0;
-}
 
 }  // namespace tilbex

@@ -35,25 +35,4 @@ extern const MachinePalette kC64Palette;
 extern const MachinePalette kSpectrumPalette;
 extern const MachinePalette kCgaPalette;
 
-// The colours a painted cell shows. On the C64 the paper is the screen's
-// background, its index given (or kDefaultBackground for the machine's own).
-Rgb InkRgb(const MachinePalette& palette, const CellColour& colour);
-Rgb PaperRgb(const MachinePalette& palette, const CellColour& colour, int background);
-
-// The colours of the palette nearest to the given ones (by distance in
-// RGB), with the flash kept.
-CellColour NearestCellColour(const MachinePalette& palette, Rgb ink, Rgb paper, bool flash);
-
-// A painted colour of one palette as the nearest of another's, as switching
-// machines takes it; background is the C64 screen's behind the colour.
-CellColour ConvertedCellColour(const MachinePalette& from, const MachinePalette& to, const CellColour& colour,
-                               int background);
-
-// The nearest entry of the first count entries.
-int NearestPaletteIndex(const MachinePalette& palette, Rgb rgb, int count = 16);
-
-// The byte the machine keeps for the cell's colour: a colour RAM nibble,
-// an attribute FBPPPIII, a PC attribute byte.
-std::uint8_t ColourByte(const MachinePalette& palette, const CellColour& colour);
-
 }  // namespace tilbex

@@ -1,5 +1,7 @@
 #include "paint_colour.h"
 
+#include "cell_colours.h"
+
 namespace tilbex {
 
 namespace {
@@ -9,7 +11,7 @@ bool ChangePaintColour(PaintColour& paint, const Document& document, const Chang
     const MachinePalette* palette = ShownPalette(document);
     if (!palette) return false;
     CellColour colour = PaintColourOrDefault(paint, document, *palette);
-    if (!change(*palette, colour)) return false;
+    if (!change(*palette, colour) || !IsColourOf(*palette, colour)) return false;
     paint.chosen = colour;
     paint.defaultPicked = false;
     return true;
@@ -27,18 +29,16 @@ CellColour PaintColourOrDefault(const PaintColour& paint, const Document& docume
 }
 
 bool ChooseInk(PaintColour& paint, const Document& document, int ink) {
-    return ChangePaintColour(paint, document, [ink](const MachinePalette& palette, CellColour& colour) {
-        if (ink < 0 || ink >= palette.inks) return false;
+    return ChangePaintColour(paint, document, [ink](const MachinePalette&, CellColour& colour) {
         colour.ink = std::uint8_t(ink);
-        return true;
+        return ink >= 0 && ink < 16;
     });
 }
 
 bool ChooseCellPaper(PaintColour& paint, const Document& document, int paper) {
     return ChangePaintColour(paint, document, [paper](const MachinePalette& palette, CellColour& colour) {
-        if (paper < 0 || paper >= palette.papers || PaperIsBackground(palette)) return false;
         colour.paper = std::uint8_t(paper);
-        return true;
+        return paper >= 0 && paper < 16 && !PaperIsBackground(palette);
     });
 }
 
@@ -58,8 +58,7 @@ void ChooseFlash(PaintColour& paint, const Document& document, bool flash) {
 
 void ConvertPaintColour(PaintColour& paint, int background, const MachinePalette& from, const MachinePalette& to) {
     if (!paint.chosen || &from == &to) return;
-    const CellColour old = *paint.chosen;
-    paint.chosen = NearestCellColour(to, InkRgb(from, old), PaperRgb(from, old, background), old.flash);
+    paint.chosen = ConvertedCellColour(from, to, *paint.chosen, background);
 }
 
 bool PaperIsBackground(const MachinePalette& palette) { return palette.layout == ColourLayout::C64ColourRam; }

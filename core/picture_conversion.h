@@ -1,26 +1,18 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "glyph_table.h"
+#include "picture_colours.h"
+#include "picture_progress.h"
 
 namespace tilbex {
 
 struct CharsetPreset;
-struct Document;
 
 // Pictures of at most 4096 x 4096 pixels are converted.
 constexpr int kMaxPictureSide = 4096;
-
-// A picture as rows of 8-bit red, green, blue triples.
-struct RgbPicture {
-    const std::uint8_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    int bytesPerLine = 0;  // at least 3 * width
-};
 
 enum class PictureWay {
     Exact,   // every distinct cell pattern a glyph
@@ -62,29 +54,11 @@ struct PictureCells {
     std::int64_t wrongPixels = 0;
 };
 
-// The colours the cells' palette numbers stand for: the machine's palette,
-// or its paper and ink (black and white for none).
-std::vector<Rgb> CellPalette(const CharsetPreset* machine);
-
-// Called now and then with the share done so far (0..1); returning false
-// cancels the conversion.
-using PictureProgress = std::function<bool(double done)>;
-
-// A pixel past the picture's right or bottom edge is paper and plays no part
-// in choosing colours or counting wrong pixels. A pixel takes the machine's
+// A pixel past the picture's right or bottom edge shows its cell's paper
+// and plays no part in choosing colours or counting wrong pixels. A pixel takes the machine's
 // palette colour nearest to it (squared RGB distance, ties to the lower
 // number) and is wrong when the cell draws it in another colour.
 PictureCells ConvertPicture(const RgbPicture& picture, const PictureOptions& options,
                             const PictureProgress& progress = {});
-
-}  // namespace tilbex
-
-namespace tilbex {
-
-// The converted picture becomes the document: its glyphs (onto a set: the
-// set as choosing it loads it), the map's size and cells, the machine, the
-// colours its cells show most, and on a machine with a colour per cell each
-// cell's colours (and the C64's background).
-void PutPictureInto(Document& document, const PictureCells& cells, const CharsetPreset* set);
 
 }  // namespace tilbex

@@ -1,5 +1,6 @@
 #include "screen_layouts.h"
 
+#include "cell_colours.h"
 #include "charset_presets.h"
 
 namespace tilbex {

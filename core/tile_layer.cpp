@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "cell_colours.h"
 #include "charset_presets.h"
 #include "document.h"
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "cell_block.h"
+
 namespace tilbex {
 
 // The message boxes and file dialogs that the file operations use. The
@@ -35,6 +37,13 @@ public:
     // Columns and rows of the map, each 1 to limit, starting from current;
     // nothing when cancelled.
     virtual std::optional<QSize> AskMapSize(QSize current, int limit) = 0;
+    // Replace: a code to find and one to write (0 to 255), a colour to find
+    // and one to write (0 to colours - 1), each left empty for any or keep;
+    // nothing when cancelled.
+    virtual std::optional<CellReplace> AskReplace(int colours) = 0;
+    // A percentage from 0 to 100, starting from current; nothing when
+    // cancelled.
+    virtual std::optional<int> AskPercent(const QString& title, const QString& label, int current) = 0;
 
     // Width and height of a tile in cells, 1 to 16 each, starting from
     // current; nothing when cancelled (and from a program that cannot ask).

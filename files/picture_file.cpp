@@ -17,6 +17,10 @@ bool Fits(QSize size) { return size.width() <= kMaxPictureSide && size.height() 
 
 }  // namespace
 
+QString PictureFilter() {
+    return QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)|*.png;*.jpg;*.jpeg;*.bmp;*.gif|All files (*)|*");
+}
+
 PictureFile ReadPictureFile(const QString& path) {
     QImageReader reader(path);
     PictureFile file;
@@ -34,6 +38,12 @@ PictureFile ReadPictureFile(const QString& path) {
         file.image = std::move(image);
     }
     return file;
+}
+
+QImage ReadPictureOrTell(Dialogs& dialogs, const QString& title, const QString& path) {
+    const PictureFile file = ReadPictureFile(path);
+    if (file.image.isNull()) dialogs.ShowMessage(title, file.error + QLatin1Char('\n') + path);
+    return file.image;
 }
 
 QString PictureSummary(const PictureCells& cells) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 
+#include "dialogs.h"
 #include "picture_conversion.h"
 
 namespace tilbex {
@@ -14,8 +15,15 @@ struct PictureFile {
     QString error;  // why not, for a message
 };
 
+// "Pictures (*.png *.jpg ...)|...|All files (*)|*", for the dialogs.
+QString PictureFilter();
+
 // Reads the picture, refusing one larger than 4096 x 4096 before decoding it.
 PictureFile ReadPictureFile(const QString& path);
+
+// The picture read, or a null image after a message with the title saying
+// why, then the path.
+QImage ReadPictureOrTell(Dialogs& dialogs, const QString& title, const QString& path);
 
 // "1234 wrong pixels, 128 glyphs".
 QString PictureSummary(const PictureCells& cells);

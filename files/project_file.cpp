@@ -1,5 +1,6 @@
 #include "project_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <span>
 
@@ -24,6 +25,22 @@ void ShowProjectError(Dialogs& dialogs, const QString& what, const QString& path
 }
 
 QString AbsolutePath(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+// The project keeps its reference picture's path relative to its own
+// folder, so the two can move together.
+ReferencePicture ReferenceAsWritten(ReferencePicture reference, const QString& projectPath) {
+    if (reference.path.empty()) return reference;
+    const QDir folder = QFileInfo(projectPath).absoluteDir();
+    reference.path = folder.relativeFilePath(QString::fromStdString(reference.path)).toStdString();
+    return reference;
+}
+
+ReferencePicture ReferenceAsRead(ReferencePicture reference, const QString& projectPath) {
+    if (reference.path.empty()) return reference;
+    const QDir folder = QFileInfo(projectPath).absoluteDir();
+    reference.path = QDir::cleanPath(folder.absoluteFilePath(QString::fromStdString(reference.path))).toStdString();
+    return reference;
+}
 
 }  // namespace
 
@@ -56,6 +73,7 @@ bool LoadProjectFile(AppState& state, Dialogs& dialogs, const QString& path) {
     }
     state.doc = read.project.document;
     state.mapZoom = read.project.zoom;
+    state.reference = ReferenceAsRead(read.project.reference, path);
     state.projectPath = AbsolutePath(path).toStdString();
     SetLastDirectory(state, DirectoryPart(path));
     return true;
@@ -65,7 +83,9 @@ QString SaveProjectFile(AppState& state, Dialogs& dialogs, bool askName) {
     QString path = QString::fromStdString(state.projectPath);
     if (askName || path.isEmpty()) path = AskSaveFileName(state, dialogs, ProjectFilter(), QStringLiteral(".tilbex"));
     if (path.isEmpty()) return {};
-    if (!WriteFileReplacing(dialogs, path, WriteProject({state.doc, state.mapZoom}))) return {};
+    if (!WriteFileReplacing(dialogs, path,
+                            WriteProject({state.doc, state.mapZoom, ReferenceAsWritten(state.reference, path)})))
+        return {};
     state.projectPath = AbsolutePath(path).toStdString();
     return path;
 }

@@ -17,7 +17,8 @@ QString ProjectFilter();
 // .tilbex, else by contents that name themselves a tilbex project.
 bool IsProjectFile(const QString& path);
 
-// Replaces the whole document and the zoom with the project's, which Save
+// Replaces the whole document, the zoom and the reference picture (its
+// path taken from the project's folder) with the project's, which Save
 // project then writes back to, and remembers its folder. A path that names
 // no file shows "No file" with the path; a file that is not a valid project
 // shows a message titled "tilbex project" saying what is wrong, then the
@@ -27,7 +28,8 @@ bool LoadProjectFile(AppState& state, Dialogs& dialogs, const QString& path);
 // Save project writes to the project opened or saved last without asking,
 // and asks for a name the first time; Save project as (askName) always
 // asks. The name gets ".tilbex" when it does not end in it. The save is
-// atomic. Returns the path written, empty when nothing was.
+// atomic; the reference picture's path is written relative to the
+// project's folder. Returns the path written, empty when nothing was.
 QString SaveProjectFile(AppState& state, Dialogs& dialogs, bool askName);
 
 }  // namespace tilbex

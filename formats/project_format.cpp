@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app_state.h"
+#include "cell_colours.h"
 #include "charset_presets.h"
 #include "json_numbers.h"
 
@@ -277,19 +278,6 @@ std::optional<QSize> ReadCells(const QJsonObject& object, CharMapGrid& map, std:
     return QSize(columns, int(rows.size()));
 }
 
-// The colour a machine's own byte stands for.
-CellColour ColourOfByte(const MachinePalette& palette, std::uint8_t byte) {
-    switch (palette.layout) {
-        case ColourLayout::C64ColourRam:
-            return {std::uint8_t(byte & 15), palette.preset.paper, false, false};
-        case ColourLayout::SpectrumAttributes:
-            return {std::uint8_t(byte & 7), std::uint8_t(byte >> 3 & 7), bool(byte & 64), bool(byte & 128)};
-        case ColourLayout::PcAttributes:
-            return {std::uint8_t(byte & 15), std::uint8_t(byte >> 4 & 7), false, bool(byte & 128)};
-    }
-    return {};
-}
-
 // A row of colours, "--" or a byte per cell, each put where it goes;
 // false with error set after what names the row.
 template <typename Put>
@@ -305,14 +293,12 @@ bool ReadColourRow(const QString& row, int cells, const MachinePalette& palette,
         if (cell == QStringLiteral("--")) continue;
         const auto byte = HexBytes(cell, 1);
         if (!byte) return shapeError();
-        const CellColour colour = ColourOfByte(palette, (*byte)[0]);
-        // A byte the machine's layout has no colour for (a C64 colour above 15).
-        if (ColourByte(palette, colour) != (*byte)[0]) {
+        if (!IsColourByteOf(palette, (*byte)[0])) {
             error = name + " holds " + Utf8(cell) + " at cell " + std::to_string(x) +
                     ", which is no colour of the machine.";
             return false;
         }
-        put(x, colour);
+        put(x, ColourOfByte(palette, (*byte)[0]));
     }
     return true;
 }
@@ -502,6 +488,30 @@ std::optional<int> ReadZoom(const QJsonObject& root, std::string& error) {
     return zoom;
 }
 
+// Absent: no picture. Its place, scale and opacity within the ranges the
+// editor keeps them in.
+bool ReadReference(const QJsonObject& root, ReferencePicture& reference, std::string& error) {
+    const QJsonValue value = root.value(QStringLiteral("reference"));
+    if (value.isUndefined()) return true;
+    const QJsonObject object = value.toObject();
+    const QString path = object.value(QStringLiteral("path")).toString();
+    const std::optional<int> x =
+        WholeNumber(object.value(QStringLiteral("x")), -kMaxReferenceOffset, kMaxReferenceOffset);
+    const std::optional<int> y =
+        WholeNumber(object.value(QStringLiteral("y")), -kMaxReferenceOffset, kMaxReferenceOffset);
+    const QJsonValue scale = object.value(QStringLiteral("scale"));
+    const std::optional<int> opacity = WholeNumber(object.value(QStringLiteral("opacity")), 0, 100);
+    if (!value.isObject() || path.isEmpty() || !x || !y || !scale.isDouble() ||
+        !(scale.toDouble() >= kMinReferenceScale && scale.toDouble() <= kMaxReferenceScale) || !opacity) {
+        error =
+            "The reference picture is not an object of a path, a place x and y (whole numbers), a scale from "
+            "1/16 to 16 and an opacity from 0 to 100.";
+        return false;
+    }
+    reference = {Utf8(path), *x, *y, scale.toDouble(), *opacity, false};
+    return true;
+}
+
 std::optional<QJsonObject> RootObject(std::span<const std::uint8_t> file, QJsonParseError* error) {
     const QJsonDocument json = QJsonDocument::fromJson(FileBytes(file), error);
     if (!json.isObject()) return std::nullopt;
@@ -522,7 +532,7 @@ ProjectReadResult ReadRoot(const QJsonObject& root) {
     if (machine) document.machine = *machine;
     const bool map = machine && ReadMap(root, document, error) && ReadTiles(root, document, error);
     const auto zoom = map ? ReadZoom(root, error) : std::nullopt;
-    if (!zoom) {
+    if (!zoom || !ReadReference(root, result.project.reference, error)) {
         result.project = {};
         return result;
     }
@@ -573,6 +583,13 @@ std::vector<std::uint8_t> WriteProject(const Project& project) {
                 document.machine ? QJsonValue(Text(document.machine->name)) : QJsonValue(QJsonValue::Null));
     root.insert(QStringLiteral("map"), map);
     root.insert(QStringLiteral("zoom"), project.zoom);
+    const ReferencePicture& reference = project.reference;
+    if (!reference.path.empty())
+        root.insert(QStringLiteral("reference"), QJsonObject{{QStringLiteral("path"), Text(reference.path)},
+                                                             {QStringLiteral("x"), reference.x},
+                                                             {QStringLiteral("y"), reference.y},
+                                                             {QStringLiteral("scale"), reference.scale},
+                                                             {QStringLiteral("opacity"), reference.opacity}});
     // Qt writes an object's keys in sorted order, so the bytes depend on the
     // project alone.
     const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);

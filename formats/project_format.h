@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document.h"
+#include "reference_picture.h"
 
 namespace tilbex {
 
@@ -25,6 +26,10 @@ constexpr int kProjectVersionWithoutTiles = 1;
 struct Project {
     Document document;
     int zoom = 1;
+    // The picture traced under the map, its path as the file writes it
+    // (relative to the project's folder); none while the path is empty.
+    // Whether it is hidden is not kept: a reopened project shows it.
+    ReferencePicture reference;
 };
 
 struct ProjectReadResult {

@@ -1,17 +1,11 @@
 #include "glyph_image.h"
 
+#include "cell_colours.h"
 #include "row_pixels.h"
 
 namespace tilbex {
 
 namespace {
-
-int SquaredDistance(int r, int g, int b, Rgb c) {
-    const int dr = r - c.red;
-    const int dg = g - c.green;
-    const int db = b - c.blue;
-    return dr * dr + dg * dg + db * db;
-}
 
 int CeilDiv(qsizetype a, int b) { return int((a + b - 1) / b); }
 
@@ -42,10 +36,9 @@ QImage GlyphSheetImage(std::span<const std::uint8_t> glyphBytes, int columns, in
 bool IsInkPixel(QRgb pixel, ViewColors colors) {
     const int alpha = qAlpha(pixel);
     const auto over = [alpha](int value, int under) { return (value * alpha + under * (255 - alpha) + 127) / 255; };
-    const int r = over(qRed(pixel), colors.paper.red);
-    const int g = over(qGreen(pixel), colors.paper.green);
-    const int b = over(qBlue(pixel), colors.paper.blue);
-    return SquaredDistance(r, g, b, colors.ink) < SquaredDistance(r, g, b, colors.paper);
+    const Rgb seen{std::uint8_t(over(qRed(pixel), colors.paper.red)), std::uint8_t(over(qGreen(pixel), colors.paper.green)),
+                   std::uint8_t(over(qBlue(pixel), colors.paper.blue))};
+    return SquaredDistance(seen, colors.ink) < SquaredDistance(seen, colors.paper);
 }
 
 std::vector<std::uint8_t> GlyphsFromImage(const QImage& image, int scale, ViewColors colors, std::size_t maxGlyphs) {

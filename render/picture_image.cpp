@@ -7,7 +7,7 @@ PictureCells ConvertImage(const QImage& image, const PictureOptions& options, co
     return ConvertPicture({rgb.constBits(), rgb.width(), rgb.height(), int(rgb.bytesPerLine())}, options, progress);
 }
 
-QImage DrawPictureCells(const PictureCells& cells, int zoom) {
+QImage DrawPictureCells(const PictureCells& cells) {
     const std::vector<Rgb> palette = CellPalette(cells.machine);
     std::vector<QRgb> colours;
     for (Rgb c : palette) colours.push_back(qRgb(c.red, c.green, c.blue));
@@ -22,7 +22,7 @@ QImage DrawPictureCells(const PictureCells& cells, int zoom) {
             for (int x = 0; x < 8; ++x) line[col * 8 + x] = (row >> (7 - x) & 1) ? ink : paper;
         }
     }
-    return zoom == 1 ? image : image.scaled(image.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return image;
 }
 
 }  // namespace tilbex

@@ -10,7 +10,7 @@ namespace tilbex {
 PictureCells ConvertImage(const QImage& image, const PictureOptions& options, const PictureProgress& progress = {});
 
 // The cells in their colours as the machine shows them, one pixel per glyph
-// pixel, magnified by zoom; Format_RGB32.
-QImage DrawPictureCells(const PictureCells& cells, int zoom = 1);
+// pixel; Format_RGB32.
+QImage DrawPictureCells(const PictureCells& cells);
 
 }  // namespace tilbex

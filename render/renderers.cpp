@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "cell_colours.h"
 #include "charset_presets.h"
 #include "row_pixels.h"
 
@@ -309,8 +310,8 @@ __attribute__((target_clones("avx2", "default"))) void DrawPaintedRow(int zoom, 
 // than filling its pixels. Cells holding the default take the row-pixel
 // table's copies; painted ones, when a palette shows them, their own colours.
 template <int Zoom>
-QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& area, const MapRedraw& redraw,
-                   const PaintedColours* painted) {
+QRect DrawMapCells(const AppState& state, const CharMapGrid& map, const Pixels& pixels, const MapArea& area,
+                   const MapRedraw& redraw, const PaintedColours* painted) {
     constexpr int kCell = 8 * Zoom;
     const ViewColors defaults = DefaultCellColours(state.doc);
     const RowPixels<Zoom> rowPixels(ToQRgb(defaults.paper), ToQRgb(defaults.ink));
@@ -318,7 +319,6 @@ QRect DrawMapCells(const AppState& state, const Pixels& pixels, const MapArea& a
     if (redraw.newHighlight) tintedPixels.emplace(Tinted(ToQRgb(defaults.paper)), Tinted(ToQRgb(defaults.ink)));
     // A code outside 0..255 when nothing is highlighted.
     const int highlight = redraw.newTinted;
-    const CharMapGrid& map = state.doc.map;
     // Runs of neighbouring cells to draw in one band: each ends at a pixel
     // column, the last one possibly inside a cell.
     struct Run {
@@ -630,10 +630,10 @@ void DrawGlyphEditor(const AppState& state, QImage& picture) {
 }
 
 QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory, TextCursorFrame frame,
-                  std::optional<CellRect> selection, QPoint firstCell) {
+                  std::optional<CellRect> selection, QPoint firstCell, const CharMapGrid* cells) {
     if (!Drawable(picture)) return {};
     const int zoom = std::clamp(state.mapZoom, kMinMapZoom, kMaxMapZoom);
-    const CharMapGrid& map = state.doc.map;
+    const CharMapGrid& map = cells ? *cells : state.doc.map;
     const MapArea area = AreaOf(map, picture, 8 * zoom, firstCell);
     const MachinePalette* palette = ShownPalette(state.doc);
     const ViewColors defaults = DefaultCellColours(state.doc);
@@ -668,16 +668,16 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
     QRect drawn;
     switch (zoom) {
         case 1:
-            drawn = DrawMapCells<1>(state, pixels, area, redraw, colours);
+            drawn = DrawMapCells<1>(state, map, pixels, area, redraw, colours);
             break;
         case 2:
-            drawn = DrawMapCells<2>(state, pixels, area, redraw, colours);
+            drawn = DrawMapCells<2>(state, map, pixels, area, redraw, colours);
             break;
         case 3:
-            drawn = DrawMapCells<3>(state, pixels, area, redraw, colours);
+            drawn = DrawMapCells<3>(state, map, pixels, area, redraw, colours);
             break;
         default:
-            drawn = DrawMapCells<4>(state, pixels, area, redraw, colours);
+            drawn = DrawMapCells<4>(state, map, pixels, area, redraw, colours);
             break;
     }
     // Marks on unchanged cells are still in the picture.

@@ -109,9 +109,10 @@ void DrawGlyphEditor(const AppState& state, QImage& picture);
 // both draw is inverted once). The result is the part of the picture that
 // was drawn, empty when nothing was. firstCell is the map cell drawn at the
 // picture's top left: a window onto a map larger than the screen draws only
-// what it shows.
+// what it shows. cells, when given, are drawn instead of the document's (a
+// tool's shape while its button is held); they have the map's size.
 QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memory = nullptr,
                   TextCursorFrame frame = TextCursorFrame::Hidden, std::optional<CellRect> selection = std::nullopt,
-                  QPoint firstCell = {});
+                  QPoint firstCell = {}, const CharMapGrid* cells = nullptr);
 
 }  // namespace tilbex

@@ -1,5 +1,6 @@
 #include "char_map_view.h"
 
+#include <QGuiApplication>
 #include <QShortcut>
 #include <algorithm>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "canvas.h"
 #include "charset_presets.h"
+#include "draw_tools.h"
 #include "edit_path.h"
 #include "main_window.h"
 #include "map_clipboard.h"
@@ -21,11 +23,10 @@ namespace tilbex {
 
 namespace {
 
-constexpr StepName kPaintStroke = "Paint map";
 constexpr StepName kTileStroke = "Paint tiles";
 
-// Paint tiles in tile mode: the left button places the current tile and the
-// middle button picks one.
+// Paint tiles in tile mode: the left button places the current tile, before
+// any tool, and the middle button picks one.
 bool PlacesTiles(const AppState& state) { return state.paintTiles && TileModeOn(state.doc.tiles); }
 
 int CellPixels(const AppState& state) { return 8 * state.mapZoom; }
@@ -43,7 +44,7 @@ void PaintCellAt(AppState& state, Views& views, QPoint pos) {
         });
         return;
     }
-    StrokeEdit(state, views, kPaintStroke, EditReach::MapCells, [pos, cell](AppState& s) {
+    StrokeEdit(state, views, StrokeName(state), EditReach::MapCells, [pos, cell](AppState& s) {
         return PaintCell(s.doc.map, pos.x() / cell, pos.y() / cell, CurrentPaint(s.paint, s.doc, s.cursor.code));
     });
 }
@@ -56,14 +57,18 @@ std::optional<MapTextCursor> VisibleCellAt(const AppState& state, QPoint pos) {
     return cell;
 }
 
-// The press paints the cell and puts the text cursor there; the map then
-// shows its cells and nothing else until the keyboard is used again.
+// The press paints the cell (or starts the chosen tool) and puts the text
+// cursor there; the map then shows its cells and nothing else until the
+// keyboard is used again. With Alt it moves the reference picture instead.
 void OnLeftPressed(AppState& state, Views& views, QPoint pos) {
-    BeginStroke(state, views, PlacesTiles(state) ? kTileStroke : kPaintStroke);
+    const bool alt = QGuiApplication::keyboardModifiers() & Qt::AltModifier;
+    if (alt && StartReferenceDrag(state, views, pos)) return;
+    const bool tiles = PlacesTiles(state);
+    BeginStroke(state, views, tiles ? kTileStroke : StrokeName(state));
     views.textCursorShown = false;
     state.mapSelectionAnchor.reset();
     if (const auto cell = VisibleCellAt(state, pos)) state.mapCursor = *cell;
-    PaintCellAt(state, views, pos);
+    if (tiles || !ToolPressed(state, views, pos)) PaintCellAt(state, views, pos);
     RenderCharMap(state, views);
 }
 
@@ -229,7 +234,11 @@ void OnKeyDown(AppState& state, Views& views, int key, Qt::KeyboardModifiers mod
     const bool select = (modifiers & Qt::ShiftModifier) && SelectingMove(key);
     const bool move = !command && (MoveForKey(key) || key == Qt::Key_PageUp || key == Qt::Key_PageDown);
     if (key == Qt::Key_Escape && !command) {
-        if (!state.mapSelectionAnchor) return;
+        const bool tool = ToolEscaped(state, views);
+        if (!state.mapSelectionAnchor) {
+            if (tool) RenderCharMap(state, views);
+            return;
+        }
         state.mapSelectionAnchor.reset();
     } else if (move) {
         views.textCursorShown = true;
@@ -297,12 +306,17 @@ void ConnectCharMap(AppState& state, Views& views) {
                          }
                      });
     QObject::connect(canvas, &Canvas::pointerMoved, canvas, [&state, &views](QPoint pos, Qt::MouseButtons held) {
-        if (held & Qt::LeftButton) PaintCellAt(state, views, pos);
+        if (held & Qt::LeftButton && (PlacesTiles(state) || !ToolMoved(state, views, pos)))
+            PaintCellAt(state, views, pos);
     });
     QObject::connect(canvas, &Canvas::buttonReleased, canvas,
                      [&state, &views](QPoint, Qt::MouseButton button, Qt::MouseButtons) {
-                         if (button == Qt::LeftButton) EndStroke(state, views);
+                         if (button != Qt::LeftButton) return;
+                         ToolReleased(state, views);
+                         EndStroke(state, views);
                      });
+    QObject::connect(views.mapWindow, &MapWindow::altWheel, views.mapWindow,
+                     [&state, &views](int notches) { ScaleReference(state, views, notches); });
     QObject::connect(views.mapWindow, &MapWindow::keyDown, views.mapWindow,
                      [&state, &views](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
                          OnKeyDown(state, views, key, modifiers, text);

@@ -39,7 +39,8 @@ enum class CommandId : int {
     // entries, newest first), 260 knowing the character set (usage,
     // compacting, comparing with a built-in set), 300 the map's colours, 340
     // its sizes, 360 the exports of screens as their machines keep them, 380
-    // the tiles and their exports. The
+    // the tiles and their exports, 420 the Draw menu (its seven tools in the
+    // order of DrawTool first). The
     // Export items' numbers are in the format table (formats/font_format.cpp),
     // which decides what the items write (ui/export_items.h).
     Undo = 100,
@@ -123,6 +124,22 @@ enum class CommandId : int {
     ExportTileSet = 390,
     ExportTileColours = 391,
     ExportTileMap = 392,
+    ToolPencil = 420,
+    ToolLine = 421,
+    ToolRectangle = 422,
+    ToolFilledRectangle = 423,
+    ToolEllipse = 424,
+    ToolFloodFill = 425,
+    ToolStamp = 426,
+    UseAsBrush = 427,
+    TransparentSpace = 428,
+    FlipHorizontally = 429,
+    FlipVertically = 430,
+    Rotate90 = 431,
+    Replace = 432,
+    ChooseReferencePicture = 433,
+    ReferenceOpacity = 434,
+    HideReference = 435,
 };
 
 // The fixed numbers of the controls; all belong to the main window except

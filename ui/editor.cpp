@@ -11,6 +11,7 @@
 #include "canvas.h"
 #include "char_map_view.h"
 #include "charset_view.h"
+#include "draw_tools.h"
 #include "file_commands.h"
 #include "font_file.h"
 #include "glyph_editor_view.h"
@@ -40,7 +41,8 @@ void CentreOnScreen(QWidget& window) {
 // Each command's keys from the command table. Main window keys act on
 // key-down and on every auto-repeat while the main window is active,
 // whichever of its controls has the focus, and never while the map window
-// is; the menu items' keys act from their window or from both.
+// is; the map window's keys while it is active; the menu items' keys act
+// from their window or from both.
 void BindShortcuts(AppState& state, Views& views) {
     const QMenuBar& bar = *views.mainWindow->menuBar();
     for (const Command& command : EditorCommands()) {
@@ -48,11 +50,13 @@ void BindShortcuts(AppState& state, Views& views) {
         switch (command.shortcut.reach) {
             case Shortcut::Reach::None:
                 break;
-            case Shortcut::Reach::MainWindow: {
-                auto* shortcut = new QShortcut(views.mainWindow);
+            case Shortcut::Reach::MainWindow:
+            case Shortcut::Reach::MapWindow: {
+                const bool main = command.shortcut.reach == Shortcut::Reach::MainWindow;
+                auto* shortcut = new QShortcut(main ? static_cast<QWidget*>(views.mainWindow) : views.mapWindow);
                 shortcut->setKeys(keys);
                 shortcut->setContext(Qt::WindowShortcut);
-                shortcut->setAutoRepeat(true);
+                shortcut->setAutoRepeat(main);
                 QObject::connect(shortcut, &QShortcut::activated, shortcut,
                                  [&state, &views, id = command.id] { RunCommand(state, views, id); });
                 break;
@@ -102,10 +106,10 @@ void BuildMenuAndShortcuts(AppState& state, Views& views) {
     views.undoItem = FindMenuAction(bar, CommandId::Undo);
     views.redoItem = FindMenuAction(bar, CommandId::Redo);
     FindColourItems(views);
+    FindDrawItems(state, views);
     ShowMachineColours(state, views);
     ShowHistory(state, views);
     ShowComparison(state, views);
-    BindShortcuts(state, views);
     QPlainTextEdit* field = views.mainWindow->rowValuesField;
     field->installEventFilter(new HistoryKeysToWindow(field, *views.undoItem, *views.redoItem));
 }
@@ -162,6 +166,7 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
     views.mapWindow = editor->mapWindow.get();
     PlaceMapWindow(views);
     state.mapAvailable = true;
+    BindShortcuts(state, views);
 
     ConnectCharsetView(state, views);
     ConnectGlyphEditor(state, views);

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "dialogs.h"
+#include "draw_tools.h"
 #include "edit_path.h"
 #include "font_file.h"
 #include "format_file.h"
@@ -33,11 +34,13 @@ bool ReadFont(AppState& state, Dialogs& dialogs, const QString& path, const QStr
     return LoadDroppedFile(state, dialogs, path);
 }
 
-// The map window shows the project's map at its zoom; the text cursor stays
-// on the map and is hidden until the keyboard is used there again.
+// The map window shows the project's map at its zoom, over its reference
+// picture; the text cursor stays on the map and is hidden until the
+// keyboard is used there again.
 void ShowOpenedProject(AppState& state, Views& views, const QString& path) {
     views.textCursorShown = false;
     state.mapCursor = TextCursorOnMap(state.doc.map, state.mapCursor);
+    ShowReferencePicture(state, views);
     SetMapZoom(state, views, state.mapZoom);
     Remember(views, path, QString::fromLatin1(kRecentProject));
 }

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "canvas.h"
@@ -69,8 +70,21 @@ QRect MapWindow::visibleArea() const {
     return QRect(canvas->mapFrom(scrollArea->viewport(), viewport.topLeft()), viewport.size()) & all;
 }
 
+// Alt with the wheel is the window's own (it scales the reference picture)
+// rather than the scroll area's; some platforms turn it sideways.
 bool MapWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) emit scrolled();
+    if (event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::AltModifier) {
+            const QPoint angle = wheel->angleDelta();
+            altWheelAngle_ += angle.y() != 0 ? angle.y() : angle.x();
+            const int notches = altWheelAngle_ / 120;
+            altWheelAngle_ -= notches * 120;
+            if (notches != 0) emit altWheel(notches);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -36,6 +36,8 @@ signals:
     void keyDown(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text);
     // The shown part of the map moved or changed size.
     void scrolled();
+    // The wheel turned with Alt held, by whole notches (up is positive).
+    void altWheel(int notches);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -46,6 +48,7 @@ protected:
 
 private:
     bool scrolls() const;
+    int altWheelAngle_ = 0;  // eighths of a degree not yet a whole notch
 };
 
 }  // namespace tilbex

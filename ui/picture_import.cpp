@@ -6,12 +6,14 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "charset_presets.h"
@@ -20,6 +22,7 @@
 #include "last_directory.h"
 #include "map_size.h"
 #include "menu_table.h"
+#include "picture_document.h"
 #include "picture_file.h"
 #include "picture_image.h"
 #include "swatch.h"
@@ -55,17 +58,22 @@ QPixmap PaletteStrip(const std::vector<Rgb>& palette) {
 
 }  // namespace
 
-PictureCells ConvertWithProgress(QWidget* parent, const QImage& image, const PictureOptions& options) {
-    constexpr int kSteps = 1000;
-    QProgressDialog progress(QStringLiteral("Converting the picture..."), QStringLiteral("Cancel"), 0, kSteps, parent);
-    progress.setWindowTitle(kTitle);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoReset(false);
-    progress.setMinimumDuration(400);
-    return ConvertImage(image, options, [&progress](double done) {
-        progress.setValue(int(done * kSteps));
-        return !progress.wasCanceled();
-    });
+void PicturePreview::Show(const QImage& image, int zoom) {
+    image_ = image;
+    zoom_ = std::max(zoom, 1);
+    resize(sizeHint());
+    update();
+}
+
+void PicturePreview::paintEvent(QPaintEvent* event) {
+    // Only the part the scroll area shows is scaled, pixel by pixel.
+    const QRect shown = event->rect();
+    const QRect source(shown.left() / zoom_, shown.top() / zoom_, shown.width() / zoom_ + 2, shown.height() / zoom_ + 2);
+    QPainter painter(this);
+    painter.fillRect(shown, palette().window());
+    const QRect part = source.intersected(image_.rect());
+    if (part.isEmpty()) return;
+    painter.drawImage(QRect(part.topLeft() * zoom_, part.size() * zoom_), image_, part);
 }
 
 PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidget* parent)
@@ -88,9 +96,14 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidge
     }
     exact_->setChecked(true);
     palette_ = new QLabel(this);
-    preview_ = new QLabel(this);
+    preview_ = new PicturePreview(this);
     count_ = new QLabel(this);
     count_->setWordWrap(true);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 1000);
+    progress_->setTextVisible(false);
+    progress_->hide();
+    progress_->setObjectName(QStringLiteral("pictureProgress"));
     exact_->setObjectName(QStringLiteral("pictureExact"));
     budget_->setObjectName(QStringLiteral("pictureBudget"));
     onto_->setObjectName(QStringLiteral("pictureOnto"));
@@ -119,9 +132,15 @@ PictureImportDialog::PictureImportDialog(const QImage& picture, int zoom, QWidge
     layout->addLayout(form);
     layout->addWidget(scroll, 1);
     layout->addWidget(count_);
+    layout->addWidget(progress_);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(this, &QDialog::rejected, this, &PictureImportDialog::StopConversion);
+    poll_.setInterval(50);
+    connect(&poll_, &QTimer::timeout, this, [this] {
+        if (conversion_) progress_->setValue(conversion_->done);
+    });
 
     for (QRadioButton* button : {exact_, budget_, onto_})
         connect(button, &QRadioButton::toggled, this, [this](bool on) {
@@ -155,36 +174,82 @@ void PictureImportDialog::ShowPalette() {
     palette_->setPixmap(PaletteStrip(CellPalette(options.machine)));
 }
 
+PictureImportDialog::~PictureImportDialog() { StopConversion(); }
+
 void PictureImportDialog::Convert() {
     ShowPalette();
-    const PictureCells cells = ConvertWithProgress(this, picture_, Options());
+    result_.reset();
+    ok_->setEnabled(false);
+    if (thread_) {
+        conversion_->cancel = true;
+        restart_ = true;
+        return;
+    }
+    Start();
+}
+
+void PictureImportDialog::Start() {
+    auto conversion = std::make_shared<PictureConversion>();
+    conversion_ = conversion;
+    thread_ = QThread::create([conversion, picture = picture_, options = Options()] {
+        conversion->cells = ConvertImage(picture, options, [&conversion = *conversion](double done) {
+            conversion.done = int(done * 1000);
+            return !conversion.cancel;
+        });
+        if (conversion->cells.outcome == PictureOutcome::Converted)
+            conversion->drawn = DrawPictureCells(conversion->cells);
+    });
+    // A conversion ended here before its signal arrives is not ended again.
+    connect(thread_, &QThread::finished, this, [this, started = ++started_] {
+        if (started == started_ && thread_) Finished();
+    });
+    count_->setText(QStringLiteral("Converting the picture..."));
+    progress_->setValue(0);
+    progress_->show();
+    poll_.start();
+    thread_->start();
+}
+
+void PictureImportDialog::Finished() {
+    thread_->wait();
+    delete thread_;
+    thread_ = nullptr;
+    poll_.stop();
+    progress_->hide();
+    if (restart_) {
+        restart_ = false;
+        Start();
+        return;
+    }
+    const PictureCells& cells = conversion_->cells;
     const QString refusal = PictureRefusal(cells);
     if (refusal.isEmpty()) {
         result_ = cells;
-        preview_->setPixmap(QPixmap::fromImage(DrawPictureCells(cells, zoom_)));
+        preview_->Show(conversion_->drawn, zoom_);
         count_->setText(PictureSummary(cells));
     } else {
-        result_.reset();
-        preview_->setPixmap(QPixmap());
+        preview_->Show(QImage(), zoom_);
         count_->setText(refusal);
     }
-    preview_->adjustSize();
     ok_->setEnabled(result_.has_value());
+}
+
+void PictureImportDialog::StopConversion() {
+    restart_ = false;
+    if (!thread_) return;
+    conversion_->cancel = true;
+    thread_->wait();
+    Finished();
 }
 
 void ImportPictureCommand(AppState& state, Views& views) {
     Dialogs& dialogs = *views.dialogs;
-    const Dialogs::Choice choice = dialogs.AskOpenPath(
-        kTitle, LastDirectory(state),
-        QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)|*.png;*.jpg;*.jpeg;*.bmp;*.gif|All files (*)|*"), 0);
+    const Dialogs::Choice choice = dialogs.AskOpenPath(kTitle, LastDirectory(state), PictureFilter(), 0);
     if (choice.path.isEmpty()) return;
     SetLastDirectory(state, DirectoryPart(choice.path));
-    const PictureFile file = ReadPictureFile(choice.path);
-    if (file.image.isNull()) {
-        dialogs.ShowMessage(kTitle, file.error + QLatin1Char('\n') + choice.path);
-        return;
-    }
-    PictureImportDialog dialog(file.image, state.mapZoom, QApplication::activeWindow());
+    const QImage picture = ReadPictureOrTell(dialogs, kTitle, choice.path);
+    if (picture.isNull()) return;
+    PictureImportDialog dialog(picture, state.mapZoom, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted || !dialog.Result()) return;
     const PictureCells& result = *dialog.Result();
     const CharsetPreset* set = dialog.Options().set;

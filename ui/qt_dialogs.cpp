@@ -4,7 +4,11 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QInputDialog>
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
 
@@ -105,6 +109,61 @@ std::optional<QSize> QtDialogs::AskMapSize(QSize current, int limit) {
 std::optional<QSize> QtDialogs::AskTileSize(QSize current) {
     return AskTwoNumbers(QStringLiteral("Tiles"), QStringLiteral("Width:"), QStringLiteral("Height:"), current,
                          kMaxTileSide);
+}
+
+namespace {
+
+// A field of whole numbers from 0 to top, or empty.
+QLineEdit* NumberField(QDialog& dialog, int top) {
+    auto* field = new QLineEdit(&dialog);
+    field->setValidator(new QIntValidator(0, top, field));
+    return field;
+}
+
+std::optional<int> FieldNumber(const QLineEdit& field) {
+    if (field.text().isEmpty()) return std::nullopt;
+    return field.text().toInt();
+}
+
+}  // namespace
+
+// "Replace": four fields in their tab order; OK (Enter) only while each
+// field is empty or holds a number in its range.
+std::optional<CellReplace> QtDialogs::AskReplace(int colours) {
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("Replace"));
+    auto* form = new QFormLayout(&dialog);
+    QLineEdit* findCode = NumberField(dialog, 255);
+    QLineEdit* code = NumberField(dialog, 255);
+    QLineEdit* findColour = NumberField(dialog, std::max(colours - 1, 0));
+    QLineEdit* colour = NumberField(dialog, std::max(colours - 1, 0));
+    form->addRow(QStringLiteral("Find code:"), findCode);
+    form->addRow(QStringLiteral("Replace by code:"), code);
+    form->addRow(QStringLiteral("Find colour:"), findColour);
+    form->addRow(QStringLiteral("Replace by colour:"), colour);
+    findColour->setEnabled(colours > 0);
+    colour->setEnabled(colours > 0);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    const std::array fields{findCode, code, findColour, colour};
+    const auto check = [&] {
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(std::all_of(fields.begin(), fields.end(), [](QLineEdit* f) {
+            return f->text().isEmpty() || f->hasAcceptableInput();
+        }));
+    };
+    for (QLineEdit* field : fields) QObject::connect(field, &QLineEdit::textChanged, &dialog, check);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const auto asCode = [](std::optional<int> n) { return n ? std::optional(CharCode(*n)) : std::nullopt; };
+    return CellReplace{asCode(FieldNumber(*findCode)), asCode(FieldNumber(*code)), FieldNumber(*findColour),
+                       FieldNumber(*colour)};
+}
+
+std::optional<int> QtDialogs::AskPercent(const QString& title, const QString& label, int current) {
+    bool ok = false;
+    const int value = QInputDialog::getInt(QApplication::activeWindow(), title, label, current, 0, 100, 1, &ok);
+    return ok ? std::optional(value) : std::nullopt;
 }
 
 }  // namespace tilbex

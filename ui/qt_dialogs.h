@@ -16,6 +16,8 @@ public:
     Choice AskSavePath(const QString& title, const QString& folder, const QString& filters,
                        int selectedFilter) override;
     std::optional<QSize> AskMapSize(QSize current, int limit) override;
+    std::optional<CellReplace> AskReplace(int colours) override;
+    std::optional<int> AskPercent(const QString& title, const QString& label, int current) override;
     std::optional<QSize> AskTileSize(QSize current) override;
 };
 

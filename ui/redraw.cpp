@@ -15,9 +15,12 @@
 #include "canvas.h"
 #include "code_page.h"
 #include "dialogs.h"
+#include "draw_shapes.h"
 #include "main_window.h"
 #include "map_colours_menu.h"
 #include "map_window.h"
+#include "paint_colour.h"
+#include "reference_image.h"
 #include "renderers.h"
 #include "row_values.h"
 #include "tile_sheet.h"
@@ -141,6 +144,42 @@ void RenderGlyphEditor(const AppState& state, Views& views) {
     canvas.showPicture();
 }
 
+namespace {
+
+// The cells to draw instead of the document's while a shape tool's button
+// is held: the document's with the shape painted in the current paint.
+const CharMapGrid* HeldShapeCells(const AppState& state, Views& views) {
+    if (!views.heldShape) return nullptr;
+    const Views::HeldShape& shape = *views.heldShape;
+    views.shapeCells = state.doc.map;
+    PaintCells(views.shapeCells, ShapeCells(shape.tool, shape.from, shape.to),
+               CurrentPaint(state.paint, state.doc, state.cursor.code));
+    return &views.shapeCells;
+}
+
+bool ReferenceShown(const AppState& state, const Views& views) {
+    return !views.referenceImage.isNull() && !state.reference.hidden;
+}
+
+// The map is drawn under the picture, and what changed of it blended onto
+// the canvas; the whole picture when the canvas's pixels or the picture's
+// place changed since it was last blended.
+QRect DrawMapUnderReference(const AppState& state, Views& views, Canvas& canvas, TextCursorFrame frame,
+                            QPoint firstCell, const CharMapGrid* cells) {
+    QImage& under = views.mapUnderReference;
+    if (under.size() != canvas.picture().size()) under = QImage(canvas.picture().size(), QImage::Format_RGB32);
+    QRect drawn = DrawCharMap(state, under, &views.mapShown, frame, MapSelection(state), firstCell, cells);
+    if (canvas.picture().cacheKey() != views.referenceBlendKey || !(views.referenceBlended == state.reference))
+        drawn = under.rect();
+    BlendReference(under, views.referenceImage, state.reference, state.mapZoom, canvas.pictureArea().topLeft(), drawn,
+                   canvas.picture());
+    views.referenceBlendKey = canvas.picture().cacheKey();
+    views.referenceBlended = state.reference;
+    return drawn;
+}
+
+}  // namespace
+
 void RenderCharMap(const AppState& state, Views& views) {
     if (!state.mapAvailable) return;
     MapWindow& window = *views.mapWindow;
@@ -156,7 +195,12 @@ void RenderCharMap(const AppState& state, Views& views) {
     // A stroke at a large zoom changes a few cells of a big picture; the
     // window repaints just those.
     const QPoint firstCell = canvas.pictureArea().topLeft() / cell;
-    canvas.showPicture(DrawCharMap(state, canvas.picture(), &views.mapShown, frame, MapSelection(state), firstCell));
+    const CharMapGrid* cells = HeldShapeCells(state, views);
+    if (ReferenceShown(state, views))
+        canvas.showPicture(DrawMapUnderReference(state, views, canvas, frame, firstCell, cells));
+    else
+        canvas.showPicture(
+            DrawCharMap(state, canvas.picture(), &views.mapShown, frame, MapSelection(state), firstCell, cells));
 }
 
 std::optional<CellRect> MapSelection(const AppState& state) {

@@ -7,6 +7,7 @@
 #include "charset_presets.h"
 #include "clipboard.h"
 #include "dialogs.h"
+#include "draw_tools.h"
 #include "edit_path.h"
 #include "export_command.h"
 #include "export_items.h"
@@ -209,6 +210,18 @@ std::vector<Command> CommandTable(std::span<const CharsetPreset> machines) {
          {Reach::BothWindows, {}, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}}},
         {CommandId::ClearRecentFiles, [](AppState&, Views& views) { ClearRecentFilesCommand(views); }},
         {CommandId::ImportPicture, ImportPictureCommand},
+        {CommandId::UseAsBrush, UseSelectionAsBrush, {Reach::MapWindow, {}, {QKeySequence(Qt::CTRL | Qt::Key_B)}}},
+        {CommandId::TransparentSpace, ToggleTransparentSpace},
+        {CommandId::FlipHorizontally,
+         [](AppState& state, Views& views) { TurnCellsCommand(state, views, CellTurn::FlipHorizontal); }},
+        {CommandId::FlipVertically,
+         [](AppState& state, Views& views) { TurnCellsCommand(state, views, CellTurn::FlipVertical); }},
+        {CommandId::Rotate90,
+         [](AppState& state, Views& views) { TurnCellsCommand(state, views, CellTurn::RotateClockwise); }},
+        {CommandId::Replace, ReplaceCommand},
+        {CommandId::ChooseReferencePicture, ChooseReferencePictureCommand},
+        {CommandId::ReferenceOpacity, ReferenceOpacityCommand},
+        {CommandId::HideReference, ToggleHideReference},
         {CommandId::CutIntoTiles, CutIntoTilesCommand},
         {CommandId::ShowTiles, ShowTilesCommand},
         {CommandId::PaintTiles, PaintTilesCommand},
@@ -219,6 +232,14 @@ std::vector<Command> CommandTable(std::span<const CharsetPreset> machines) {
         {CommandId::ExportTileColours, ExportTileColoursCommand},
         {CommandId::ExportTileMap, ExportTileMapCommand},
     };
+    // The tools in the order of DrawTool, each on Ctrl+Shift and its letter
+    // in the map window.
+    constexpr std::array kToolKeys{Qt::Key_P, Qt::Key_L, Qt::Key_R, Qt::Key_F, Qt::Key_E, Qt::Key_G, Qt::Key_B};
+    static_assert(kToolKeys.size() == std::size_t(DrawTool::Stamp) + 1);
+    for (std::size_t i = 0; i < kToolKeys.size(); ++i)
+        table.push_back({CommandId(int(CommandId::ToolPencil) + int(i)),
+                         [tool = DrawTool(i)](AppState& state, Views& views) { ChooseTool(state, views, tool); },
+                         {Reach::MapWindow, {}, {QKeySequence(Qt::CTRL | Qt::SHIFT | kToolKeys[i])}}});
     for (const MapPreset& preset : kMapPresets)
         table.push_back({CommandId(preset.id), [&preset](AppState& state, Views& views) {
                              SetMapSize(state, views, preset.cols, preset.rows);

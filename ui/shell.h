@@ -22,6 +22,7 @@ struct Shortcut {
         MainWindow,      // a key of the main window, repeating while held, whatever has the focus there
         MainWindowItem,  // the menu item's key while the main window is active
         BothWindows,     // the menu item's key in the main window and the map window
+        MapWindow,       // a key of the map window while it is active
     };
     Reach reach = Reach::None;
     // The platform's keys for the action, where Qt has one that means it.

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <array>
+#include <optional>
 
 #include "renderers.h"
 
@@ -54,6 +55,33 @@ struct Views {
     bool typingRun = false;      // the open stroke is a run of typing (TypingEdit)
     MapTextCursor typingStart;   // where the text cursor stood when it began
     Dialogs* dialogs = nullptr;
+    // The Draw menu's items whose check marks and greying show the state.
+    std::array<QAction*, 7> toolItems{};  // in the order of DrawTool
+    QAction* transparentItem = nullptr;
+    QAction* hideReferenceItem = nullptr;
+    // A shape tool's button is held: the map shows the shape from the press
+    // cell to the pointer's, drawn over a copy of the cells (shapeCells);
+    // the document holds it only once the button comes up.
+    struct HeldShape {
+        DrawTool tool;
+        MapTextCursor from;
+        MapTextCursor to;
+    };
+    std::optional<HeldShape> heldShape;
+    CharMapGrid shapeCells;
+    std::optional<MapTextCursor> lastStamp;  // the cell the brush went down on last in this stroke
+    // The reference picture's pixels, once one is chosen; the map is drawn
+    // into mapUnderReference and the picture blended over it onto the
+    // canvas, which then showed referenceBlended with picture key
+    // referenceBlendKey.
+    QImage referenceImage;
+    QImage mapUnderReference;
+    qint64 referenceBlendKey = 0;
+    ReferencePicture referenceBlended;
+    // Alt+drag moves the picture: where the pointer went down, and the
+    // picture's place then.
+    std::optional<QPoint> referenceDragStart;
+    QPoint referenceDragPlace;
 };
 
 }  // namespace tilbex

@@ -208,6 +208,66 @@ private slots:
         QCOMPARE(cursor, (MapTextCursor{30, 4}));
         QCOMPARE(CellAt(map, 29, 5), 0);
     }
+
+    // A stamp with transparent spaces leaves the cells under its spaces as
+    // they were, code and colour; with colours alone the codes stay.
+    void stampOptions() {
+        CharMapGrid map = HiddenSevens();
+        const std::optional<CellColour> red = CellColour{2, 0, false, false};
+        const CellBlock brush{2, 2, {32, 5, 6, 32}, {red, red, {}, red}};
+        SetCellColour(map, 1, 1, {5, 0, false, false});
+        QVERIFY(PlaceCells(map, {0, 0}, brush, {32, true}));
+        QCOMPARE(Written(map), (QStringList{"1,0=5", "0,1=6"}));
+        QVERIFY(CellPainted(map, 1, 0) && !CellPainted(map, 0, 1) && !CellPainted(map, 0, 0));
+        QCOMPARE(CellColourAt(map, 1, 1).ink, std::uint8_t(5));
+        QVERIFY(PlaceCells(map, {4, 4}, brush, {std::nullopt, false}));
+        QCOMPARE(Written(map).size(), 2);
+        QVERIFY(CellPainted(map, 4, 4) && CellPainted(map, 5, 5) && !CellPainted(map, 4, 5));
+    }
+
+    // Replace over a rect: code and ink looked for together, either kept.
+    void replaceCells_data() {
+        QTest::addColumn<int>("findCode");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("findInk");
+        QTest::addColumn<int>("ink");
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<QStringList>("written");
+        // Cells 1,0 and 2,0 hold code 1, 2,0 painted ink 2; the rest 0 in
+        // the default ink (the C64's light blue, 14).
+        QTest::newRow("code by code") << 1 << 9 << -1 << -1 << 2 << QStringList{"1,0=9", "2,0=9"};
+        QTest::newRow("code and ink") << 1 << 9 << 2 << -1 << 1 << QStringList{"1,0=1", "2,0=9"};
+        QTest::newRow("default ink by code")
+            << -1 << 3 << 14 << -1 << 5 << QStringList{"0,0=3", "1,0=3", "2,0=1", "0,1=3", "1,1=3", "2,1=3"};
+        QTest::newRow("ink alone keeps codes") << 1 << -1 << -1 << 7 << 2 << QStringList{"1,0=1", "2,0=1"};
+        QTest::newRow("nothing matches") << 4 << 9 << -1 << -1 << 0 << QStringList{"1,0=1", "2,0=1"};
+        QTest::newRow("same code, no change") << 1 << 1 << -1 << -1 << 0 << QStringList{"1,0=1", "2,0=1"};
+    }
+    void replaceCells() {
+        QFETCH(int, findCode);
+        QFETCH(int, code);
+        QFETCH(int, findInk);
+        QFETCH(int, ink);
+        QFETCH(int, changed);
+        QFETCH(QStringList, written);
+        const auto given = [](int v) { return v < 0 ? std::nullopt : std::optional(v); };
+        const auto givenCode = [](int v) { return v < 0 ? std::nullopt : std::optional(CharCode(v)); };
+        CharMapGrid map = HiddenSevens();
+        SetCell(map, 1, 0, 1);
+        SetCell(map, 2, 0, 1);
+        SetCellColour(map, 2, 0, {2, 6, false, false});
+        const CellReplace replace{givenCode(findCode), givenCode(code), given(findInk), given(ink)};
+        QCOMPARE(ReplaceCells(map, {0, 0, 3, 2}, replace, &kC64Palette, kDefaultBackground), changed);
+        QCOMPARE(Written(map), written);
+        if (ink >= 0) {
+            QCOMPARE(CellColourAt(map, 1, 0).ink, std::uint8_t(ink));
+            QCOMPARE(CellColourAt(map, 2, 0).paper, std::uint8_t(6));  // the paper stays
+        }
+        // Without a palette no cell shows an ink.
+        CharMapGrid plain = HiddenSevens();
+        QCOMPARE(ReplaceCells(plain, {0, 0, 3, 2}, {std::nullopt, 5, 14, std::nullopt}, nullptr, kDefaultBackground),
+                 0);
+    }
 };
 
 QTEST_APPLESS_MAIN(CellBlockTest)

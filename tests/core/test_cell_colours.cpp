@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "app_state.h"
+#include "cell_colours.h"
 #include "charset_presets.h"
 #include "paint_colour.h"
 
@@ -50,6 +51,43 @@ private slots:
         const CellColour defaults = DefaultCellColour(palette, kDefaultBackground);
         QCOMPARE(InkRgb(palette, defaults), preset.ink);
         QCOMPARE(PaperRgb(palette, defaults, kDefaultBackground), preset.paper);
+    }
+
+    // The nearest colour by squared RGB distance; of two as near the lower
+    // number wins (the Spectrum's black is 0 and 8).
+    void nearestTiesToTheLowerNumber() {
+        const std::vector<Rgb> colours{{0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {100, 0, 0}};
+        QCOMPARE(NearestColour(colours, {50, 0, 0}), 0);
+        QCOMPARE(NearestColour(colours, {51, 0, 0}), 1);
+        QCOMPARE(NearestColour(colours, {100, 0, 0}), 1);
+        QCOMPARE(NearestPaletteIndex(kSpectrumPalette, {0, 0, 0}), 0);
+        QCOMPARE(NearestPaletteIndex(kSpectrumPalette, {255, 255, 255}), 15);
+        QCOMPARE(NearestPaletteIndex(kSpectrumPalette, {255, 255, 255}, 8), 7);
+    }
+
+    // Each machine's colour byte read and written back; a byte its layout has
+    // no colour for is none of the machine's.
+    void colourBytesBothWays_data() {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<CellColour>("colour");
+        QTest::addColumn<bool>("ofMachine");
+        QTest::newRow("C64 light blue") << "c64-caps" << 14 << CellColour{14, 6, false, false} << true;
+        QTest::newRow("C64 above 15") << "c64-caps" << 0x1E << CellColour{14, 6, false, false} << false;
+        QTest::newRow("Spectrum flash bright red on yellow")
+            << "zx-spectrum" << (128 | 64 | 6 << 3 | 2) << CellColour{2, 6, true, true} << true;
+        QTest::newRow("CGA blinking yellow on blue") << "ibm-pc-cga" << 0x9E << CellColour{14, 1, false, true} << true;
+    }
+    void colourBytesBothWays() {
+        QFETCH(QString, machine);
+        QFETCH(int, byte);
+        QFETCH(CellColour, colour);
+        QFETCH(bool, ofMachine);
+        const MachinePalette& palette = *Machine(qPrintable(machine)).palette;
+        QCOMPARE(ColourOfByte(palette, std::uint8_t(byte)), colour);
+        QCOMPARE(IsColourByteOf(palette, std::uint8_t(byte)), ofMachine);
+        QVERIFY(IsColourOf(palette, colour));
+        if (ofMachine) QCOMPARE(int(ColourByte(palette, colour)), byte);
     }
 
     void onePairMachinesHaveNoPalette() {

@@ -10,6 +10,7 @@
 #include "charset_presets.h"
 #include "edit_history.h"
 #include "picture_conversion.h"
+#include "picture_document.h"
 
 using namespace tilbex;
 

@@ -7,6 +7,7 @@
 #include "charset_presets.h"
 #include "document.h"
 #include "picture_conversion.h"
+#include "picture_document.h"
 
 using namespace tilbex;
 
@@ -122,45 +123,49 @@ PictureCells Convert(const Picture& picture, PictureWay way, const CharsetPreset
     return ConvertPicture(picture.View(), options);
 }
 
-// Greedy merging as plainly as it can be written: the two groups whose
-// merging costs least merged into their per-pixel majority, until `budget`
-// are left; each cell then drawn by its group. The wrong pixels of a mono
-// picture whose cells are the patterns given.
-std::int64_t PlainGreedyWrongPixels(const std::vector<std::uint64_t>& cellPatterns, int budget) {
-    std::vector<std::vector<std::size_t>> groups;
-    std::map<std::uint64_t, std::size_t> index;
-    for (std::size_t c = 0; c < cellPatterns.size(); ++c) {
-        auto [it, added] = index.try_emplace(cellPatterns[c], groups.size());
-        if (added) groups.emplace_back();
-        groups[it->second].push_back(c);
-    }
-    auto majority = [&](const std::vector<std::size_t>& members) {
-        std::uint64_t bits = 0;
-        for (int b = 0; b < 64; ++b) {
-            std::size_t ones = 0;
-            for (std::size_t m : members) ones += cellPatterns[m] >> b & 1;
-            if (2 * ones > members.size()) bits |= 1ull << b;
+// Merging as plainly as it can be written: of all pairs of groups (in the
+// order the cells first show them) the first two whose merging into their
+// per-pixel majority adds the fewest wrong pixels are merged, until one is
+// left. The wrong pixels of a mono picture whose cells are the patterns
+// given, for each number of groups left.
+std::vector<std::int64_t> PlainMergingWrongPixels(const std::vector<std::uint64_t>& cellPatterns) {
+    struct Group {
+        std::array<int, 64> ones{};
+        int cells = 0;
+        std::int64_t Wrong() const {
+            std::int64_t wrong = 0;
+            for (int b = 0; b < 64; ++b) wrong += std::min(ones[std::size_t(b)], cells - ones[std::size_t(b)]);
+            return wrong;
         }
-        return bits;
     };
-    while (int(groups.size()) > budget) {
+    std::vector<Group> groups;
+    std::map<std::uint64_t, std::size_t> index;
+    for (std::uint64_t pattern : cellPatterns) {
+        auto [it, added] = index.try_emplace(pattern, groups.size());
+        if (added) groups.emplace_back();
+        Group& group = groups[it->second];
+        ++group.cells;
+        for (int b = 0; b < 64; ++b) group.ones[std::size_t(b)] += int(pattern >> b & 1);
+    }
+    const auto merged = [](const Group& a, const Group& b) {
+        Group both = a;
+        both.cells += b.cells;
+        for (std::size_t bit = 0; bit < 64; ++bit) both.ones[bit] += b.ones[bit];
+        return both;
+    };
+    std::vector<std::int64_t> wrong(groups.size() + 1);
+    for (;;) {
+        for (const Group& group : groups) wrong[groups.size()] += group.Wrong();
+        if (groups.size() == 1) break;
         std::size_t a = 0, b = 1;
         std::int64_t best = -1;
-        std::vector<std::uint64_t> shown;
-        for (const auto& members : groups) shown.push_back(majority(members));
         for (std::size_t i = 0; i < groups.size(); ++i)
             for (std::size_t j = i + 1; j < groups.size(); ++j) {
-                const std::int64_t cost =
-                    std::int64_t(std::min(groups[i].size(), groups[j].size())) * std::popcount(shown[i] ^ shown[j]);
+                const std::int64_t cost = merged(groups[i], groups[j]).Wrong() - groups[i].Wrong() - groups[j].Wrong();
                 if (best < 0 || cost < best) best = cost, a = i, b = j;
             }
-        groups[a].insert(groups[a].end(), groups[b].begin(), groups[b].end());
+        groups[a] = merged(groups[a], groups[b]);
         groups.erase(groups.begin() + long(b));
-    }
-    std::int64_t wrong = 0;
-    for (const auto& members : groups) {
-        const std::uint64_t bits = majority(members);
-        for (std::size_t m : members) wrong += std::popcount(bits ^ cellPatterns[m]);
     }
     return wrong;
 }
@@ -222,10 +227,49 @@ private slots:
         QCOMPARE(cells.glyphs[2 * 8 + 1], 0);  // one row of the bottom row
         QCOMPARE(cells.glyphs[2 * 8], 0xFF);
         QCOMPARE(cells.glyphs[3 * 8], 0xC0);
-        // With a budget of one, the full glyph draws the edge cells' pixels right.
+        // With a budget of one, the one glyph leaves the paper past every
+        // edge: the corner's two pixels, short of 62, 14 and 6 in the others.
         const PictureCells one = Convert(picture, PictureWay::Budget, nullptr, 1);
         QCOMPARE(one.glyphCount, 1);
-        QCOMPARE(one.wrongPixels, 0);
+        QCOMPARE(one.wrongPixels, 62 + 14 + 6);
+        QCOMPARE(one.glyphs[0], 0xC0);
+        QCOMPARE(one.glyphs[1], 0);
+    }
+
+    // Past the picture's edge every cell shows its paper, whatever glyph it
+    // shares and in whichever colour roles: no strip of ink beside a dark
+    // picture.
+    void edgeCellsShowTheirPaperPastTheEdge_data() {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<int>("budget");
+        for (const char* machine : {"", "zx-spectrum", "ibm-pc-cga", "c64-caps"})
+            for (int budget : {1, 3, 16}) QTest::addRow("%s %d", machine, budget) << machine << budget;
+    }
+    void edgeCellsShowTheirPaperPastTheEdge() {
+        QFETCH(QString, machine);
+        QFETCH(int, budget);
+        const CharsetPreset* preset = machine.isEmpty() ? nullptr : FindPresetByName(machine.toStdString());
+        const std::vector<Rgb> palette = PaletteOf(preset);
+        // Noise in the machine's colours, its last five columns and three
+        // rows black.
+        std::mt19937 random(5);
+        Picture picture(61, 43);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                picture.Set(x, y, x >= 56 || y >= 40 ? Rgb{0, 0, 0} : palette[random() % palette.size()]);
+        const PictureCells cells = Convert(picture, PictureWay::Budget, preset, budget);
+        QCOMPARE(cells.outcome, PictureOutcome::Converted);
+        QVERIFY(cells.glyphCount <= budget);
+        const Picture drawn = Render(cells.glyphs, cells, palette, 64, 48);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const std::size_t cell = std::size_t(y / 8 * cells.cols + x / 8);
+                const std::uint8_t* p = &drawn.pixels[(std::size_t(y) * 64 + std::size_t(x)) * 3];
+                const Rgb paper = palette[cells.papers[cell]];
+                if (x >= 61 || y >= 43) QVERIFY((Rgb{p[0], p[1], p[2]} == paper));
+                // The black corner's paper is black (the C64's is its background).
+                if (x >= 56 && y >= 40 && machine != "c64-caps") QVERIFY((paper == Rgb{0, 0, 0}));
+            }
     }
 
     // Nearest colours by squared distance, ties to the lower number; the
@@ -254,8 +298,10 @@ private slots:
             << "zx-spectrum" << cell({{40, 0xFF0000}, {24, 0x00FFFF}}) << 13 << 10 << -1 << 0;
         QTest::newRow("Spectrum: black goes with bright")
             << "zx-spectrum" << cell({{40, 0xFFFFFF}, {24, 0x000000}}) << 8 << 15 << -1 << 0;
-        QTest::newRow("Spectrum: bright and normal drawn normal")
-            << "zx-spectrum" << cell({{40, 0xFF0000}, {24, 0x00CB00}}) << 4 << 2 << -1 << 40;
+        QTest::newRow("Spectrum: bright and normal, more bright pixels")
+            << "zx-spectrum" << cell({{40, 0xFF0000}, {24, 0x00CB00}}) << 12 << 10 << -1 << 24;
+        QTest::newRow("Spectrum: bright and normal, more normal pixels")
+            << "zx-spectrum" << cell({{24, 0xFF0000}, {40, 0x00CB00}}) << 2 << 4 << -1 << 24;
         QTest::newRow("Spectrum: a third colour is wrong")
             << "zx-spectrum" << cell({{40, 0xCB0000}, {20, 0x00CB00}, {4, 0x0000CB}}) << 4 << 2 << -1 << 4;
         QTest::newRow("C64: the background is the most common colour, the ink the next")
@@ -280,9 +326,26 @@ private slots:
         QCOMPARE(cells.wrongPixels, wrong);
     }
 
+    // The C64's background is the colour that leaves the fewest wrong
+    // pixels, not the most common: blue fills most of one cell, but white
+    // is in both.
+    void c64BackgroundLeavesTheFewestWrongPixels() {
+        Picture picture(16, 8);
+        for (int i = 0; i < 64; ++i) {
+            picture.Set(i % 8, i / 8, i < 60 ? Rgb{0x2E, 0x2C, 0x9B} : Rgb{255, 255, 255});
+            picture.Set(8 + i % 8, i / 8, i < 30 ? Rgb{255, 255, 255} : i < 47 ? Rgb{0x81, 0x33, 0x38}
+                                                                            : Rgb{0x56, 0xAC, 0x4D});
+        }
+        const PictureCells cells = Convert(picture, PictureWay::Exact, FindPresetByName("c64-caps"));
+        QCOMPARE(cells.background, 1);
+        QCOMPARE(cells.wrongPixels, 17);
+        QCOMPARE(int(cells.inks[0]), 6);
+        QCOMPARE(int(cells.inks[1]), 2);
+    }
+
     // Noise has a pattern per cell: the exact way refuses more than 256, the
     // budget way keeps to its number and does at least as well as plain
-    // greedy merging.
+    // merging by the wrong pixels each merge adds.
     void budgetsAndTheExactLimit() {
         std::mt19937 random(3);
         Picture picture(136, 128);  // 17 x 16 cells
@@ -303,12 +366,13 @@ private slots:
         QCOMPARE(exact.outcome, PictureOutcome::TooManyPatterns);
         QVERIFY(exact.patterns > 256);
 
+        const std::vector<std::int64_t> plain = PlainMergingWrongPixels(cellPatterns);
         for (int budget : {1, 4, 16, 64, 256}) {
             const PictureCells merged = Convert(picture, PictureWay::Budget, nullptr, budget);
             QCOMPARE(merged.outcome, PictureOutcome::Converted);
             QVERIFY(merged.glyphCount <= budget);
-            QVERIFY2(merged.wrongPixels <= PlainGreedyWrongPixels(cellPatterns, budget),
-                     qPrintable(QString::number(budget)));
+            QVERIFY2(merged.wrongPixels <= plain.at(budget),
+                     qPrintable(QString("%1: %2 > %3").arg(budget).arg(merged.wrongPixels).arg(plain.at(budget))));
             // The count is the pixels the result draws differently.
             const Picture drawn = Render(merged.glyphs, merged, PaletteOf(nullptr), 136, 128);
             std::int64_t differing = 0;
@@ -330,6 +394,22 @@ private slots:
         QCOMPARE(document.map.cols, 2);
         QVERIFY(!CellPainted(document.map, 0, 0));
         QVERIFY(!CellPainted(document.map, 1, 0));
+    }
+
+    // A picture in another machine's colours takes the colours of the cells
+    // it does not cover to the new palette as switching machines does.
+    void pictureInOtherColoursConvertsHiddenCells() {
+        Document document;
+        SetVisibleSize(document.map, 40, 25);
+        LoadPreset(document, *FindPresetByName("c64-caps"));
+        SetCellColour(document.map, 39, 24, {2, 6, false, false});
+        Picture picture(16, 8);
+        for (int x = 0; x < 8; ++x) picture.Set(x, x, {203, 0, 0});
+        PutPictureInto(document, Convert(picture, PictureWay::Exact, FindPresetByName("zx-spectrum")), nullptr);
+        QCOMPARE(document.map.cols, 2);
+        QCOMPARE(document.colourMachine, FindPresetByName("zx-spectrum"));
+        // C64 red on blue is Spectrum red on blue.
+        QCOMPARE(CellColourAt(document.map, 39, 24), (CellColour{2, 1, false, false}));
     }
 
     void refusals() {

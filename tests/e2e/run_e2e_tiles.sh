@@ -50,7 +50,7 @@ p["map"].update({"columns": 40, "rows": 25, "cells": rows})
 json.dump(p, open("screen.tilbex", "w"), indent=4)
 PY
 
-readonly tiles_menu_x=140  # the Tiles menu's title, right of Char
+readonly tiles_menu_x=186  # the Tiles menu's title, right of Char and Draw
 main_window() { window_of "$app_pid"; }
 map_window() { xdotool search --all --onlyvisible --pid "$app_pid" --name "^Character map\$" 2>/dev/null | head -n 1; }
 shoot() { import -window "$1" "$work/$2.png"; shot "$2"; }

@@ -52,6 +52,21 @@ public:
         return Ask(Kind::Save, title, folder, filters, selectedFilter);
     }
 
+    QQueue<CellReplace> replaces;    // answers to the Replace dialog; empty cancels
+    QList<int> replaceRequests;      // the colours each offered
+    QQueue<int> percents;            // answers to a percentage; empty cancels
+    QList<Message> percentRequests;  // each one's title and label
+
+    std::optional<CellReplace> AskReplace(int colours) override {
+        replaceRequests.append(colours);
+        if (replaces.isEmpty()) return std::nullopt;
+        return replaces.dequeue();
+    }
+    std::optional<int> AskPercent(const QString& title, const QString& label, int) override {
+        percentRequests.append({title, label});
+        if (percents.isEmpty()) return std::nullopt;
+        return percents.dequeue();
+    }
     std::optional<QSize> AskMapSize(QSize current, int) override {
         mapSizeRequests.append(current);
         if (mapSizes.isEmpty()) return std::nullopt;

@@ -32,7 +32,7 @@ AppState WorkState(quint32 seed) {
 }
 
 QByteArray ProjectBytes(const AppState& state) {
-    const std::vector<std::uint8_t> bytes = WriteProject({state.doc, state.mapZoom});
+    const std::vector<std::uint8_t> bytes = WriteProject({state.doc, state.mapZoom, {}});
     return {reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())};
 }
 

@@ -378,6 +378,43 @@ private slots:
                                    << "The zoom is not a whole number from 1 to 4.";
     }
 
+    // The picture traced under the map: written only when there is one, and
+    // read back with its path as written, its place, scale and opacity.
+    void referencePictureComesBack() {
+        Project project = SampleProject(3, nullptr, 40, 25, 1);
+        const QByteArray plain = Written(project);
+        QVERIFY(!plain.contains("reference"));
+        project.reference = {"pictures/sketch.png", -12, 40, 1.5625, 35, false};
+        const ProjectReadResult read = ReadProject(Span(Written(project)));
+        QVERIFY2(read.ok(), read.error.c_str());
+        QVERIFY(read.project.reference == project.reference);
+        // Older readers ignore the field, so the version stays.
+        QCOMPARE(QJsonDocument::fromJson(Written(project)).object().value("version").toInt(), 1);
+    }
+
+    void referenceDamageIsNamed_data() {
+        QTest::addColumn<QJsonValue>("reference");
+        const QJsonObject good{{"path", "a.png"}, {"x", 0}, {"y", 0}, {"scale", 1}, {"opacity", 50}};
+        const auto with = [&good](const char* key, const QJsonValue& value) {
+            QJsonObject object = good;
+            object.insert(key, value);
+            return object;
+        };
+        QTest::newRow("not an object") << QJsonValue("a.png");
+        QTest::newRow("empty path") << QJsonValue(with("path", ""));
+        QTest::newRow("x a fraction") << QJsonValue(with("x", 0.5));
+        QTest::newRow("scale 0") << QJsonValue(with("scale", 0));
+        QTest::newRow("scale 17") << QJsonValue(with("scale", 17));
+        QTest::newRow("opacity 101") << QJsonValue(with("opacity", 101));
+        QTest::newRow("no opacity") << QJsonValue(with("opacity", QJsonValue::Undefined));
+    }
+    void referenceDamageIsNamed() {
+        QFETCH(QJsonValue, reference);
+        QCOMPARE(QString::fromStdString(ReadProject(Span(WithField("reference", reference))).error),
+                 "The reference picture is not an object of a path, a place x and y (whole numbers), a scale from "
+                 "1/16 to 16 and an opacity from 0 to 100.");
+    }
+
     void damageIsNamed() {
         QFETCH(QByteArray, file);
         QFETCH(QString, error);

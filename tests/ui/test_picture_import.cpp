@@ -2,7 +2,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QProcess>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -33,6 +33,10 @@ W& Control(QWidget& dialog, const char* name) {
     W* widget = dialog.findChild<W*>(QString::fromLatin1(name));
     if (!widget) qFatal("no control %s", name);
     return *widget;
+}
+
+void WaitForConversion(const PictureImportDialog& dialog) {
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.Converting(), 120000);
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -73,8 +77,9 @@ private slots:
         WhenDialogOpens([&](PictureImportDialog& dialog) {
             Control<QRadioButton>(dialog, "pictureBudget").click();
             Control<QSpinBox>(dialog, "pictureBudgetCount").setValue(128);
+            WaitForConversion(dialog);
             shown = Control<QLabel>(dialog, "pictureCount").text();
-            QCOMPARE(Control<QLabel>(dialog, "picturePreview").pixmap().size(), QSize(512, 400));
+            QCOMPARE(Control<PicturePreview>(dialog, "picturePreview").size(), QSize(512, 400));
             dialog.accept();
         });
         f.choose(CommandId::ImportPicture);
@@ -104,6 +109,7 @@ private slots:
             sets.setCurrentIndex(sets.findText("C64 CAPS"));
             Control<QRadioButton>(dialog, "pictureOnto").click();
             QVERIFY(!Control<QComboBox>(dialog, "pictureMachine").isEnabled());
+            WaitForConversion(dialog);
             dialog.accept();
         });
         f.choose(CommandId::ImportPicture);
@@ -139,6 +145,7 @@ private slots:
             auto& machines = Control<QComboBox>(dialog, "pictureMachine");
             machines.setCurrentIndex(machines.findText("ZX Spectrum"));
             Control<QRadioButton>(dialog, "pictureBudget").click();
+            WaitForConversion(dialog);
             dialog.accept();
         });
         f.choose(CommandId::ImportPicture);
@@ -164,17 +171,42 @@ private slots:
     void exactRefusalOffersNoOk() {
         const QImage picture(dir_.filePath("hopper.png"));
         PictureImportDialog dialog(picture, 1, nullptr);
+        WaitForConversion(dialog);
         QVERIFY(!dialog.Result());
         QVERIFY(Control<QLabel>(dialog, "pictureCount").text().startsWith("The picture has "));
         auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         QVERIFY(!ok->isEnabled());
         Control<QRadioButton>(dialog, "pictureBudget").click();
+        QVERIFY(!ok->isEnabled());
+        WaitForConversion(dialog);
         QVERIFY(dialog.Result());
         QVERIFY(ok->isEnabled());
     }
 
-    // A long conversion shows its progress, and Cancel stops it.
-    void longConversionCancels() {
+    // The largest picture at zoom 4 is kept at one pixel per pixel and
+    // magnified only where it is painted.
+    void largePreviewAtZoom() {
+        QImage picture(4096, 4096, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        for (int i = 0; i < 4096; ++i) picture.setPixel(i, i, qRgb(255, 255, 255));
+        PictureImportDialog dialog(picture, 4, nullptr);
+        WaitForConversion(dialog);
+        QVERIFY(dialog.Result());
+        auto& preview = Control<PicturePreview>(dialog, "picturePreview");
+        QCOMPARE(preview.Image().size(), QSize(4096, 4096));
+        QCOMPARE(preview.size(), QSize(16384, 16384));
+        const QImage corner = preview.grab(QRect(16376, 16376, 8, 8)).toImage();
+        QCOMPARE(corner.size(), QSize(8, 8));
+        QCOMPARE(corner.pixel(1, 2), qRgb(255, 255, 255));
+        QCOMPARE(corner.pixel(6, 5), qRgb(255, 255, 255));
+        QCOMPARE(corner.pixel(1, 6), qRgb(0, 0, 0));
+        QCOMPARE(corner.pixel(6, 1), qRgb(0, 0, 0));
+    }
+
+    // A long conversion runs while the dialog answers and shows its
+    // progress; a change of the choices starts the next conversion, and
+    // Cancel stops it with nothing changed.
+    void conversionRunsWhileTheDialogAnswers() {
         QImage noise(2048, 2048, QImage::Format_RGB32);
         std::uint32_t seed = 1;
         for (int y = 0; y < noise.height(); ++y)
@@ -182,22 +214,39 @@ private slots:
                 seed = seed * 1664525u + 1013904223u;
                 noise.setPixel(x, y, seed >> 31 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
             }
-        QWidget parent;
-        parent.show();
-        bool shown = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* progress = parent.findChild<QProgressDialog*>(); progress && progress->isVisible()) {
-                shown = true;
-                progress->cancel();
-            }
+        const QString path = dir_.filePath("noise.png");
+        QVERIFY(noise.save(path));
+        EditorFixture f;
+        const Document before = f.state.doc;
+        f.dialogs.AnswerWith(path);
+        bool answered = false;
+        WhenDialogOpens([&](PictureImportDialog& dialog) {
+            WaitForConversion(dialog);
+            Control<QRadioButton>(dialog, "pictureBudget").click();
+            QVERIFY(dialog.Converting());
+            auto& progress = Control<QProgressBar>(dialog, "pictureProgress");
+            QTRY_VERIFY(progress.isVisible() && progress.value() > 0);
+            auto& count = Control<QSpinBox>(dialog, "pictureBudgetCount");
+            count.setValue(64);
+            QCOMPARE(count.value(), 64);
+            QVERIFY(dialog.Converting());
+            QVERIFY(!dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+            QVERIFY(!dialog.Converting());
+            QVERIFY(!dialog.Result());
+            answered = true;
         });
-        poll.start(50);
-        PictureOptions options;
-        options.way = PictureWay::Budget;
-        const PictureCells cells = ConvertWithProgress(&parent, noise, options);
-        QVERIFY(shown);
-        QCOMPARE(cells.outcome, PictureOutcome::Cancelled);
+        f.choose(CommandId::ImportPicture);
+        QVERIFY(answered);
+        QVERIFY(f.state.doc == before);
+
+        // The next conversion takes the choices made while one ran.
+        PictureImportDialog dialog(QImage(dir_.filePath("hopper.png")), 1, nullptr);
+        Control<QRadioButton>(dialog, "pictureBudget").click();
+        Control<QSpinBox>(dialog, "pictureBudgetCount").setValue(16);
+        WaitForConversion(dialog);
+        QVERIFY(dialog.Result());
+        QCOMPARE(dialog.Result()->glyphCount, 16);
     }
 
 private:
