@@ -8,6 +8,7 @@
 #include "editor_fixture.h"
 #include "redraw.h"
 #include "shell.h"
+#include "tile_commands.h"
 #include "tile_layer.h"
 #include "tiles_window.h"
 
@@ -101,6 +102,23 @@ private slots:
         QCOMPARE(MapPicture(f), before);
         f.choose(CommandId::Undo);
         QVERIFY(!TileModeOn(f.state.doc.tiles));
+    }
+
+    // With Paint tiles on the left button places tiles whatever drawing tool
+    // is chosen; off, the tool draws as before.
+    void paintTilesGoesBeforeTheTools() {
+        EditorFixture f;
+        BuildScreen(f);
+        CutInto2x2(f);
+        f.choose(CommandId::ToolLine);
+        f.choose(CommandId::PaintTiles);
+        ChooseTile(f.state, f.views(), 1);
+        Press(f.mapCanvas(), Qt::LeftButton, CellPos(0, 0));
+        Move(f.mapCanvas(), CellPos(2, 0));
+        Release(f.mapCanvas(), Qt::LeftButton, CellPos(2, 0));
+        QCOMPARE(BlockTile(f.state.doc.tiles, 0, 0), 1);
+        QCOMPARE(BlockTile(f.state.doc.tiles, 1, 0), 1);
+        QCOMPARE(UndoName(f.state.history), std::string_view("Paint tiles"));
     }
 
     void copyCompactAndOff() {
