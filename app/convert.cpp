@@ -27,12 +27,14 @@ namespace {
 constexpr char kProgram[] = "tilbex-convert";
 
 // The converter never asks: it has nobody to ask. Each message becomes one
-// line on standard error, and a reason one more.
+// line on standard error.
 class ConsoleMessages : public Dialogs {
 public:
     void ShowMessage(const QString& title, const QString& text) override { PrintLine(title, text); }
-    // As "path: reason", the way command-line tools say it.
-    void ShowReason(const QString& path, const QString& reason) override { PrintLine(path, reason); }
+    // As "path: cannot write: reason", the way command-line tools say it.
+    void ShowWriteFailure(const QString& path, const QString& reason) override {
+        PrintLine(path, QStringLiteral("cannot write: ") + reason);
+    }
     Choice AskOpenPath(const QString&, const QString&, const QString&, int) override { return {}; }
     Choice AskSavePath(const QString&, const QString&, const QString&, int) override { return {}; }
     std::optional<QSize> AskMapSize(QSize, int) override { return std::nullopt; }
@@ -87,7 +89,7 @@ WriteOptions OutputOptions(const ConvertJob& job, const ConvertSettings& setting
         ApplyFileName(options, *settings.to, job.output.toStdString());
     if (settings.name) options.name = *settings.name;
     options.colors = state.doc.colors;
-    options.mapping = MappingOf(state.doc.machine);
+    options.mapping = DocumentMapping(state.doc);
     options.pngScale = settings.scale;
     options.first = settings.first;
     options.count = settings.count;
@@ -137,8 +139,7 @@ bool WriteOutput(const ConvertJob& job, const FontFormat* format, std::span<cons
     if (job.output != QLatin1String(kStandardOutput)) return WriteFileReplacing(messages, job.output, bytes);
     if (!WriteStandardOutput(bytes)) {
         const int error = errno;
-        messages.ShowMessage(QStringLiteral("Save file"), QStringLiteral("File Error:") + job.output);
-        messages.ShowReason(job.output, QString::fromLocal8Bit(std::strerror(error)));
+        messages.ShowWriteFailure(job.output, QString::fromLocal8Bit(std::strerror(error)));
         return false;
     }
     return true;
@@ -203,9 +204,12 @@ int ConvertTiles(const TilesCommand& command) {
 }
 
 QString ListText() {
-    QString text = QStringLiteral("Built-in sets (input builtin:NAME):\n");
-    for (const CharsetPreset& preset : AllPresets())
-        text += QStringLiteral("  %1\n").arg(QString::fromUtf8(preset.name));
+    QString text = QStringLiteral("Built-in sets (input builtin:NAME, or its short name):\n");
+    for (const CharsetPreset& preset : AllPresets()) {
+        const QString name = QString::fromUtf8(preset.name);
+        const QString shortName = QString::fromUtf8(preset.shortName);
+        text += QStringLiteral("  %1\n").arg(shortName == name ? name : QStringLiteral("%1 (%2)").arg(name, shortName));
+    }
     text += QStringLiteral("Formats:\n");
     for (const FontFormat& format : FontFormats()) {
         text += QStringLiteral("  %1 %2 %3 %4 (%5)\n")
@@ -250,7 +254,6 @@ int ConvertPictureFile(const PictureCommand& command) {
                                  QStringLiteral(", more than --max-error %1; nothing written").arg(*command.maxError));
         return 1;
     }
-    messages.ShowMessage(command.input, PictureSummary(cells));
     bool projectWritten = true;
     if (!command.projectPath.isEmpty()) {
         Project project;
@@ -265,7 +268,10 @@ int ConvertPictureFile(const PictureCommand& command) {
     }
     const bool fontWritten = command.fontPath.isEmpty() || WriteFileReplacing(messages, command.fontPath, cells.glyphs);
     const bool mapWritten = command.mapPath.isEmpty() || WriteFileReplacing(messages, command.mapPath, cells.codes);
-    return projectWritten && fontWritten && mapWritten ? 0 : 1;
+    if (!projectWritten || !fontWritten || !mapWritten) return 1;
+    // What was written, once it is.
+    messages.ShowMessage(command.input, PictureSummary(cells));
+    return 0;
 }
 
 }  // namespace

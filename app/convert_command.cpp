@@ -58,11 +58,12 @@ QString FormatsWith(bool FontFormat::*property) {
     return ids.join(QStringLiteral(", "));
 }
 
-// "png, c, ca65, acme, z80": the formats a character map is written in.
-QString MapFormatNames() {
+// "png, c, ca65, acme, z80": the formats a character map is written in,
+// or only those of text (the source formats).
+QString MapFormatNames(std::optional<Content> content = std::nullopt) {
     QStringList ids;
     for (const FontFormat& format : FontFormats())
-        if (format.writeMap) ids << QString::fromUtf8(format.id);
+        if (format.writeMap && (!content || format.content == *content)) ids << QString::fromUtf8(format.id);
     return ids.join(QStringLiteral(", "));
 }
 
@@ -269,6 +270,12 @@ bool CheckOutputOptions(const QCommandLineParser& parser, const ConvertCommand& 
     }
     if (command.settings.colours && !command.settings.map) {
         error = QStringLiteral("--colours writes the colours of the map that --map writes");
+        return false;
+    }
+    // A picture of the map would draw the colour bytes as character codes.
+    if (command.settings.colours && !IsTextFormat(to)) {
+        error = QStringLiteral("--colours writes the colour bytes as %1 source, not %2")
+                    .arg(MapFormatNames(Content::Text), FormatId(to));
         return false;
     }
     if (command.settings.map && (parser.isSet(kFirst) || parser.isSet(kCount))) {

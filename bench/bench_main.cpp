@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     RegisterHistoryBenchmarks();
     RegisterConvertBenchmarks();
     RegisterPictureBenchmarks();
+    RegisterClipboardBenchmarks();
     RegisterTileBenchmarks();
     TableReporter table;
     benchmark::RunSpecifiedBenchmarks(&table);

@@ -46,6 +46,9 @@ inline const std::string kDecodeScreenPngName = "BM_DecodePng/screen_320x200";
 inline const std::string kPictureOntoSetName = "BM_PictureOntoSet/320x200";
 inline const std::string kDecodePhotographPngName = "BM_DecodePng/photograph_640x400";
 inline const std::string kPictureBudgetName = "BM_PictureBudget/640x400_to_256";
+// Ctrl+A, Ctrl+C on a painted 1024 x 1024 map beside saving it as a project.
+inline const std::string kCopyCellsHugeMapName = "BM_CopyCells/1024x1024";
+inline const std::string kSaveProjectHugeMapName = "BM_SaveProject/1024x1024";
 // The C64 set as a TrueType font beside the same as a BDF font.
 inline const std::string kWriteTtfName = "BM_WriteFont/ttf_256";
 inline const std::string kWriteBdfName = "BM_WriteFont/bdf_256";

@@ -13,6 +13,7 @@ void RegisterEventBenchmarks();
 void RegisterHistoryBenchmarks();
 void RegisterConvertBenchmarks();
 void RegisterPictureBenchmarks();
+void RegisterClipboardBenchmarks();
 void RegisterTileBenchmarks();
 
 // The memory floor: std::fill of 32-bit pixels into buffers of these sizes,

@@ -1,6 +1,7 @@
 #include "cell_block.h"
 
 #include <algorithm>
+#include <array>
 
 #include "cell_colours.h"
 #include "charset_presets.h"
@@ -26,11 +27,13 @@ CellBlock CopyCells(const CharMapGrid& map, CellRect rect) {
     const std::size_t cells = std::size_t(rect.cols) * std::size_t(rect.rows);
     block.codes.reserve(cells);
     block.colours.reserve(cells);
-    for (int y = rect.y; y < rect.y + rect.rows; ++y)
-        for (int x = rect.x; x < rect.x + rect.cols; ++x) {
-            block.codes.push_back(CellAt(map, x, y));
+    for (int y = rect.y; y < rect.y + rect.rows; ++y) {
+        const std::size_t first = CellIndex(map, rect.x, y);
+        block.codes.insert(block.codes.end(), map.codes.begin() + std::ptrdiff_t(first),
+                           map.codes.begin() + std::ptrdiff_t(first) + rect.cols);
+        for (int x = rect.x; x < rect.x + rect.cols; ++x)
             block.colours.push_back(CellPainted(map, x, y) ? std::optional(CellColourAt(map, x, y)) : std::nullopt);
-        }
+    }
     return block;
 }
 
@@ -92,7 +95,7 @@ int ReplaceCells(CharMapGrid& map, CellRect rect, const CellReplace& replace, co
     return changed;
 }
 
-bool PlaceText(CharMapGrid& map, MapTextCursor at, std::u32string_view text, TextMapping mapping) {
+bool PlaceText(CharMapGrid& map, MapTextCursor at, std::u32string_view text, const CharacterMapping& mapping) {
     bool wrote = false;
     int x = at.x;
     int y = at.y;
@@ -116,12 +119,16 @@ bool PlaceText(CharMapGrid& map, MapTextCursor at, std::u32string_view text, Tex
     return wrote;
 }
 
-std::u32string CellsAsText(const CellBlock& block, TextMapping mapping) {
-    std::u32string text;
+std::string CellsAsText(const CellBlock& block, const CharacterMapping& mapping) {
+    // Each code's character once, however many cells show it.
+    std::array<std::string, kGlyphCount> shown{};
+    for (int code = 0; code < kGlyphCount; ++code) shown[std::size_t(code)] = Utf8Of(TextCharForCode(mapping, CharCode(code)));
+    std::string text;
+    text.reserve(std::size_t(block.rows) * std::size_t(block.cols + 1));
     for (int row = 0; row < block.rows; ++row) {
-        if (row > 0) text += U'\n';
+        if (row > 0) text += '\n';
         for (int col = 0; col < block.cols; ++col)
-            text += TextCharForCode(mapping, CharCode(block.codes[std::size_t(row) * std::size_t(block.cols) + col]));
+            text += shown[std::size_t(block.codes[std::size_t(row) * std::size_t(block.cols) + col] & 255)];
     }
     return text;
 }

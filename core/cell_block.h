@@ -81,10 +81,10 @@ int ReplaceCells(CharMapGrid& map, CellRect rect, const CellReplace& replace, co
 // columns, and a character the machine has no code for leaves its cell as it
 // was. What lies beyond the right or bottom edge is cut off. False when no
 // cell is written.
-bool PlaceText(CharMapGrid& map, MapTextCursor at, std::u32string_view text, TextMapping mapping);
+bool PlaceText(CharMapGrid& map, MapTextCursor at, std::u32string_view text, const CharacterMapping& mapping);
 
-// The block's rows as text, one line each (joined by LF), each cell read as
-// the character the machine shows for it.
-std::u32string CellsAsText(const CellBlock& block, TextMapping mapping);
+// The block's rows as UTF-8 text, one line each (joined by LF), each cell
+// read as the character the machine shows for it.
+std::string CellsAsText(const CellBlock& block, const CharacterMapping& mapping);
 
 }  // namespace tilbex

@@ -22,7 +22,8 @@ constinit const auto kPresets = std::to_array<CharsetPreset>({
      .paper = {0, 0, 0},
      .ink = {255, 255, 255},
      .mapping = TextMapping::Cp437,
-     .palette = &kCgaPalette},
+     .palette = &kCgaPalette,
+     .shortName = "pc"},
     {.name = "c64-caps",
      .title = "C64 CAPS",
      .menuGroup = 2,
@@ -31,7 +32,8 @@ constinit const auto kPresets = std::to_array<CharsetPreset>({
      .paper = {46, 44, 155},
      .ink = {112, 109, 235},
      .mapping = TextMapping::C64ScreenCodes,
-     .palette = &kC64Palette},
+     .palette = &kC64Palette,
+     .shortName = "c64"},
     {.name = "atari-xl",
      .title = "Atari XL",
      .menuGroup = 2,
@@ -40,7 +42,8 @@ constinit const auto kPresets = std::to_array<CharsetPreset>({
      .paper = {1, 78, 157},
      .ink = {97, 174, 253},
      .mapping = TextMapping::AtariInternal,
-     .palette = nullptr},
+     .palette = nullptr,
+     .shortName = "atari"},
     {.name = "ibm-pc-866",
      .title = "IBM PC 866",
      .menuGroup = 0,
@@ -49,7 +52,8 @@ constinit const auto kPresets = std::to_array<CharsetPreset>({
      .paper = {0, 0, 0},
      .ink = {255, 255, 255},
      .mapping = TextMapping::Ibm866,
-     .palette = &kCgaPalette},
+     .palette = &kCgaPalette,
+     .shortName = "pc866"},
     {.name = "zx-spectrum",
      .title = "ZX Spectrum",
      .menuGroup = 1,
@@ -58,7 +62,8 @@ constinit const auto kPresets = std::to_array<CharsetPreset>({
      .paper = {203, 203, 203},
      .ink = {0, 0, 0},
      .mapping = TextMapping::ZxSpectrum,
-     .palette = &kSpectrumPalette},
+     .palette = &kSpectrumPalette,
+     .shortName = "zx"},
     {.name = "zx80",
      .title = "ZX80",
      .menuGroup = 1,
@@ -67,7 +72,8 @@ constinit const auto kPresets = std::to_array<CharsetPreset>({
      .paper = {255, 255, 255},
      .ink = {0, 0, 0},
      .mapping = TextMapping::Zx80,
-     .palette = nullptr},
+     .palette = nullptr,
+     .shortName = "zx80"},
     {.name = "microsha",
      .title = "Microsha(USSR)",
      .menuGroup = 2,
@@ -76,7 +82,8 @@ constinit const auto kPresets = std::to_array<CharsetPreset>({
      .paper = {0, 0, 0},
      .ink = {255, 255, 255},
      .mapping = TextMapping::Koi7,
-     .palette = nullptr},
+     .palette = nullptr,
+     .shortName = "microsha"},
     {.name = "jupiter-ace",
      .title = "Jupiter Ace",
      .menuGroup = 1,
@@ -85,7 +92,8 @@ constinit const auto kPresets = std::to_array<CharsetPreset>({
      .paper = {0, 0, 0},
      .ink = {255, 255, 255},
      .mapping = TextMapping::JupiterAce,
-     .palette = nullptr},
+     .palette = nullptr,
+     .shortName = "ace"},
 });
 static_assert(kPresets.size() <= kMachineRoom);
 
@@ -147,15 +155,25 @@ std::string TitleList(const std::vector<const CharsetPreset*>& machines, std::st
 }
 
 const CharsetPreset* FindPresetByName(std::string_view name) {
-    const auto it =
-        std::find_if(kPresets.begin(), kPresets.end(), [name](const CharsetPreset& p) { return p.name == name; });
+    const auto it = std::find_if(kPresets.begin(), kPresets.end(), [name](const CharsetPreset& p) {
+        return p.name == name || (!p.shortName.empty() && p.shortName == name);
+    });
     return it == kPresets.end() ? nullptr : &*it;
 }
 
 TextMapping MappingOf(const CharsetPreset* machine) { return machine ? machine->mapping : kDefaultTextMapping; }
 
+CharacterMapping DocumentMapping(const Document& document) {
+    if (document.fontCharacters.empty()) return MappingOf(document.machine);
+    auto table = ParseFontCharacterBytes(document.fontCharacters, kGlyphCount);
+    if (!table) return MappingOf(document.machine);
+    FontCharacters characters;
+    std::move(table->begin(), table->end(), characters.codes.begin());
+    return CharacterMapping(std::move(characters));
+}
+
 std::optional<CharCode> MachineSpaceCode(const Document& document) {
-    return CodeForTypedChar(MappingOf(document.machine), U' ');
+    return CodeForTypedChar(DocumentMapping(document), U' ');
 }
 
 std::optional<std::array<std::uint8_t, kGlyphBytes>> PresetGlyph(const CharsetPreset& preset, CharCode code) {
@@ -190,6 +208,8 @@ void LoadPreset(Document& document, const CharsetPreset& preset) {
     RevertToPreset(document.glyphs, preset, {0, kGlyphCount - 1});
     document.colors = {preset.paper, preset.ink};
     document.machine = &preset;
+    // The set's glyphs show the machine's characters, not the font's.
+    document.fontCharacters.clear();
     if (preset.palette) TakeColourMachine(document, preset);
 }
 

@@ -41,6 +41,7 @@ struct CharsetPreset {
     // The colours of a screen with a colour per cell; nullptr for a machine
     // whose screen has one colour pair.
     const MachinePalette* palette;
+    std::string_view shortName = {};  // what a command line may call it instead: "c64"; none for none
     std::span<const MachineMode> modes = {};  // none for a machine with its text mode only
 };
 
@@ -63,11 +64,16 @@ std::vector<const CharsetPreset*> MachinesWithColours(std::span<const CharsetPre
 // The machines' titles as a sentence lists them: "A, B or C" with last "or".
 std::string TitleList(const std::vector<const CharsetPreset*>& machines, std::string_view last);
 
-// nullptr for a name that is none of the sets'.
+// The set of that name or short name; nullptr for a name that is none of
+// the sets'.
 const CharsetPreset* FindPresetByName(std::string_view name);
 
 // The codes typed text goes in: those of the machine, code page 437 with none.
 TextMapping MappingOf(const CharsetPreset* machine);
+
+// What the document's codes show: the font's own table when it came with
+// one, else the machine's mapping.
+CharacterMapping DocumentMapping(const Document& document);
 
 // The palette the document's painted colours are shown in: the machine's,
 // nullptr when it has one colour pair (or there is none).
@@ -97,7 +103,8 @@ GlyphFlags GlyphsDifferingFrom(const GlyphTable& glyphs, const CharsetPreset& pr
 void RevertToPreset(GlyphTable& glyphs, const CharsetPreset& preset, GlyphRange range);
 
 // Replaces the start of the table with a machine's character set and switches
-// the views to its colours and typed text to its machine's codes; bytes past
+// the views to its colours and typed text to its machine's codes (a font's
+// own table of characters goes); bytes past
 // the set keep their contents. A machine with a palette takes every painted
 // cell colour and the background to the nearest of its own; a machine with
 // one colour pair leaves them for the next one with colours.

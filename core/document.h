@@ -6,6 +6,7 @@
 
 #include "char_map_grid.h"
 #include "glyph_table.h"
+#include "text_codes.h"
 #include "tile_layer.h"
 
 namespace tilbex {
@@ -27,6 +28,11 @@ struct Document {
     // keeps them for the next machine with colours.
     const CharsetPreset* colourMachine = nullptr;
     int background = kDefaultBackground;  // an index into colourMachine's palette
+    // The characters the font read last names for its glyphs (a console
+    // font's Unicode table), in FontCharacterBytes' layout; empty when
+    // there is none. Until a built-in set is chosen it says what each code
+    // shows, for typing and the exports, instead of the machine.
+    std::vector<std::uint8_t> fontCharacters;
     // Tile mode's tile set and tile map; off at start.
     TileLayer tiles;
 };
@@ -38,7 +44,7 @@ struct Document {
 template <typename D>  // Document or const Document
 constexpr auto DocumentParts(D& document) {
     return std::tie(document.glyphs, document.colors, document.map, document.machine, document.colourMachine,
-                    document.background, document.tiles);
+                    document.background, document.fontCharacters, document.tiles);
 }
 
 inline constexpr std::size_t kDocumentPartCount = std::tuple_size_v<decltype(DocumentParts(std::declval<Document&>()))>;

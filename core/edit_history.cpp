@@ -1,6 +1,7 @@
 #include "edit_history.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <span>
 #include <tuple>
@@ -32,7 +33,8 @@ std::span<std::uint8_t> BytesOf(T& object) {
 
 // A delta is a list of records of the parts that changed, each the part's
 // number in DocumentParts and what it changed: for a raw part, tokens over
-// the exclusive-or of its bytes; for the map, its sizes and layouts on both
+// the exclusive-or of its bytes; for a list of bytes, its lengths, then
+// the same; for the map, its sizes and layouts on both
 // sides, then for each plane tokens over the exclusive-or of its cells,
 // row by row as wide as the wider layout (a cell a side does not hold is
 // blank). A token is a number whose low two bits say what follows and whose
@@ -90,44 +92,74 @@ Bytes XorOf(std::span<const std::uint8_t> before, std::span<const std::uint8_t> 
     return x;
 }
 
-// Runs of unchanged bytes, which make up most of a plane, are passed eight
-// bytes at a time.
+// Eight bytes as one word.
+std::uint64_t WordAt(const Bytes& x, std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, x.data() + at, sizeof word);
+    return word;
+}
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+
+// The length of the run of bytes equal to x[from] that starts there, eight
+// bytes at a time: runs of unchanged bytes make up most of a plane.
 std::size_t RunLength(const Bytes& x, std::size_t from) {
+    const std::uint64_t repeated = x[from] * kEveryByte;
     std::size_t to = from + 1;
-    if (x[from] == 0) {
-        constexpr std::uint64_t kZero = 0;
-        while (to + 8 <= x.size() && std::memcmp(x.data() + to, &kZero, 8) == 0) to += 8;
-    }
+    for (; to + 8 <= x.size(); to += 8)
+        if (const std::uint64_t differs = WordAt(x, to) ^ repeated; differs != 0)
+            return to + std::size_t(std::countr_zero(differs) / 8) - from;
     while (to < x.size() && x[to] == x[from]) ++to;
     return to - from;
 }
 
+// Where the first run of at least kMinRun equal bytes that starts at or
+// after the run start i begins, or x.size(). Such a run holds a whole
+// aligned word of equal bytes, so only those words need a closer look: a
+// literal stretch is passed a word at a time.
+std::size_t NextLongRun(const Bytes& x, std::size_t i) {
+    static_assert(kMinRun >= 15, "a run this long holds an aligned word");
+    for (std::size_t w = (i + 7) / 8 * 8; w + 8 <= x.size();) {
+        const std::uint64_t word = WordAt(x, w);
+        if (word != (word & 0xff) * kEveryByte) {
+            w += 8;
+            continue;
+        }
+        std::size_t start = w;
+        while (start > i && x[start - 1] == x[w]) --start;
+        const std::size_t end = start + RunLength(x, start);
+        if (end - start >= kMinRun) return start;
+        w = (end + 7) / 8 * 8;
+    }
+    return x.size();
+}
+
+// Where the zeros that run to the end begin: they need no token.
+std::size_t TrailingZeros(const Bytes& x) {
+    std::size_t end = x.size();
+    while (end >= 8 && WordAt(x, end - 8) == 0) end -= 8;
+    while (end > 0 && x[end - 1] == 0) --end;
+    return end;
+}
+
 // Appends the tokens of x; all zeros give only the end.
 void AppendTokens(const Bytes& x, Bytes& delta) {
+    const std::size_t zerosFrom = TrailingZeros(x);
     std::size_t i = 0;
-    // Zeros that run to the end need no token.
-    const auto breaksLiteral = [&x](std::size_t at, std::size_t run) {
-        return run >= kMinRun || (x[at] == 0 && at + run == x.size());
-    };
-    while (i < x.size()) {
-        const std::size_t run = RunLength(x, i);
-        if (breaksLiteral(i, run)) {
+    while (i < zerosFrom) {
+        const std::size_t run = std::min(RunLength(x, i), zerosFrom - i);
+        if (run >= kMinRun) {
             if (x[i] != 0) {
                 PutToken(delta, kRepeat, run);
                 delta.push_back(x[i]);
-            } else if (i + run < x.size()) {
+            } else {
                 PutToken(delta, kSkip, run);
             }
             i += run;
             continue;
         }
-        // Literal bytes up to the next long run.
-        std::size_t end = i + run;
-        while (end < x.size()) {
-            const std::size_t next = RunLength(x, end);
-            if (breaksLiteral(end, next)) break;
-            end += next;
-        }
+        // Literal bytes up to the next long run or the final zeros.
+        const std::size_t end = std::min(NextLongRun(x, i + run), zerosFrom);
         PutToken(delta, kLiteral, end - i);
         delta.insert(delta.end(), x.begin() + std::ptrdiff_t(i), x.begin() + std::ptrdiff_t(end));
         i = end;
@@ -203,6 +235,27 @@ void AppendPart(const T& before, const T& after, Bytes& delta) {
 template <RawPart T>
 void ApplyPart(const std::uint8_t*& in, T& part, bool) {
     ApplyTokens(in, {BytesOf(part).data(), sizeof(T), sizeof(T)});
+}
+
+// A list of bytes of any length (the font's own characters): its lengths
+// on both sides, then tokens over the exclusive-or of the longer length, a
+// byte one side lacks counting as zero.
+void AppendPart(const Bytes& before, const Bytes& after, Bytes& delta) {
+    PutNumber(delta, before.size());
+    PutNumber(delta, after.size());
+    Bytes longBefore = before;
+    Bytes longAfter = after;
+    longBefore.resize(std::max(before.size(), after.size()), 0);
+    longAfter.resize(longBefore.size(), 0);
+    AppendTokens(XorOf(longBefore, longAfter), delta);
+}
+
+void ApplyPart(const std::uint8_t*& in, Bytes& part, bool undo) {
+    const std::size_t before = GetNumber(in);
+    const std::size_t after = GetNumber(in);
+    part.resize(std::max(before, after), 0);
+    ApplyTokens(in, {part.data(), part.size(), part.size()});
+    part.resize(undo ? before : after);
 }
 
 // A side of a map step: the size shown and the layout the cells were kept in.

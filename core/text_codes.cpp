@@ -262,9 +262,7 @@ std::optional<char32_t> RunCharAt(std::span<const CodeRun> runs, int code) {
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<CharCode> CodeForTypedChar(TextMapping mapping, char32_t typed) {
+std::optional<CharCode> BuiltinCodeForTypedChar(TextMapping mapping, char32_t typed) {
     const MappingTable table = TableFor(mapping);
     const char32_t c = table.capitalsOnly ? CapitalOf(typed) : typed;
     std::optional<int> plain;
@@ -279,25 +277,154 @@ std::optional<CharCode> CodeForTypedChar(TextMapping mapping, char32_t typed) {
     return std::nullopt;
 }
 
-std::u32string CharsForCode(TextMapping mapping, CharCode code) {
+std::u32string BuiltinCharsForCode(TextMapping mapping, CharCode code) {
     const MappingTable table = TableFor(mapping);
     std::u32string chars;
     for (const CodeRun& run : table.runs) {
         const int at = code - run.firstCode;
         if (at < 0 || at >= static_cast<int>(run.chars.size())) continue;
         const char32_t c = run.chars[static_cast<std::size_t>(at)];
-        if (CodeForTypedChar(mapping, c) != code) continue;
+        if (BuiltinCodeForTypedChar(mapping, c) != code) continue;
         chars += c;
         if (table.capitalsOnly && SmallOf(c) != c) chars += SmallOf(c);
     }
     return chars;
 }
 
-char32_t TextCharForCode(TextMapping mapping, CharCode code) {
+char32_t BuiltinTextCharForCode(TextMapping mapping, CharCode code) {
     const MappingTable table = TableFor(mapping);
     if (const auto shown = RunCharAt(table.runs, code)) return *shown;
     if (const auto standIn = RunCharAt(table.standIns, code)) return *standIn;
-    if (IsInverseCode(table, code)) return TextCharForCode(mapping, CharCode(code - table.inverseOffset));
+    if (IsInverseCode(table, code)) return BuiltinTextCharForCode(mapping, CharCode(code - table.inverseOffset));
+    return U'?';
+}
+
+
+// A font's table: the lowest code that lists the character alone.
+std::optional<CharCode> FontCodeForChar(const FontCharacters& table, char32_t c) {
+    for (int code = 0; code < kGlyphCount; ++code)
+        for (const std::u32string& entry : table.codes[std::size_t(code)])
+            if (entry.size() == 1 && entry.front() == c) return CharCode(code);
+    return std::nullopt;
+}
+
+constexpr std::uint8_t kSequenceStart = 0xFE;
+constexpr std::uint8_t kEntriesEnd = 0xFF;
+
+void PutUtf8(std::vector<std::uint8_t>& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(std::uint8_t(c));
+    } else if (c < 0x800) {
+        out.insert(out.end(), {std::uint8_t(0xC0 | c >> 6), std::uint8_t(0x80 | (c & 0x3F))});
+    } else if (c < 0x10000) {
+        out.insert(out.end(),
+                   {std::uint8_t(0xE0 | c >> 12), std::uint8_t(0x80 | (c >> 6 & 0x3F)), std::uint8_t(0x80 | (c & 0x3F))});
+    } else {
+        out.insert(out.end(), {std::uint8_t(0xF0 | c >> 18), std::uint8_t(0x80 | (c >> 12 & 0x3F)),
+                               std::uint8_t(0x80 | (c >> 6 & 0x3F)), std::uint8_t(0x80 | (c & 0x3F))});
+    }
+}
+
+// One UTF-8 character from bytes[at], moving at past it; nothing for a
+// byte that starts none, a character cut short, an overlong form or a
+// value past U+10FFFF or among the surrogates.
+std::optional<char32_t> TakeUtf8(std::span<const std::uint8_t> bytes, std::size_t& at) {
+    const std::uint8_t lead = bytes[at];
+    const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || at + std::size_t(length) > bytes.size()) return std::nullopt;
+    constexpr std::array<char32_t, 5> kLowest{0, 0, 0x80, 0x800, 0x10000};
+    char32_t c = length == 1 ? lead : char32_t(lead & (0x7F >> length));
+    for (int i = 1; i < length; ++i) {
+        const std::uint8_t next = bytes[at + std::size_t(i)];
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        c = c << 6 | (next & 0x3F);
+    }
+    if (c < kLowest[std::size_t(length)] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    at += std::size_t(length);
+    return c;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> FontCharacterBytes(const FontCharacters& table) {
+    std::vector<std::uint8_t> bytes;
+    for (const GlyphCharacters& entries : table.codes) {
+        // Single characters first, then the sequences, as the layout has it.
+        for (const std::u32string& entry : entries)
+            if (entry.size() == 1) PutUtf8(bytes, entry.front());
+        for (const std::u32string& entry : entries) {
+            if (entry.size() < 2) continue;
+            bytes.push_back(kSequenceStart);
+            for (const char32_t c : entry) PutUtf8(bytes, c);
+        }
+        bytes.push_back(kEntriesEnd);
+    }
+    return bytes;
+}
+
+std::optional<std::vector<GlyphCharacters>> ParseFontCharacterBytes(std::span<const std::uint8_t> bytes,
+                                                                    std::size_t count) {
+    std::vector<GlyphCharacters> glyphs(count);
+    std::size_t at = 0;
+    for (GlyphCharacters& entries : glyphs) {
+        bool inSequence = false;
+        while (true) {
+            if (at >= bytes.size()) return std::nullopt;
+            if (bytes[at] == kEntriesEnd) break;
+            if (bytes[at] == kSequenceStart) {
+                entries.emplace_back();
+                inSequence = true;
+                ++at;
+                continue;
+            }
+            const std::optional<char32_t> c = TakeUtf8(bytes, at);
+            if (!c) return std::nullopt;
+            if (inSequence)
+                entries.back() += *c;
+            else
+                entries.push_back(std::u32string(1, *c));
+        }
+        ++at;
+        // A sequence of nothing holds no character.
+        std::erase_if(entries, [](const std::u32string& entry) { return entry.empty(); });
+    }
+    return glyphs;
+}
+
+std::string Utf8Of(char32_t c) {
+    std::vector<std::uint8_t> bytes;
+    PutUtf8(bytes, c);
+    return {bytes.begin(), bytes.end()};
+}
+
+FontCharacters FontCharactersOf(const CharacterMapping& mapping) {
+    if (mapping.font) return *mapping.font;
+    FontCharacters table;
+    for (int code = 0; code < kGlyphCount; ++code)
+        for (const char32_t c : BuiltinCharsForCode(mapping.builtin, CharCode(code)))
+            table.codes[std::size_t(code)].push_back(std::u32string(1, c));
+    return table;
+}
+
+std::optional<CharCode> CodeForTypedChar(const CharacterMapping& mapping, char32_t typed) {
+    if (mapping.font) return FontCodeForChar(*mapping.font, typed);
+    return BuiltinCodeForTypedChar(mapping.builtin, typed);
+}
+
+// The characters a lower code lists too are typed as that code and left
+// out, as they are for a machine.
+std::u32string CharsForCode(const CharacterMapping& mapping, CharCode code) {
+    if (!mapping.font) return BuiltinCharsForCode(mapping.builtin, code);
+    std::u32string chars;
+    for (const std::u32string& entry : mapping.font->codes[code])
+        if (entry.size() == 1 && FontCodeForChar(*mapping.font, entry.front()) == code) chars += entry.front();
+    return chars;
+}
+
+char32_t TextCharForCode(const CharacterMapping& mapping, CharCode code) {
+    if (!mapping.font) return BuiltinTextCharForCode(mapping.builtin, code);
+    for (const std::u32string& entry : mapping.font->codes[code])
+        if (entry.size() == 1) return entry.front();
     return U'?';
 }
 

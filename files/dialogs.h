@@ -22,10 +22,12 @@ public:
     // A modal message box with an OK button.
     virtual void ShowMessage(const QString& title, const QString& text) = 0;
 
-    // Why the operation on path that the last message reported failed, in
-    // the system's words ("No space left on device"), for a program that
-    // can say more than its message. A message box keeps to its own text.
-    virtual void ShowReason(const QString& /*path*/, const QString& /*reason*/) {}
+    // A file that could not be written: the box titled "Save file" with
+    // "File Error:" and the path. A program that can say more than a box
+    // gives the system's reason too ("No space left on device").
+    virtual void ShowWriteFailure(const QString& path, const QString& /*reason*/) {
+        ShowMessage(QStringLiteral("Save file"), QStringLiteral("File Error:") + path);
+    }
 
     // filters alternates display texts and patterns: "Font (*.fnt)|*.fnt|...".
     // Neither dialog asks before replacing a file nor adds an extension.

@@ -58,55 +58,68 @@ QString AskSaveFileName(AppState& state, Dialogs& dialogs, const QString& filter
 
 namespace {
 
+// After a short write (the disk filled, a size limit reached) Qt records
+// no reason, so the rest is written again, and that write fails with the
+// system's reason.
+bool WriteAll(QIODevice& device, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const qint64 written = device.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        if (written <= 0) return false;
+        bytes = bytes.subspan(std::size_t(written));
+    }
+    return true;
+}
+
 // QSaveFile writes a temporary file next to the target and puts it in the
 // target's place on commit, so a full disk or a size limit can never leave a
-// user's font half-written. Only where the folder refuses the temporary
-// file (a writable file in a read-only folder) is the file written in
-// place, as any editor would. Writing unbuffered matters: QSaveFile (Qt 6.4)
-// commits a file whose buffered bytes failed to reach the disk, so a write
-// error has to be caught before commit; and after a short write (the disk
-// filled, a size limit reached) Qt records no reason, so the rest is written
-// again, and that write fails with the system's reason. Without commit the
-// temporary file is discarded and the old file stays untouched. On failure
-// reason says why.
-bool SaveWithTemporaryFile(const QString& path, std::span<const std::uint8_t> bytes, QString& reason) {
+// user's font half-written; without commit the temporary file is discarded
+// and the old file stays untouched. Writing unbuffered matters: QSaveFile
+// (Qt 6.4) commits a file whose buffered bytes failed to reach the disk, so
+// a write error has to be caught before commit. False when the temporary
+// file could not even be made (opened says which), else whether the save
+// succeeded; on failure reason says why.
+bool SaveWithTemporaryFile(const QString& path, std::span<const std::uint8_t> bytes, bool& opened, QString& reason) {
     QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    const auto writeAll = [&file](std::span<const std::uint8_t> left) {
-        while (!left.empty()) {
-            const qint64 written = file.write(reinterpret_cast<const char*>(left.data()), qint64(left.size()));
-            if (written <= 0) return false;
-            left = left.subspan(std::size_t(written));
-        }
-        return true;
-    };
-    const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(bytes) && file.commit();
+    opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const bool saved = opened && WriteAll(file, bytes) && file.commit();
     if (!saved) reason = file.errorString();
     return saved;
 }
 
-// A write in place that failed has cut the old file short; any other failed
-// save left it as it was and is not written again.
-void PutBackOldBytes(const QString& path, const QByteArray& old) {
-    if (ReadLeadingBytes(path, old.size() + 1) == old) return;
+// Where the folder refuses the temporary file (a writable file in a
+// read-only folder) the file is written in place, as any editor would. The
+// new bytes go over the old ones from the start and the file is cut to
+// their length only once they are all written; a write that fails part-way
+// (a full disk, a size limit the old file was larger than) puts back the
+// bytes it wrote over and cuts off what it added, so the old file is as it
+// was.
+bool WriteInPlace(const QString& path, std::span<const std::uint8_t> bytes, QString& reason) {
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(old);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        reason = file.errorString();
+        return false;
+    }
+    const qint64 oldSize = file.size();
+    const QByteArray overwritten = file.read(std::min(oldSize, qint64(bytes.size())));
+    if (overwritten.size() == std::min(oldSize, qint64(bytes.size())) && file.seek(0) && WriteAll(file, bytes) &&
+        file.resize(qint64(bytes.size())))
+        return true;
+    reason = file.errorString();
+    if (file.seek(0))
+        WriteAll(file, std::span(reinterpret_cast<const std::uint8_t*>(overwritten.constData()),
+                                 std::size_t(overwritten.size())));
+    file.resize(oldSize);
+    return false;
 }
 
 }  // namespace
 
-// QSaveFile does not tell whether it fell back to writing in place, so the
-// bytes of any existing file are kept until the save has succeeded; the
-// files saved over are fonts, maps and exports of a few kilobytes.
 bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const std::uint8_t> bytes) {
-    const std::optional<QByteArray> old = ReadLeadingBytes(path, QFileInfo(path).size());
+    bool opened = false;
     QString reason;
-    const bool saved = SaveWithTemporaryFile(path, bytes, reason);
-    if (!saved) {
-        if (old) PutBackOldBytes(path, *old);
-        dialogs.ShowMessage(QStringLiteral("Save file"), QStringLiteral("File Error:") + path);
-        dialogs.ShowReason(path, reason);
-    }
+    bool saved = SaveWithTemporaryFile(path, bytes, opened, reason);
+    if (!opened && QFileInfo(path).isFile()) saved = WriteInPlace(path, bytes, reason);
+    if (!saved) dialogs.ShowWriteFailure(path, reason);
     return saved;
 }
 
@@ -116,10 +129,11 @@ bool WriteFilesReplacing(Dialogs& dialogs, std::span<const FileToWrite> files) {
         olds.push_back(ReadLeadingBytes(file.path, QFileInfo(file.path).size()));
         if (WriteFileReplacing(dialogs, file.path, file.bytes)) continue;
         for (std::size_t i = 0; i + 1 < olds.size(); ++i) {
-            if (olds[i])
-                PutBackOldBytes(files[i].path, *olds[i]);
-            else
-                QFile::remove(files[i].path);
+            QFile written(files[i].path);
+            if (!olds[i])
+                written.remove();
+            else if (written.open(QIODevice::WriteOnly))
+                written.write(*olds[i]);
         }
         return false;
     }

@@ -1,6 +1,7 @@
 #include "format_file.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "file_io.h"
 #include "font_file.h"
 #include "glyph_ops.h"
+#include "glyph_slice.h"
 #include "gzip_data.h"
 #include "last_directory.h"
 #include "screen_layouts.h"
@@ -31,11 +33,32 @@ void ShowFormatError(Dialogs& dialogs, const FontFormat& format, const QString& 
     dialogs.ShowMessage(QString::fromUtf8(format.name), what + QLatin1Char('\n') + path);
 }
 
+// A regular file larger than any font of the other formats, which is read
+// as a raw font, only as far as the glyphs from the anchor take.
+bool IsOversized(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > kMaxImportBytes;
+}
+
 // The whole file when it is a regular file no larger than an import may be.
 std::optional<QByteArray> ReadImportBytes(const QString& path) {
+    if (IsOversized(path)) return std::nullopt;
     std::optional<QByteArray> bytes = ReadLeadingBytes(path, kMaxImportBytes + 1);
     if (bytes && bytes->size() > kMaxImportBytes) return std::nullopt;
     return bytes;
+}
+
+// Text of any kind (a source file, a list, a message) rather than glyph
+// bytes: UTF-8 with no control characters but tabs and line ends.
+bool LooksLikeText(const QByteArray& bytes) {
+    const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 ? byte != 0x7F : c == '\t' || c == '\n' || c == '\r';
+    });
+    if (bytes.isEmpty() || !plain) return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return !utf8.hasError();
 }
 
 // The read is complete and checked before the table changes at all.
@@ -48,21 +71,46 @@ bool ImportBytes(AppState& state, Dialogs& dialogs, const QString& path, const Q
         return false;
     }
     PlaceImportedGlyphs(state.doc.glyphs, state.cursor.code, result.glyphs);
+    // A font that names its glyphs' characters says what their codes show
+    // from now on.
+    if (!result.glyphs.characters.empty()) {
+        FontCharacters table = FontCharactersOf(DocumentMapping(state.doc));
+        PlaceImportedCharacters(table, state.cursor.code, result.glyphs);
+        state.doc.fontCharacters = FontCharacterBytes(table);
+    }
     SetLastDirectory(state, DirectoryPart(path));
     return true;
 }
 
-// A whole file's bytes read as format, or with no format as the contents
-// show, else as a raw font; gzip data is unpacked first.
+// A file named like no format is taken for a raw font only when its bytes
+// are no text, which would make glyphs of letters; --from raw says it is one.
+bool ImportRawLead(AppState& state, Dialogs& dialogs, const QString& path, const QByteArray& bytes,
+                   const FontFormat* format) {
+    if (!format && !IsGzip(Bytes(bytes)) && LooksLikeText(bytes)) {
+        ShowFormatError(dialogs, RawFormat(),
+                        QStringLiteral("The file is text, not a font; --from raw reads it as a raw font."), path);
+        return false;
+    }
+    return ImportBytes(state, dialogs, path, bytes, RawFormat());
+}
+
+// An input's bytes read as format, or with no format as the contents
+// show, else as a raw font; gzip data is unpacked first. An input larger
+// than any font of the other formats (oversized) is a raw font, of which
+// bytes holds at least what fits from the anchor on.
 bool ImportFileBytes(AppState& state, Dialogs& dialogs, const QString& path, const QByteArray& bytes,
-                     const FontFormat* format) {
-    if (bytes.size() > kMaxImportBytes) {
+                     const FontFormat* format, bool oversized) {
+    const bool raw = !format || format->plainFont;
+    if (oversized && (!raw || IsGzip(Bytes(bytes)))) {
         ShowFormatError(dialogs, format ? *format : RawFormat(),
                         QStringLiteral("The file is larger than 64 MiB, more than any font takes."), path);
         return false;
     }
+    if (oversized)
+        return ImportRawLead(state, dialogs, path, bytes.left(qsizetype(RoomFromCode(state.cursor.code))), format);
     const FontFormat* shown = format ? format : DetectFontFormat(Bytes(bytes));
-    return ImportBytes(state, dialogs, path, bytes, shown ? *shown : RawFormat());
+    if (!shown) return ImportRawLead(state, dialogs, path, bytes, format);
+    return ImportBytes(state, dialogs, path, bytes, *shown);
 }
 
 // An input that could not be read says so as the editor does: a raw font
@@ -76,6 +124,13 @@ void ShowUnreadInput(Dialogs& dialogs, const QString& path, const FontFormat* fo
     const QFileInfo info(path);
     const bool missing = path != QLatin1String(kStandardInput) && (!info.exists() || info.isDir());
     dialogs.ShowMessage(missing ? QStringLiteral("No file") : QStringLiteral("Read error"), path);
+}
+
+// How much of an input is read: all of it up to one byte past the most
+// an import takes (so a larger one shows), or of an oversized file only
+// what a raw font places from the anchor on.
+qint64 ReadLimit(const AppState& state, bool oversized) {
+    return oversized ? qint64(RoomFromCode(state.cursor.code)) : kMaxImportBytes + 1;
 }
 
 struct ExportTarget {
@@ -98,7 +153,7 @@ ExportTarget AskExportTarget(AppState& state, Dialogs& dialogs, std::span<const 
 WriteOptions OptionsFor(const AppState& state, const ExportTarget& target) {
     WriteOptions options;
     options.colors = state.doc.colors;
-    options.mapping = MappingOf(state.doc.machine);
+    options.mapping = DocumentMapping(state.doc);
     ApplyFileName(options, *target.format, target.path.toStdString());
     if (target.format->writesRun && state.range.enabled) {
         const GlyphRange range = CurrentGlyphRange(state.range, state.cursor);
@@ -160,21 +215,23 @@ QString FormatFilter(const FontFormat& format) {
 }
 
 bool ImportFontFile(AppState& state, Dialogs& dialogs, const QString& path, const FontFormat& format) {
-    const std::optional<QByteArray> bytes = ReadLeadingBytes(path, kMaxImportBytes + 1);
+    const bool oversized = IsOversized(path);
+    const std::optional<QByteArray> bytes = ReadLeadingBytes(path, ReadLimit(state, oversized));
     if (!bytes) {
         ShowFormatError(dialogs, format, QStringLiteral("The file cannot be read."), path);
         return false;
     }
-    return ImportFileBytes(state, dialogs, path, *bytes, &format);
+    return ImportFileBytes(state, dialogs, path, *bytes, &format, oversized || bytes->size() > kMaxImportBytes);
 }
 
 bool ImportInput(AppState& state, Dialogs& dialogs, const QString& path, const FontFormat* format) {
-    const std::optional<QByteArray> bytes = ReadInputBytes(path, kMaxImportBytes + 1);
+    const bool oversized = IsOversized(path);
+    const std::optional<QByteArray> bytes = ReadInputBytes(path, ReadLimit(state, oversized));
     if (!bytes) {
         ShowUnreadInput(dialogs, path, format);
         return false;
     }
-    return ImportFileBytes(state, dialogs, path, *bytes, format);
+    return ImportFileBytes(state, dialogs, path, *bytes, format, oversized || bytes->size() > kMaxImportBytes);
 }
 
 // Several files arrive as one text of paths that names no file, which

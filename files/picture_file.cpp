@@ -1,6 +1,7 @@
 #include "picture_file.h"
 
 #include <QImageReader>
+#include <QLoggingCategory>
 
 namespace tilbex {
 
@@ -39,6 +40,8 @@ PictureFile ReadPictureFile(const QString& path) {
     }
     return file;
 }
+
+void QuietPictureDecoders() { QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio=false")); }
 
 QImage ReadPictureOrTell(Dialogs& dialogs, const QString& title, const QString& path) {
     const PictureFile file = ReadPictureFile(path);

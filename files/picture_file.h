@@ -21,6 +21,11 @@ QString PictureFilter();
 // Reads the picture, refusing one larger than 4096 x 4096 before decoding it.
 PictureFile ReadPictureFile(const QString& path);
 
+// Keeps the image decoders' own warnings (libpng's about a colour profile)
+// off standard error: a picture that reads is converted, and one that does
+// not is reported once, with the reader's reason.
+void QuietPictureDecoders();
+
 // The picture read, or a null image after a message with the title saying
 // why, then the path.
 QImage ReadPictureOrTell(Dialogs& dialogs, const QString& title, const QString& path);

@@ -14,6 +14,8 @@ namespace {
 
 // Far more than a project of the largest map takes.
 constexpr qint64 kMaxProjectBytes = qint64{64} << 20;
+// Enough of a file's start to see whether it opens a JSON object.
+constexpr qint64 kProjectLeadBytes = 4096;
 
 std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
     return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
@@ -48,6 +50,10 @@ QString ProjectFilter() { return QStringLiteral("tilbex project (*.tilbex)|*.til
 
 bool IsProjectFile(const QString& path) {
     if (HasProjectExtension(path.toStdString())) return true;
+    // Most files are fonts, which seldom open a JSON object: only one that
+    // does is read whole, and one larger than any project is none.
+    const std::optional<QByteArray> lead = ReadLeadingBytes(path, kProjectLeadBytes);
+    if (!lead || !lead->trimmed().startsWith('{') || QFileInfo(path).size() > kMaxProjectBytes) return false;
     const std::optional<QByteArray> bytes = ReadLeadingBytes(path, kMaxProjectBytes);
     return bytes && LooksLikeProject(Bytes(*bytes));
 }

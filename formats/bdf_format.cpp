@@ -109,11 +109,37 @@ bool AllHex(std::string_view text) {
     return true;
 }
 
-// The glyphs found so far, each at its code.
+// The glyphs found so far, each at its code, with the character its name
+// gives.
 struct FoundGlyphs {
     std::array<std::array<std::uint8_t, kGlyphBytes>, kGlyphCount> rows{};
+    std::array<std::optional<char32_t>, kGlyphCount> named{};
     std::bitset<kGlyphCount> present;
 };
+
+// The character a glyph name gives the way font tools write it: "uni00A9",
+// "u1FB82"; nothing for any other name.
+std::optional<char32_t> NamedCharacter(std::string_view name) {
+    const std::size_t digits = name.starts_with("uni") ? 3 : name.starts_with("u") ? 1 : 0;
+    const std::string_view hex = name.substr(digits);
+    if (digits == 0 || hex.size() < 4 || hex.size() > 6) return std::nullopt;
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+    if (error != std::errc() || end != hex.data() + hex.size() || value > 0x10FFFF ||
+        (value >= 0xD800 && value <= 0xDFFF))
+        return std::nullopt;
+    return char32_t(value);
+}
+
+// Whether the XLFD name ends in a registry and encoding whose codes are
+// the characters themselves: "...-iso10646-1".
+bool CodesAreUnicode(std::string_view fontName) {
+    const std::size_t dash = fontName.rfind('-');
+    if (dash == std::string_view::npos || dash == 0) return false;
+    const std::size_t before = fontName.rfind('-', dash - 1);
+    if (before == std::string_view::npos) return false;
+    return CodesAreCharacters(fontName.substr(before + 1, dash - before - 1), fontName.substr(dash + 1));
+}
 
 class BdfReader {
 public:
@@ -126,6 +152,7 @@ public:
         while (lines_.Next()) {
             const std::string_view keyword = lines_.keyword();
             std::string error;
+            if (keyword == "FONT") unicodeCodes_ = CodesAreUnicode(lines_.rest());
             if (keyword == "ENDFONT") {
                 if (found_.present.none()) return "No glyph has a code from 0 to 255.";
                 return {};
@@ -141,13 +168,22 @@ public:
         return "The file ends before ENDFONT.";
     }
 
+    // With the characters the glyph names give, or for a font of Unicode
+    // codes its codes; none when neither says anything.
     ImportedGlyphs Glyphs() const {
         ImportedGlyphs glyphs;
+        bool anyCharacter = false;
         for (int code = 0; code < kGlyphCount; ++code) {
             if (!found_.present[code]) continue;
             glyphs.codes.push_back(CharCode(code));
             glyphs.bytes.insert(glyphs.bytes.end(), found_.rows[code].begin(), found_.rows[code].end());
+            const std::optional<char32_t> named = found_.named[code];
+            glyphs.characters.push_back(named          ? GlyphCharacters{std::u32string(1, *named)}
+                                        : unicodeCodes_ ? CharactersOfCode(CharCode(code))
+                                                        : GlyphCharacters{});
+            anyCharacter = anyCharacter || !glyphs.characters.back().empty();
         }
+        if (!anyCharacter) glyphs.characters.clear();
         return glyphs;
     }
 
@@ -170,6 +206,7 @@ private:
     std::string ReadGlyph() {
         const int start = lines_.number();
         if (!fontBox_) return lines_.At() + "STARTCHAR comes before FONTBOUNDINGBOX.";
+        const std::optional<char32_t> named = NamedCharacter(lines_.rest());
         std::optional<long long> code;
         std::optional<GlyphBox> box;
         while (lines_.Next()) {
@@ -184,7 +221,7 @@ private:
                 if (!code) return lines_.At() + "the glyph from line " + std::to_string(start) + " has no ENCODING.";
                 if (!box) return lines_.At() + "the glyph from line " + std::to_string(start) + " has no BBX.";
                 if (*code < 0 || *code >= kGlyphCount) return SkipBitmap(start);
-                return ReadBitmap(CharCode(*code), *box);
+                return ReadBitmap(CharCode(*code), *box, named);
             } else if (keyword == "STARTCHAR" || keyword == "ENDCHAR" || keyword == "ENDFONT") {
                 return lines_.At() + "the glyph from line " + std::to_string(start) + " has no BITMAP.";
             }
@@ -201,7 +238,7 @@ private:
         return "The glyph from line " + std::to_string(start) + " has no ENDCHAR.";
     }
 
-    std::string ReadBitmap(CharCode code, const GlyphBox& box) {
+    std::string ReadBitmap(CharCode code, const GlyphBox& box, std::optional<char32_t> named) {
         const std::optional<CellPlace> place = PlaceInCell(*fontBox_, box);
         if (!place) return lines_.At() + DoesNotFitText(code, box);
         std::array<std::uint8_t, kGlyphBytes> rows{};
@@ -220,12 +257,14 @@ private:
             return lines_.At() + "ENDCHAR expected after the " + std::to_string(box.height) + " rows of glyph " +
                    std::to_string(code) + ".";
         found_.rows[code] = rows;
+        found_.named[code] = named;
         found_.present.set(code);
         return {};
     }
 
     Lines lines_;
     std::optional<GlyphBox> fontBox_;
+    bool unicodeCodes_ = false;
     FoundGlyphs found_;
 };
 
@@ -255,8 +294,10 @@ struct X11Charset {
     std::string_view encoding;
 };
 
-X11Charset CharsetOf(TextMapping mapping) {
-    switch (mapping) {
+// A font's own table is its own code page.
+X11Charset CharsetOf(const CharacterMapping& mapping) {
+    if (mapping.font) return {"Misc", "FontSpecific"};
+    switch (mapping.builtin) {
         case TextMapping::Cp437:
             return {"IBM", "CP437"};
         case TextMapping::Ibm866:
@@ -279,7 +320,7 @@ X11Charset CharsetOf(TextMapping mapping) {
 // "uni2502" for the character the machine shows at the code, the name by
 // which font tools such as FontForge know its Unicode; "char7" for a code
 // that shows none.
-std::string GlyphName(TextMapping mapping, CharCode code) {
+std::string GlyphName(const CharacterMapping& mapping, CharCode code) {
     const std::u32string chars = CharsForCode(mapping, code);
     if (chars.empty()) return "char" + std::to_string(code);
     const auto c = static_cast<std::uint32_t>(chars.front());

@@ -255,4 +255,11 @@ void PlaceImportedGlyphs(GlyphTable& glyphs, CharCode at, const ImportedGlyphs& 
                     glyphs.begin() + std::ptrdiff_t(imported.codes[i]) * kGlyphBytes);
 }
 
+void PlaceImportedCharacters(FontCharacters& table, CharCode at, const ImportedGlyphs& imported) {
+    for (std::size_t i = 0; i < imported.characters.size(); ++i) {
+        const std::size_t code = imported.codes.empty() ? at + i : imported.codes[i];
+        if (code < table.codes.size()) table.codes[code] = imported.characters[i];
+    }
+}
+
 }  // namespace tilbex

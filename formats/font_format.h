@@ -95,4 +95,8 @@ const FontFormat* DetectFontFormat(std::span<const std::uint8_t> file);
 // of glyph 255, or each glyph at its own code.
 void PlaceImportedGlyphs(GlyphTable& glyphs, CharCode at, const ImportedGlyphs& imported);
 
+// Puts the characters imported glyphs came with at the codes the glyphs go
+// to; the other codes keep theirs.
+void PlaceImportedCharacters(FontCharacters& table, CharCode at, const ImportedGlyphs& imported);
+
 }  // namespace tilbex

@@ -24,6 +24,9 @@ struct ImportedGlyphs {
     // glyph 255, like a raw font. Otherwise glyph i of bytes goes to code
     // codes[i] (formats whose glyphs name their own codes).
     std::vector<CharCode> codes;
+    // What the file says each glyph shows, glyph i of bytes at i; empty when
+    // it says nothing.
+    std::vector<GlyphCharacters> characters;
 };
 
 // A reader's answer: the glyphs, or what is wrong with the file.
@@ -58,7 +61,7 @@ struct WriteOptions {
     // The machine's characters: the comments of source formats name them,
     // a BDF font gives their X11 code page, a PSF font their Unicode table,
     // a TrueType or OpenType font maps them to the glyphs.
-    TextMapping mapping = kDefaultTextMapping;
+    CharacterMapping mapping;
 };
 
 // The visible cells of a character map, row by row.

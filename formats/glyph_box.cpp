@@ -1,6 +1,7 @@
 #include "glyph_box.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace tilbex {
 
@@ -21,6 +22,25 @@ std::string DoesNotFitText(CharCode code, const GlyphBox& glyph) {
 std::uint8_t CellRow(std::uint8_t bits, const GlyphBox& glyph, const CellPlace& place) {
     const auto widthMask = std::uint8_t(0xFF << (8 - std::min<long long>(glyph.width, 8)));
     return std::uint8_t((bits & widthMask) >> place.left);
+}
+
+namespace {
+
+bool EqualIgnoringCase(std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() && std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+}  // namespace
+
+bool CodesAreCharacters(std::string_view registry, std::string_view encoding) {
+    return (EqualIgnoringCase(registry, "iso10646") || EqualIgnoringCase(registry, "iso8859")) && encoding == "1";
+}
+
+GlyphCharacters CharactersOfCode(CharCode code) {
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return {};
+    return {std::u32string(1, char32_t(code))};
 }
 
 }  // namespace tilbex

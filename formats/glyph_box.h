@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "glyph_table.h"
+#include "text_codes.h"
 
 namespace tilbex {
 
@@ -38,5 +40,13 @@ std::string DoesNotFitText(CharCode code, const GlyphBox& glyph);
 // One row of a glyph in the cell: bits holds the row's first 8 pixels
 // (bit 7 the leftmost); the pixels beyond the glyph's width are cleared.
 std::uint8_t CellRow(std::uint8_t bits, const GlyphBox& glyph, const CellPlace& place);
+
+// Whether a font's CHARSET_REGISTRY and CHARSET_ENCODING make its codes the
+// characters themselves (ISO10646-1, ISO8859-1), in any letter case.
+bool CodesAreCharacters(std::string_view registry, std::string_view encoding);
+
+// What code shows in such a font: the character of that number, none for a
+// control code.
+GlyphCharacters CharactersOfCode(CharCode code);
 
 }  // namespace tilbex

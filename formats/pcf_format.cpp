@@ -22,6 +22,7 @@ constexpr std::array<std::uint8_t, 4> kMagic{0x01, 'f', 'c', 'p'};
 constexpr std::uint64_t kHeaderBytes = 8;
 constexpr std::uint64_t kTocEntryBytes = 16;
 
+constexpr std::uint32_t kPropertiesType = 1u << 0;
 constexpr std::uint32_t kMetricsType = 1u << 2;
 constexpr std::uint32_t kBitmapsType = 1u << 3;
 constexpr std::uint32_t kEncodingsType = 1u << 5;
@@ -291,6 +292,42 @@ std::string Capitalized(std::string text) {
     return text;
 }
 
+// The string properties of the font: after the count, each property's name
+// (an offset into the strings), whether its value is a string, and its
+// value (an offset, for a string); the strings follow, padded to 4 bytes,
+// after their size.
+std::optional<std::string_view> StringProperty(const Table& table, std::string_view wanted) {
+    if (!table.Has(4, 4)) return std::nullopt;
+    const std::int32_t count = table.I32(4);
+    if (count < 0 || !table.Has(8, 9 * std::uint64_t(count))) return std::nullopt;
+    const std::uint64_t sizeAt = 8 + 9 * std::uint64_t(count) + ((count & 3) ? 4 - (count & 3) : 0);
+    if (!table.Has(sizeAt, 4)) return std::nullopt;
+    const std::int32_t size = table.I32(std::size_t(sizeAt));
+    if (size < 0 || !table.Has(sizeAt + 4, std::uint64_t(size))) return std::nullopt;
+    const Bytes strings = table.Slice(std::size_t(sizeAt + 4), std::size_t(size));
+    const auto text = [&strings](std::int32_t offset) -> std::optional<std::string_view> {
+        if (offset < 0 || std::size_t(offset) >= strings.size()) return std::nullopt;
+        const auto* start = reinterpret_cast<const char*>(strings.data()) + offset;
+        const std::string_view rest(start, strings.size() - std::size_t(offset));
+        return rest.substr(0, rest.find('\0'));
+    };
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::size_t at = 8 + 9 * std::size_t(i);
+        if (table.U8(at + 4) != 0 && text(table.I32(at)) == wanted) return text(table.I32(at + 5));
+    }
+    return std::nullopt;
+}
+
+// Whether the font's codes are the characters themselves, as its
+// properties say; a font without them says nothing.
+bool CodesAreUnicode(Bytes file) {
+    const auto properties = FindTable(file, kPropertiesType, "properties", {kDefaultFormat});
+    if (!properties.error.empty()) return false;
+    const auto registry = StringProperty(*properties.value, "CHARSET_REGISTRY");
+    const auto encoding = StringProperty(*properties.value, "CHARSET_ENCODING");
+    return registry && encoding && CodesAreCharacters(*registry, *encoding);
+}
+
 bool TocFits(Bytes file) {
     if (!HasMagic(file) || file.size() < kHeaderBytes) return false;
     return kHeaderBytes + LittleEndian32(file, 4) * kTocEntryBytes <= file.size();
@@ -317,6 +354,7 @@ ReadResult ReadPcf(Bytes file, const ReadOptions&) {
     if (!encodings.error.empty()) return {{}, encodings.error};
 
     const GlyphBox font = FontBox(boxes);
+    const bool unicodeCodes = CodesAreUnicode(file);
     ImportedGlyphs glyphs;
     for (int code = 0; code < kGlyphCount; ++code) {
         const std::optional<std::size_t> glyph = encodings.value[std::size_t(code)];
@@ -329,6 +367,7 @@ ReadResult ReadPcf(Bytes file, const ReadOptions&) {
         if (!rows.error.empty()) return {{}, rows.error};
         glyphs.codes.push_back(CharCode(code));
         glyphs.bytes.insert(glyphs.bytes.end(), rows.value.begin(), rows.value.end());
+        if (unicodeCodes) glyphs.characters.push_back(CharactersOfCode(CharCode(code)));
     }
     if (glyphs.codes.empty()) return {{}, "No glyph has a code from 0 to 255."};
     return {std::move(glyphs), {}};

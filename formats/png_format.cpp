@@ -67,7 +67,7 @@ ReadResult ReadPng(Bytes file, const ReadOptions& options) {
     const QImage& image = decoded.image;
     const bool sheet = image.width() == image.height() && image.width() % kSheetSide == 0;
     const int scale = sheet ? image.width() / kSheetSide : 1;
-    return {{GlyphsFromImage(image, scale, options.colors, kGlyphCount), {}}, {}};
+    return {{GlyphsFromImage(image, scale, options.colors, kGlyphCount), {}, {}}, {}};
 }
 
 std::vector<std::uint8_t> WritePng(const GlyphTable& glyphs, const WriteOptions& options) {

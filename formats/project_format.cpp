@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "app_state.h"
@@ -22,9 +23,9 @@ constexpr char kProjectExtension[] = ".tilbex";
 
 // The file writes and reads each of the document's parts: glyphs, paper and
 // ink, the map, the machine, within the map the colour machine and the
-// background, and the tiles. A new part is written and read here too, then
-// counted.
-static_assert(kDocumentPartCount == 7, "every part of the document is written to and read from the project file");
+// background, the font's own characters, and the tiles. A new part is
+// written and read here too (in a new version), then counted.
+static_assert(kDocumentPartCount == 8, "every part of the document is written to and read from the project file");
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
@@ -84,81 +85,49 @@ int UsedColumns(const CharMapGrid& map) {
     return columns;
 }
 
-// Hidden cells too: a size chosen later shows them again. Each row gives
-// each cell's byte.
+// Rows of cells as strings of two hex digits a cell, cellByte(x, y) giving
+// each cell's byte; a cell without one (nothing) is "--".
 template <typename CellByte>
-QJsonArray RowStrings(const CharMapGrid& map, const CellByte& cellByte) {
+QJsonArray HexRows(int columns, int rows, const CellByte& cellByte) {
+    constexpr char kDigits[] = "0123456789abcdef";
     QJsonArray strings;
-    std::vector<std::uint8_t> row(std::size_t(UsedColumns(map)));
-    for (int y = 0; y < StoredRows(map); ++y) {
-        for (int x = 0; x < int(row.size()); ++x) row[std::size_t(x)] = cellByte(x, y);
-        strings.append(HexText(row));
+    std::vector<char> row(2 * std::size_t(columns));
+    for (int y = 0; y < rows; ++y) {
+        char* digit = row.data();
+        for (int x = 0; x < columns; ++x) {
+            const std::optional<std::uint8_t> byte = cellByte(x, y);
+            *digit++ = byte ? kDigits[*byte >> 4] : '-';
+            *digit++ = byte ? kDigits[*byte & 15] : '-';
+        }
+        strings.append(QString::fromLatin1(row.data(), qsizetype(row.size())));
     }
     return strings;
 }
 
+// Hidden cells too: a size chosen later shows them again.
 QJsonArray CellStrings(const CharMapGrid& map) {
-    return RowStrings(map, [&map](int x, int y) { return std::uint8_t(CellAt(map, x, y)); });
+    return HexRows(UsedColumns(map), StoredRows(map),
+                   [&map](int x, int y) { return std::optional(std::uint8_t(CellAt(map, x, y))); });
 }
 
-// A colour in its machine's own byte, "--" for a cell holding the
-// machine's default.
-QString ColourText(const MachinePalette& palette, bool painted, const CellColour& colour) {
-    if (!painted) return QStringLiteral("--");
-    const std::uint8_t byte = ColourByte(palette, colour);
-    return HexText(std::span(&byte, 1));
-}
-
+// Each cell's colour in its machine's own byte, "--" for a cell holding
+// the machine's default.
 QJsonArray ColourStrings(const CharMapGrid& map, const MachinePalette& palette) {
-    QJsonArray strings;
-    const int columns = UsedColumns(map);
-    for (int y = 0; y < StoredRows(map); ++y) {
-        QString row;
-        for (int x = 0; x < columns; ++x) row += ColourText(palette, CellPainted(map, x, y), CellColourAt(map, x, y));
-        strings.append(row);
-    }
-    return strings;
+    return HexRows(UsedColumns(map), StoredRows(map), [&](int x, int y) {
+        return CellPainted(map, x, y) ? std::optional(ColourByte(palette, CellColourAt(map, x, y))) : std::nullopt;
+    });
 }
 
-// One string per tile: its cells row by row.
-template <typename CellText>
-QJsonArray TileStrings(const TileLayer& tiles, const CellText& cellText) {
-    QJsonArray strings;
-    const auto cells = std::size_t(TileCells(tiles));
-    for (std::size_t tile = 0; tile < std::size_t(TileCount(tiles)); ++tile) {
-        QString text;
-        for (std::size_t i = 0; i < cells; ++i) text += cellText(tile * cells + i);
-        strings.append(text);
+// Each code's characters, one string an entry: a character, or a sequence.
+QJsonArray CharacterLists(const FontCharacters& table) {
+    QJsonArray codes;
+    for (const GlyphCharacters& entries : table.codes) {
+        QJsonArray strings;
+        for (const std::u32string& entry : entries)
+            strings.append(QString::fromUcs4(entry.data(), qsizetype(entry.size())));
+        codes.append(strings);
     }
-    return strings;
-}
-
-// Each row of blocks, four hex digits a tile number.
-QJsonArray TileMapStrings(const TileLayer& tiles) {
-    QJsonArray strings;
-    for (int row = 0; row < tiles.rows; ++row) {
-        QString text;
-        for (int column = 0; column < tiles.columns; ++column)
-            text += QStringLiteral("%1").arg(BlockTile(tiles, column, row), 4, 16, QLatin1Char('0'));
-        strings.append(text);
-    }
-    return strings;
-}
-
-QJsonObject TilesObject(const Document& document, bool colours) {
-    const TileLayer& tiles = document.tiles;
-    QJsonObject object;
-    object.insert(QStringLiteral("width"), tiles.width);
-    object.insert(QStringLiteral("height"), tiles.height);
-    object.insert(QStringLiteral("set"),
-                  TileStrings(tiles, [&tiles](std::size_t at) { return HexText(std::span(&tiles.codes[at], 1)); }));
-    if (colours)
-        object.insert(QStringLiteral("colors"), TileStrings(tiles, [&](std::size_t at) {
-                          return ColourText(*document.colourMachine->palette, tiles.flags[at] & kCellPainted,
-                                            UnpackColour(tiles.colours[at], tiles.flags[at]));
-                      }));
-    object.insert(QStringLiteral("map"), TileMapStrings(tiles));
-    return object;
+    return codes;
 }
 
 bool AnyPainted(const std::vector<std::uint8_t>& flags) {
@@ -168,6 +137,33 @@ bool AnyPainted(const std::vector<std::uint8_t>& flags) {
 bool AnyColour(const Document& document) {
     return document.background != kDefaultBackground || AnyPainted(document.map.flags) ||
            AnyPainted(document.tiles.flags);
+}
+
+// The tiles of tile mode: one string per tile, its cells row by row, and
+// the tile map, four hex digits a tile number.
+QJsonObject TilesObject(const Document& document, bool colours) {
+    const TileLayer& tiles = document.tiles;
+    const int cells = TileCells(tiles);
+    const auto at = [cells](int x, int tile) { return std::size_t(tile) * std::size_t(cells) + std::size_t(x); };
+    QJsonObject object;
+    object.insert(QStringLiteral("width"), tiles.width);
+    object.insert(QStringLiteral("height"), tiles.height);
+    object.insert(QStringLiteral("set"), HexRows(cells, TileCount(tiles), [&](int x, int tile) {
+                      return std::optional(tiles.codes[at(x, tile)]);
+                  }));
+    if (colours)
+        object.insert(QStringLiteral("colors"), HexRows(cells, TileCount(tiles), [&](int x, int tile) {
+                          const std::size_t i = at(x, tile);
+                          return tiles.flags[i] & kCellPainted
+                                     ? std::optional(ColourByte(*document.colourMachine->palette,
+                                                                UnpackColour(tiles.colours[i], tiles.flags[i])))
+                                     : std::nullopt;
+                      }));
+    object.insert(QStringLiteral("map"), HexRows(2 * tiles.columns, tiles.rows, [&](int x, int row) {
+                      const int tile = BlockTile(tiles, x / 2, row);
+                      return std::optional(std::uint8_t(x % 2 ? tile : tile >> 8));
+                  }));
+    return object;
 }
 
 // Each check returns what it read, or nothing with error set to what is
@@ -249,6 +245,13 @@ std::optional<int> ReadMapSide(const QJsonObject& map, const char* key, int most
     return number;
 }
 
+// Row y of the cells: columns codes of two hex digits each.
+std::optional<std::vector<std::uint8_t>> ReadHexRow(const QJsonValue& row, int y, int columns, std::string& error) {
+    auto codes = HexBytes(row.toString(), std::size_t(columns));
+    if (!codes) error = "Map row " + std::to_string(y) + " is not " + std::to_string(2 * columns) + " hex digits.";
+    return codes;
+}
+
 // Every row of the grid, hidden cells too: the start pattern's 81 x 51
 // cells at least, and up to 1024 x 1024, all rows alike.
 std::optional<QSize> ReadCells(const QJsonObject& object, CharMapGrid& map, std::string& error) {
@@ -268,43 +271,17 @@ std::optional<QSize> ReadCells(const QJsonObject& object, CharMapGrid& map, std:
     }
     SetVisibleSize(map, columns, int(rows.size()));
     for (int y = 0; y < int(rows.size()); ++y) {
-        const auto codes = HexBytes(rows[y].toString(), std::size_t(columns));
-        if (!codes) {
-            error = "Map row " + std::to_string(y) + " is not " + std::to_string(2 * columns) + " hex digits.";
-            return std::nullopt;
-        }
+        const auto codes = ReadHexRow(rows[y], y, columns, error);
+        if (!codes) return std::nullopt;
         for (int x = 0; x < columns; ++x) SetCell(map, x, y, (*codes)[std::size_t(x)]);
     }
     return QSize(columns, int(rows.size()));
 }
 
-// A row of colours, "--" or a byte per cell, each put where it goes;
-// false with error set after what names the row.
-template <typename Put>
-bool ReadColourRow(const QString& row, int cells, const MachinePalette& palette, const std::string& name,
-                   const Put& put, std::string& error) {
-    const auto shapeError = [&] {
-        error = name + " is not " + std::to_string(cells) + " cells of two hex digits or \"--\".";
-        return false;
-    };
-    if (row.size() != 2 * cells) return shapeError();
-    for (int x = 0; x < cells; ++x) {
-        const QString cell = row.mid(2 * x, 2);
-        if (cell == QStringLiteral("--")) continue;
-        const auto byte = HexBytes(cell, 1);
-        if (!byte) return shapeError();
-        if (!IsColourByteOf(palette, (*byte)[0])) {
-            error = name + " holds " + Utf8(cell) + " at cell " + std::to_string(x) +
-                    ", which is no colour of the machine.";
-            return false;
-        }
-        put(x, ColourOfByte(palette, (*byte)[0]));
-    }
-    return true;
-}
-
-// The cells' colours, laid out as the cells are.
-bool ReadColours(const QJsonObject& object, const MachinePalette& palette, QSize grid, CharMapGrid& map,
+// The cells' colours, laid out as the cells are: "--" or a byte per cell;
+// setColour(x, y, colour) takes each byte's.
+template <typename SetColour>
+bool ReadColours(const QJsonObject& object, const MachinePalette& palette, QSize grid, const SetColour& setColour,
                  std::string& error) {
     const QJsonArray rows = object.value(QStringLiteral("colors")).toArray();
     if (!object.value(QStringLiteral("colors")).isArray() || rows.size() != grid.height()) {
@@ -312,10 +289,25 @@ bool ReadColours(const QJsonObject& object, const MachinePalette& palette, QSize
         return false;
     }
     for (int y = 0; y < grid.height(); ++y) {
-        const auto put = [&map, y](int x, const CellColour& colour) { SetCellColour(map, x, y, colour); };
-        if (!ReadColourRow(rows[y].toString(), grid.width(), palette, "Map colour row " + std::to_string(y), put,
-                           error))
+        const QString row = rows[y].toString();
+        const auto rowError = [&] {
+            error = "Map colour row " + std::to_string(y) + " is not " + std::to_string(grid.width()) +
+                    " cells of two hex digits or \"--\".";
             return false;
+        };
+        if (row.size() != 2 * grid.width()) return rowError();
+        for (int x = 0; x < grid.width(); ++x) {
+            const QString cell = row.mid(2 * x, 2);
+            if (cell == QStringLiteral("--")) continue;
+            const auto byte = HexBytes(cell, 1);
+            if (!byte) return rowError();
+            if (!IsColourByteOf(palette, (*byte)[0])) {
+                error = "Map colour row " + std::to_string(y) + " holds " + Utf8(cell) + " at cell " +
+                        std::to_string(x) + ", which is no colour of the machine.";
+                return false;
+            }
+            setColour(x, y, ColourOfByte(palette, (*byte)[0]));
+        }
     }
     return true;
 }
@@ -331,6 +323,14 @@ std::optional<const CharsetPreset*> ReadColourMachine(const QJsonObject& object,
         return std::nullopt;
     }
     return colourMachine;
+}
+
+// Absent: the machine's own.
+std::optional<int> ReadBackground(const QJsonValue& background, std::string& error) {
+    if (background.isUndefined()) return kDefaultBackground;
+    const std::optional<int> number = WholeNumber(background, 0, 15);
+    if (!number) error = "The map's background is not a whole number from 0 to 15.";
+    return number;
 }
 
 // The map with its cells' colours, the machine they belong to and the
@@ -364,14 +364,37 @@ bool ReadMap(const QJsonObject& root, Document& document, std::string& error) {
     if (!colourMachine) return false;
     document.colourMachine = *colourMachine;
     const MachinePalette& palette = *document.colourMachine->palette;
-    if (colours && !ReadColours(object, palette, *grid, map, error)) return false;
-    if (background.isUndefined()) return true;
-    const std::optional<int> number = WholeNumber(background, 0, 15);
-    if (!number) {
-        error = "The map's background is not a whole number from 0 to 15.";
+    const auto setColour = [&map](int x, int y, CellColour colour) { SetCellColour(map, x, y, colour); };
+    if (colours && !ReadColours(object, palette, *grid, setColour, error)) return false;
+    const std::optional<int> number = ReadBackground(background, error);
+    if (number) document.background = *number;
+    return number.has_value();
+}
+
+// Absent: the font brought no table of its own. Each code's list holds
+// strings of one or more characters.
+bool ReadCharacters(const QJsonObject& root, Document& document, std::string& error) {
+    const QJsonValue value = root.value(QStringLiteral("characters"));
+    if (value.isUndefined()) return true;
+    const QJsonArray codes = value.toArray();
+    if (!value.isArray() || codes.size() != kGlyphCount) {
+        error = "The characters are not a list of 256 lists.";
         return false;
     }
-    document.background = *number;
+    FontCharacters table;
+    for (int code = 0; code < kGlyphCount; ++code) {
+        const QJsonArray strings = codes[code].toArray();
+        const bool listed = codes[code].isArray() &&
+                            std::all_of(strings.begin(), strings.end(),
+                                        [](const QJsonValue& s) { return s.isString() && !s.toString().isEmpty(); });
+        if (!listed) {
+            error = "The characters of code " + std::to_string(code) + " are not a list of strings of characters.";
+            return false;
+        }
+        for (const QJsonValue& string : strings)
+            table.codes[std::size_t(code)].push_back(string.toString().toStdU32String());
+    }
+    document.fontCharacters = FontCharacterBytes(table);
     return true;
 }
 
@@ -389,11 +412,11 @@ std::optional<std::vector<std::uint8_t>> ReadTileCodes(const QJsonArray& set, in
     return codes;
 }
 
+// One string of colours per tile, laid out as the map's colours are.
 bool ReadTileColours(const QJsonObject& object, const Document& document, TileLayer& tiles, std::string& error) {
     const QJsonValue value = object.value(QStringLiteral("colors"));
     if (value.isUndefined()) return true;
-    const QJsonArray rows = value.toArray();
-    if (!value.isArray() || int(rows.size()) != TileCount(tiles)) {
+    if (!value.isArray() || int(value.toArray().size()) != TileCount(tiles)) {
         error = "The tiles' colours are not a list of " + std::to_string(TileCount(tiles)) + " strings, as its set is.";
         return false;
     }
@@ -402,17 +425,12 @@ bool ReadTileColours(const QJsonObject& object, const Document& document, TileLa
         return false;
     }
     const int cells = TileCells(tiles);
-    for (int tile = 0; tile < TileCount(tiles); ++tile) {
-        const auto put = [&](int i, const CellColour& colour) {
-            const std::size_t at = std::size_t(tile) * std::size_t(cells) + std::size_t(i);
-            tiles.colours[at] = PackColour(colour);
-            tiles.flags[at] = FlagsOf(colour);
-        };
-        if (!ReadColourRow(rows[tile].toString(), cells, *document.colourMachine->palette,
-                           "The colours of tile " + std::to_string(tile), put, error))
-            return false;
-    }
-    return true;
+    const auto setColour = [&](int x, int tile, CellColour colour) {
+        const std::size_t at = std::size_t(tile) * std::size_t(cells) + std::size_t(x);
+        tiles.colours[at] = PackColour(colour);
+        tiles.flags[at] = FlagsOf(colour);
+    };
+    return ReadColours(object, *document.colourMachine->palette, QSize(cells, TileCount(tiles)), setColour, error);
 }
 
 // A row of blocks: four hex digits a tile number, each a tile of the set.
@@ -531,7 +549,8 @@ ProjectReadResult ReadRoot(const QJsonObject& root) {
     const auto machine = ink ? ReadMachine(root, error) : std::nullopt;
     if (machine) document.machine = *machine;
     const bool map = machine && ReadMap(root, document, error) && ReadTiles(root, document, error);
-    const auto zoom = map ? ReadZoom(root, error) : std::nullopt;
+    const bool characters = map && ReadCharacters(root, document, error);
+    const auto zoom = characters ? ReadZoom(root, error) : std::nullopt;
     if (!zoom || !ReadReference(root, result.project.reference, error)) {
         result.project = {};
         return result;
@@ -573,9 +592,14 @@ std::vector<std::uint8_t> WriteProject(const Project& project) {
     }
     QJsonObject root;
     root.insert(QStringLiteral("format"), Text(kProjectFormatName));
+    const CharacterMapping mapping = DocumentMapping(document);
+    const ReferencePicture& reference = project.reference;
+    // Version 2 added both fields, version 3 the tiles; a file with none of
+    // them is one that readers of version 1 read whole.
     const bool tiles = TileModeOn(document.tiles);
-    root.insert(QStringLiteral("version"), tiles ? kProjectVersion : kProjectVersionWithoutTiles);
+    root.insert(QStringLiteral("version"), tiles ? 3 : mapping.font || !reference.path.empty() ? 2 : 1);
     if (tiles) root.insert(QStringLiteral("tiles"), TilesObject(document, colours));
+    if (mapping.font) root.insert(QStringLiteral("characters"), CharacterLists(*mapping.font));
     root.insert(QStringLiteral("glyphs"), GlyphStrings(document.glyphs));
     root.insert(QStringLiteral("paper"), ColorText(document.colors.paper));
     root.insert(QStringLiteral("ink"), ColorText(document.colors.ink));
@@ -583,7 +607,6 @@ std::vector<std::uint8_t> WriteProject(const Project& project) {
                 document.machine ? QJsonValue(Text(document.machine->name)) : QJsonValue(QJsonValue::Null));
     root.insert(QStringLiteral("map"), map);
     root.insert(QStringLiteral("zoom"), project.zoom);
-    const ReferencePicture& reference = project.reference;
     if (!reference.path.empty())
         root.insert(QStringLiteral("reference"), QJsonObject{{QStringLiteral("path"), Text(reference.path)},
                                                              {QStringLiteral("x"), reference.x},
@@ -594,6 +617,70 @@ std::vector<std::uint8_t> WriteProject(const Project& project) {
     // project alone.
     const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
     return {text.begin(), text.end()};
+}
+
+std::vector<std::uint8_t> WriteCellBlock(const CellBlock& block, const CharsetPreset* colourMachine, int background) {
+    const auto index = [&block](int x, int y) { return std::size_t(y) * std::size_t(block.cols) + std::size_t(x); };
+    QJsonObject object{{QStringLiteral("columns"), block.cols},
+                       {QStringLiteral("rows"), block.rows},
+                       {QStringLiteral("cells"), HexRows(block.cols, block.rows, [&](int x, int y) {
+                            return std::optional(std::uint8_t(block.codes[index(x, y)]));
+                        })}};
+    if (colourMachine && colourMachine->palette && !block.colours.empty()) {
+        // The machine's byte of each of the 1024 colours once, for blocks of
+        // a million cells.
+        std::array<std::uint8_t, 1024> bytes{};
+        const auto key = [](const CellColour& c) {
+            return std::size_t(c.ink & 15) | std::size_t(c.paper & 15) << 4 | std::size_t(c.bright) << 8 |
+                   std::size_t(c.flash) << 9;
+        };
+        for (std::size_t k = 0; k < bytes.size(); ++k)
+            bytes[k] = ColourByte(*colourMachine->palette,
+                                  {std::uint8_t(k & 15), std::uint8_t(k >> 4 & 15), bool(k & 256), bool(k & 512)});
+        object.insert(QStringLiteral("colors"), HexRows(block.cols, block.rows, [&](int x, int y) {
+                          const std::optional<CellColour>& colour = block.colours[index(x, y)];
+                          return colour ? std::optional(bytes[key(*colour)]) : std::nullopt;
+                      }));
+        object.insert(QStringLiteral("colorMachine"), Text(colourMachine->name));
+        if (background != kDefaultBackground) object.insert(QStringLiteral("background"), background);
+    }
+    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return {text.begin(), text.end()};
+}
+
+CellBlockReadResult ReadCellBlock(std::span<const std::uint8_t> bytes) {
+    CellBlockReadResult result;
+    std::string& error = result.error;
+    const QJsonObject object = QJsonDocument::fromJson(FileBytes(bytes)).object();
+    const std::optional<int> cols = ReadMapSide(object, "columns", kMaxMapSide, error);
+    const std::optional<int> rows = cols ? ReadMapSide(object, "rows", kMaxMapSide, error) : std::nullopt;
+    if (!rows) return result;
+    const QJsonArray cells = object.value(QStringLiteral("cells")).toArray();
+    if (cells.size() != *rows) {
+        error = "The cells are not a list of " + std::to_string(*rows) + " rows.";
+        return result;
+    }
+    CellBlock& block = result.block;
+    block = {*cols, *rows, {}, {}};
+    block.codes.reserve(std::size_t(*cols) * std::size_t(*rows));
+    for (int y = 0; y < *rows; ++y) {
+        const auto codes = ReadHexRow(cells[y], y, *cols, error);
+        if (!codes) return {{}, nullptr, kDefaultBackground, error};
+        block.codes.insert(block.codes.end(), codes->begin(), codes->end());
+    }
+    if (!object.contains(QStringLiteral("colors"))) return result;
+    const auto machine = ReadColourMachine(object, nullptr, error);
+    const auto background = machine ? ReadBackground(object.value(QStringLiteral("background")), error) : std::nullopt;
+    if (!background) return {{}, nullptr, kDefaultBackground, error};
+    block.colours.resize(block.codes.size());
+    const auto setColour = [&block](int x, int y, CellColour colour) {
+        block.colours[std::size_t(y) * std::size_t(block.cols) + std::size_t(x)] = colour;
+    };
+    if (!ReadColours(object, *(*machine)->palette, QSize(*cols, *rows), setColour, error))
+        return {{}, nullptr, kDefaultBackground, error};
+    result.colourMachine = *machine;
+    result.background = *background;
+    return result;
 }
 
 bool LooksLikeProject(std::span<const std::uint8_t> file) {

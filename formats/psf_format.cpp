@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 
 namespace tilbex {
@@ -128,14 +129,60 @@ void PutLittleEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 // For each glyph in order, the characters it shows in UTF-8 and the end
 // mark: the console draws text through this table, so it shows each
-// character with the glyph the machine draws it with.
-void PutUnicodeTable(std::vector<std::uint8_t>& file, TextMapping mapping) {
-    for (int code = 0; code < kGlyphCount; ++code) {
-        const std::u32string chars = CharsForCode(mapping, CharCode(code));
-        const QByteArray utf8 = QString::fromUcs4(chars.data(), qsizetype(chars.size())).toUtf8();
-        file.insert(file.end(), utf8.begin(), utf8.end());
-        file.push_back(kPsf2TableEnd);
+// character with the glyph the machine draws it with, or with the glyph
+// the font's own table gave it.
+void PutUnicodeTable(std::vector<std::uint8_t>& file, const CharacterMapping& mapping) {
+    std::vector<std::uint8_t> table;
+    if (mapping.font) {
+        table = FontCharacterBytes(*mapping.font);
+    } else {
+        for (int code = 0; code < kGlyphCount; ++code) {
+            const std::u32string chars = CharsForCode(mapping, CharCode(code));
+            const QByteArray utf8 = QString::fromUcs4(chars.data(), qsizetype(chars.size())).toUtf8();
+            table.insert(table.end(), utf8.begin(), utf8.end());
+            table.push_back(kPsf2TableEnd);
+        }
     }
+    file.insert(file.end(), table.begin(), table.end());
+}
+
+constexpr std::uint16_t kPsf1SequenceStart = 0xFFFE;
+constexpr std::uint16_t kPsf1EntriesEnd = 0xFFFF;
+
+// PSF1 gives each glyph's characters as 16-bit values, a sequence after
+// 0xFFFE, the entry ending in 0xFFFF.
+std::optional<std::vector<GlyphCharacters>> Psf1Characters(Bytes table, std::size_t count) {
+    std::vector<GlyphCharacters> glyphs(count);
+    std::size_t at = 0;
+    for (GlyphCharacters& entries : glyphs) {
+        bool inSequence = false;
+        while (true) {
+            if (at + 2 > table.size()) return std::nullopt;
+            const auto value = std::uint16_t(table[at] | table[at + 1] << 8);
+            at += 2;
+            if (value == kPsf1EntriesEnd) break;
+            if (value == kPsf1SequenceStart) {
+                entries.emplace_back();
+                inSequence = true;
+            } else if (inSequence) {
+                entries.back() += char32_t(value);
+            } else {
+                entries.push_back(std::u32string(1, char32_t(value)));
+            }
+        }
+        std::erase_if(entries, [](const std::u32string& entry) { return entry.empty(); });
+    }
+    return glyphs;
+}
+
+// The table of the glyphs read, which the font keeps after its glyphs; none
+// when it has none, or one that cannot be read.
+std::vector<GlyphCharacters> TableCharacters(Bytes font, const PsfLayout& layout, std::size_t count) {
+    if (!layout.unicodeTable) return {};
+    const Bytes table = font.subspan(std::size_t(layout.GlyphsEnd()));
+    const auto characters =
+        StartsWith(font, kPsf2Magic) ? ParseFontCharacterBytes(table, count) : Psf1Characters(table, count);
+    return characters.value_or(std::vector<GlyphCharacters>{});
 }
 
 }  // namespace
@@ -152,7 +199,9 @@ ReadResult ReadPsf(Bytes font, const ReadOptions&) {
                 "The file is cut short: its header announces " + std::to_string(layout.glyphCount) + " glyphs of " +
                     std::to_string(layout.bytesPerGlyph) + " bytes, " + std::to_string(layout.GlyphsEnd()) +
                     " bytes with the header, but there are only " + std::to_string(font.size()) + "."};
-    return {{GlyphRows(font, layout), {}}, {}};
+    std::vector<std::uint8_t> rows = GlyphRows(font, layout);
+    std::vector<GlyphCharacters> characters = TableCharacters(font, layout, rows.size() / kGlyphBytes);
+    return {{std::move(rows), {}, std::move(characters)}, {}};
 }
 
 std::vector<std::uint8_t> WritePsf(const GlyphTable& glyphs, const WriteOptions& options) {

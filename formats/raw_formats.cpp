@@ -8,7 +8,7 @@ namespace {
 
 ImportedGlyphs FirstTableBytes(std::span<const std::uint8_t> bytes) {
     const auto kept = bytes.first(std::min<std::size_t>(bytes.size(), kTableBytes));
-    return {{kept.begin(), kept.end()}, {}};
+    return {{kept.begin(), kept.end()}, {}, {}};
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ std::string SourceText(SourceLanguage language, const WriteOptions& options, std
 }
 
 // "65 'A'"; a code the machine shows no character for (graphics) just "7".
-std::string GlyphComment(TextMapping mapping, CharCode code) {
+std::string GlyphComment(const CharacterMapping& mapping, CharCode code) {
     std::string comment = std::to_string(code);
     const std::u32string chars = CharsForCode(mapping, code);
     if (!chars.empty()) comment += " '" + QString::fromUcs4(chars.data(), 1).toStdString() + "'";

@@ -490,7 +490,6 @@ QRect DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* 
     // Each glyph row of the 16 glyphs side by side makes one line, shown
     // twice because the overview's pixels are 2 x 2. A band of 16 glyphs is
     // drawn only when one of them changed.
-    std::array<QRgb, kOverviewSize> line;
     QRect drawn;
     for (int y = 0; y < height; y += 2) {
         const int firstCode = (y / 16) * kGridCells;
@@ -499,10 +498,14 @@ QRect DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* 
             continue;
         }
         const int glyphRow = (y / 2) % 8;
-        for (int column = 0; column < kGridCells; ++column)
-            std::copy_n(rowPixels[GlyphRows(state, firstCode + column)[glyphRow]], 16, line.begin() + column * 16);
-        std::copy_n(line.begin(), width, pixels.line(y));
-        if (y + 1 < height) std::copy_n(line.begin(), width, pixels.line(y + 1));
+        QRgb* line = pixels.line(y);
+        const int wholeGlyphs = width / 16;
+        for (int column = 0; column < wholeGlyphs; ++column)
+            std::copy_n(rowPixels[GlyphRows(state, firstCode + column)[glyphRow]], 16, line + column * 16);
+        if (width % 16)
+            std::copy_n(rowPixels[GlyphRows(state, firstCode + wholeGlyphs)[glyphRow]], width % 16,
+                        line + wholeGlyphs * 16);
+        if (y + 1 < height) std::copy_n(line, width, pixels.line(y + 1));
         drawn |= QRect(0, y, width, std::min(2, height - y));
     }
     Remember(state, overview, memory);

@@ -176,8 +176,9 @@ void MoveTextCursor(AppState& state, Views& views, int key, bool select) {
 // cursor where it is.
 std::vector<CharCode> CodesOfText(const AppState& state, const QString& text) {
     std::vector<CharCode> codes;
+    const CharacterMapping mapping = DocumentMapping(state.doc);
     for (const char32_t typed : text.toUcs4())
-        if (const auto code = CodeForTypedChar(MappingOf(state.doc.machine), typed)) codes.push_back(*code);
+        if (const auto code = CodeForTypedChar(mapping, typed)) codes.push_back(*code);
     return codes;
 }
 

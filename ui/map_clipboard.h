@@ -13,13 +13,9 @@ namespace tilbex {
 struct Views;
 
 // The clipboard type that carries map cells between tilbex windows and
-// instances: JSON {"columns": c, "rows": r, "codes": [c * r codes, row by
-// row]}, each side 1..1024. Cells copied from a document with a colour
-// machine add "colourMachine": its name (e.g. "c64-caps"), whose palette
-// the colours index; "background": the C64 screen background behind them,
-// left out for the machine's own; and "colours": [c * r entries, row by
-// row], each null for a cell holding the machine's default or {"ink": 0..15,
-// "paper": 0..15} with "bright": true and "flash": true where they are set.
+// instances: the cells as a project writes a map's (WriteCellBlock in
+// project_format.h), rows of hex digits with the colours in their machine's
+// own bytes.
 inline const QString kCellsMimeType = QStringLiteral("application/x-tilbex-cells");
 
 // Cells for the clipboard in three forms: the cells; their rows as UTF-8

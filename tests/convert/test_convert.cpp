@@ -91,6 +91,7 @@ const QByteArray kHalf = Bytes(RandomTable(1202), 0, 128);
 const QByteArray kBadPsf = QByteArray("\x72\xb5\x4a\x86\0\0\0\0", 8);
 const QByteArray kBdfGlyphA = QByteArray::fromHex("183c667e66666600");
 const QByteArray kBdfGlyphB = QByteArray::fromHex("7c66667c66667c00");
+const QByteArray kNotes = "Glyphs to draw:\n\tA, B, \xc3\xa9\n";
 
 // A BDF font of one glyph per entry, each at the ENCODING given as text.
 QByteArray Bdf(const std::vector<std::pair<QByteArray, QByteArray>>& glyphs, int height = 8) {
@@ -361,8 +362,12 @@ private slots:
             {"work.tilbex", ProjectFile(WorkProject())},
             {"work.json", ProjectFile(WorkProject())},
             {"bad.tilbex", kBadProject},
+            {"notes.txt", kNotes},
+            {"huge.fnt", Bytes(kFont)},
         };
         for (const auto& [name, bytes] : fixtures) QVERIFY(WriteFile(Path(name), bytes));
+        // One byte past 64 MiB, with holes past the glyphs.
+        QVERIFY(QFile(Path("huge.fnt")).resize(kSizeLimit + 1));
         // Three cells: the left half lit, blank, the left half lit.
         QImage two(24, 8, QImage::Format_RGB32);
         two.fill(Qt::black);
@@ -560,11 +565,26 @@ private slots:
             .input = Bytes(kFont)};
         QTest::newRow("empty standard input")
             << Case{.arguments = {"-", "out/f.psf"}, .status = 1, .err = ReaderErrorLine("raw", {}, "-")};
+        // Larger than any font of the other formats, a raw font of any
+        // length gives the glyphs it holds from the anchor on.
         QTest::newRow("standard input past 64 MiB")
             << Case{.arguments = {"-", "out/f.psf"},
-                    .status = 1,
-                    .err = Line("Raw font: The file is larger than 64 MiB, more than any font takes. -"),
-                    .input = QByteArray(kSizeLimit + 1, '\x55')};
+                    .outputs = {{"f.psf", Decode::Psf, QByteArray(kTableBytes, '\xAA')}},
+                    .input = QByteArray(kSizeLimit + 1, '\xAA')};
+        QTest::newRow("a raw font past 64 MiB")
+            << Case{{"--at", "128", "huge.fnt", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(128, Bytes(kFont))}}};
+        QTest::newRow("a PSF font past 64 MiB")
+            << Case{{"--from", "psf", "huge.fnt", "out/f.fnt"},
+                    1,
+                    Line("PC Screen Font: The file is larger than 64 MiB, more than any font takes. huge.fnt")};
+        QTest::newRow("text of no known extension")
+            << Case{{"notes.txt", "out/f.fnt"},
+                    1,
+                    Line("Raw font: The file is text, not a font; --from raw reads it as a raw font. notes.txt")};
+        QTest::newRow("text read as a raw font with --from raw")
+            << Case{{"--from", "raw", "notes.txt", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(0, kNotes)}}};
+        QTest::newRow("a set by its short name")
+            << Case{{"builtin:c64", "out/c64.fnt"}, 0, {}, {{"c64.fnt", Decode::Raw, Bytes(Builtin("c64-caps"))}}};
 
         QTest::newRow("BDF codes however far outside 0 to 255 are skipped")
             << Case{{"far.bdf", "out/f.fnt"}, 0, {}, {{"f.fnt", Decode::Raw, Placed(66, kBdfGlyphB)}}};
@@ -617,27 +637,27 @@ private slots:
         QTest::newRow("output in a missing folder") << Case{
             {"builtin:zx80", "out/missing/f.psf"},
             1,
-            Line("Save file: File Error:out/missing/f.psf") + Line("out/missing/f.psf: No such file or directory")};
+            Line("out/missing/f.psf: cannot write: No such file or directory")};
         QTest::newRow("output onto a folder")
             << Case{{"--to", "psf", "builtin:zx80", "out"},
                     1,
-                    Line("Save file: File Error:out") + Line("out: Filename refers to a directory")};
+                    Line("out: cannot write: Filename refers to a directory")};
         if (access(qPrintable(Path("readonly")), W_OK) != 0)
             QTest::newRow("output in a read-only folder")
                 << Case{{"builtin:zx80", "readonly/f.psf"},
                         1,
-                        Line("Save file: File Error:readonly/f.psf") + Line("readonly/f.psf: Permission denied")};
+                        Line("readonly/f.psf: cannot write: Permission denied")};
         QTest::newRow("output past the file-size limit")
             << Case{.arguments = {"builtin:zx80", "out/f.psf"},
                     .status = 1,
-                    .err = Line("Save file: File Error:out/f.psf") + Line("out/f.psf: File too large"),
+                    .err = Line("out/f.psf: cannot write: File too large"),
                     .fileSizeLimit = 1000};
         QTest::newRow("a failed conversion keeps the old output")
             << Case{{"bad.psf", "out/keep.fnt"}, 1, ReaderErrorLine("psf", kBadPsf, "bad.psf"), {}, {}, {}, "old"};
         QTest::newRow("a full standard output")
             << Case{{"--to", "c", "builtin:zx80", "-"},
                     1,
-                    Line("Save file: File Error:-") + Line("-: No space left on device"),
+                    Line("-: cannot write: No space left on device"),
                     {},
                     {},
                     "/dev/full"};
@@ -788,7 +808,7 @@ private slots:
         const Run bad = Convert({"bad.tilbex", "out/f.psf"});
         QCOMPARE(bad.status, 1);
         QCOMPARE(QString::fromUtf8(bad.err),
-                 Line("tilbex project: The project is of version 7; this program reads version 2 and older. "
+                 Line("tilbex project: The project is of version 7; this program reads version 3 and older. "
                       "bad.tilbex"));
         const Run font = Convert({"--map", "font.fnt", "out/f.png"});
         QCOMPARE(font.status, 1);
@@ -871,6 +891,8 @@ private slots:
             "--first and --count choose glyphs, not the cells --map writes");
         row("--colours without --map", {"--colours", "work.tilbex", "out/f.s"},
             "--colours writes the colours of the map that --map writes");
+        row("--colours into a picture", {"--map", "--colours", "work.tilbex", "out/f.png"},
+            "--colours writes the colour bytes as c, ca65, acme, z80 source, not png");
         row("two ways of a picture", {"--picture", "--exact", "--budget", "4", "--map", "out/m.map", "two.png"},
             "give one of --exact, --budget and --onto");
         row("a budget past 256", {"--picture", "--budget", "257", "--map", "out/m.map", "two.png"},
@@ -956,6 +978,63 @@ private slots:
                                                       "(.map.rows|tostring)", "out/two.tilbex"});
         QCOMPARE(jq.out, QByteArray("tilbex project 3x1\n"));
     }
+    // A console font's own Unicode table goes with its glyphs into a PSF,
+    // a project and back, and names the glyphs of a BDF font; a built-in
+    // set's table replaces it only when the set is the input.
+    void consoleFontKeepsItsTable() {
+        const QString font = QStringLiteral("/usr/share/consolefonts/Lat15-VGA8.psf.gz");
+        if (!QFile::exists(font) || QStandardPaths::findExecutable("psfgettable").isEmpty())
+            QSKIP("kbd's psfgettable and Lat15-VGA8.psf.gz are needed");
+        QCOMPARE(Convert({font, "out/lat15.psf"}).status, 0);
+        QCOMPARE(Convert({font, "out/lat15.tilbex"}).status, 0);
+        QCOMPARE(Convert({"out/lat15.tilbex", "out/again.psf"}).status, 0);
+        QCOMPARE(Convert({font, "out/lat15.bdf"}).status, 0);
+        QCOMPARE(Convert({"out/lat15.bdf", "out/named.psf"}).status, 0);
+        QCOMPARE(RunProgram(dir_.path(), "gzip", {"-dc", font}, {Path("out/original.psf")}).status, 0);
+        const auto table = [this](const QString& name) {
+            return RunProgram(dir_.path(), "psfgettable", {Path("out/" + name), "-"}).out;
+        };
+        const QByteArray original = table("original.psf");
+        QVERIFY(original.contains("0x000\tU+00a9\n0x001\tU+00ae\n0x002\tU+00af U+02c9\n"));
+        QCOMPARE(table("lat15.psf"), original);
+        QCOMPARE(table("again.psf"), original);
+        const QByteArray bdf = ReadFile(Path("out/lat15.bdf"));
+        QVERIFY(bdf.contains("STARTCHAR uni00A9\nENCODING 0\n"));
+        QVERIFY(bdf.contains("STARTCHAR uni00AF\nENCODING 2\n"));
+        // A BDF glyph has one name, so the first character of each code
+        // comes back.
+        QVERIFY(table("named.psf").contains("0x000\tU+00a9\n0x001\tU+00ae\n0x002\tU+00af\n"));
+
+        // X11's fonts of ISO 10646 codes, PCF or BDF, show the characters of
+        // their numbers; a built-in set as input brings its own table.
+        const QString x11 = QStringLiteral("/usr/share/fonts/X11/misc/5x8.pcf.gz");
+        if (QFile::exists(x11)) {
+            QCOMPARE(Convert({x11, "out/5x8.psf"}).status, 0);
+            QVERIFY(table("5x8.psf").contains("0x041\tU+0041\n"));
+            QVERIFY(table("5x8.psf").contains("0x0c4\tU+00c4\n"));
+        }
+        QCOMPARE(Convert({"a.bdf", "out/a.psf"}).status, 0);
+        QVERIFY(table("a.psf").contains("0x041\tU+0041\n0x042\tU+0042"));
+        QCOMPARE(Convert({"builtin:zx", "out/zx.psf"}).status, 0);
+        QVERIFY(table("zx.psf").contains("0x060\tU+00a3\n"));
+    }
+
+    // The summary says what was written, so it comes only once the files
+    // are; the decoder's own warnings never reach standard error.
+    void pictureMessagesFollowTheSave() {
+        const Run warned = Convert({"--picture", "warn.png", "out/warn.tilbex"});
+        QCOMPARE(QString::fromUtf8(warned.err), Line("warn.png: 0 wrong pixels, 256 glyphs"));
+        QCOMPARE(warned.status, 0);
+        const Run unsaved = Convert({"--picture", "two.png", "out/missing/two.tilbex"});
+        QCOMPARE(QString::fromUtf8(unsaved.err),
+                 Line("out/missing/two.tilbex: cannot write: No such file or directory"));
+        QCOMPARE(unsaved.status, 1);
+        QCOMPARE(Convert({"--picture", "--machine", "c64", "two.png", "out/short.tilbex"}).status, 0);
+        QCOMPARE(Convert({"--picture", "--machine", "c64-caps", "two.png", "out/long.tilbex"}).status, 0);
+        QVERIFY(ReadFile(Path("out/short.tilbex")).contains("\"c64-caps\""));
+        QCOMPARE(ReadFile(Path("out/short.tilbex")), ReadFile(Path("out/long.tilbex")));
+    }
+
     // A desktop font's family is the output's name, in the batch form the
     // input's, or --name as given.
     void namesTheFamilyOfADesktopFont_data() {
@@ -1006,7 +1085,9 @@ private slots:
         const Run list = Convert({"--list"});
         QCOMPARE(list.status, 0);
         for (const CharsetPreset& preset : AllPresets())
-            QVERIFY(list.out.contains("  " + QByteArray(preset.name.data(), preset.name.size()) + "\n"));
+            QVERIFY(list.out.contains("  " + QByteArray(preset.name.data(), preset.name.size())));
+        QVERIFY(list.out.contains("  c64-caps (c64)\n"));
+        QVERIFY(list.out.contains("  zx80\n"));
         QVERIFY(list.out.contains("  psf   read write PC Screen Font"));
         QVERIFY(list.out.contains("  c          write C source"));
         QVERIFY(list.out.contains("  64c   read write C64 font"));

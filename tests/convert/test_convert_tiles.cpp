@@ -263,7 +263,7 @@ private slots:
         QVERIFY(picture.save(Path("picture.png")));
         const Run run = Convert({"--picture", "--tiles", "2x2", "picture.png", "picture.tilbex"});
         QCOMPARE(run.status, 0);
-        QVERIFY(run.err.endsWith("tilbex-convert: picture.png: 2 tiles of 2x2\n"));
+        QVERIFY(run.err.contains("tilbex-convert: picture.png: 2 tiles of 2x2\n"));
         const Project project = ReadProject(Span(ReadFile(Path("picture.tilbex")))).project;
         QCOMPARE(TileCount(project.document.tiles), 2);
         QCOMPARE(BlockTile(project.document.tiles, 1, 0), 0);

@@ -154,7 +154,7 @@ private slots:
 
     void cellsReadAsTextRowByRow() {
         const CellBlock block{3, 2, {65, 94, 65, 0, 32, 1}, {}};
-        QCOMPARE(CellsAsText(block, TextMapping::C64ScreenCodes), std::u32string(U"♠π♠\n@ A"));
+        QCOMPARE(CellsAsText(block, TextMapping::C64ScreenCodes), std::string("♠π♠\n@ A"));
     }
 
     // Cursor keys: arrows wrap between rows and stop at the first and last

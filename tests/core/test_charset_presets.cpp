@@ -195,10 +195,18 @@ private slots:
         Document d;
         QVERIFY(!d.machine);
         const CharsetPreset& c64 = *FindPresetByName("c64-caps");
+        FontCharacters own;
+        own.codes[1] = {U"A"};
+        d.fontCharacters = FontCharacterBytes(own);
+        QCOMPARE(*CodeForTypedChar(DocumentMapping(d), U'A'), CharCode(1));
         LoadPreset(d, c64);
+        // The set's characters replace the font's own.
+        QVERIFY(d.fontCharacters.empty());
+        QVERIFY(!DocumentMapping(d).font);
         QCOMPARE(d.machine, &c64);
         QCOMPARE(MappingOf(d.machine), TextMapping::C64ScreenCodes);
-        QVERIFY(!FindPresetByName("c64"));
+        QCOMPARE(FindPresetByName("c64"), &c64);
+        QVERIFY(!FindPresetByName("c65"));
     }
 };
 

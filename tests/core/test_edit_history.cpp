@@ -95,6 +95,11 @@ private slots:
         QTest::newRow("scattered bytes, gaps of 1 to 5") << Change([](AppState& s) {
             for (int i = 3, gap = 1; i < kTableBytes; i += gap, gap = gap % 5 + 1) s.doc.glyphs[i] ^= 0x5a;
         });
+        QTest::newRow("a font's own characters") << Change([](AppState& s) {
+            FontCharacters table;
+            table.codes[7] = {U"•", U"●"};
+            s.doc.fontCharacters = FontCharacterBytes(table);
+        });
         QTest::newRow("glyph end, colours and cell start together") << Change([](AppState& s) {
             s.doc.glyphs[kTableBytes - 1] ^= 1;
             s.doc.colors.paper.red ^= 1;
@@ -195,6 +200,41 @@ private slots:
             QVERIFY(s.doc == documents[i]);
         }
         QVERIFY(!RedoStep(s.history, s.doc));
+    }
+
+    // Changes made of stretches around the lengths where a run is stored
+    // once instead of byte by byte, at every offset from the words the
+    // history scans: each undoes and redoes exactly, and a stretch of one
+    // repeated byte is stored as one.
+    void everyRunShapeUndoesExactly() {
+        AppState s = PatternedState();
+        std::mt19937 random(11);
+        const auto uniform = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+        const int lengths[] = {1, 2, 7, 8, 9, 14, 15, 16, 17, 23, 31, 33};
+        for (int step = 0; step < 400; ++step) {
+            const Document before = s.doc;
+            Record(s, "Step", [&](AppState& st) {
+                for (int i = uniform(0, 40); i < kTableBytes;) {
+                    const int length = lengths[uniform(0, std::size(lengths) - 1)];
+                    const int kind = uniform(0, 2);  // unchanged, one new byte repeated, random bytes
+                    const std::uint8_t value = std::uint8_t(uniform(1, 255));
+                    for (int end = std::min(kTableBytes, i + length); i < end; ++i) {
+                        if (kind == 1) st.doc.glyphs[i] ^= value;
+                        if (kind == 2) st.doc.glyphs[i] = std::uint8_t(uniform(0, 255));
+                    }
+                }
+            });
+            const Document after = s.doc;
+            QVERIFY(UndoStep(s.history, s.doc));
+            QVERIFY(s.doc == before);
+            QVERIFY(RedoStep(s.history, s.doc));
+            QVERIFY(s.doc == after);
+        }
+        const std::size_t bytesBefore = HistoryBytes(s.history);
+        Record(s, "Fill", [](AppState& st) {
+            for (auto& byte : st.doc.glyphs) byte ^= 0x5a;
+        });
+        QVERIFY(HistoryBytes(s.history) - bytesBefore <= sizeof(EditStep) + 16);
     }
 
     // Beyond the budget the oldest steps go, however few remain; the rest

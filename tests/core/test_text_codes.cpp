@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kNone = -1;
 
-int CodeOr(TextMapping mapping, char32_t typed) {
+int CodeOr(const CharacterMapping& mapping, char32_t typed) {
     const std::optional<CharCode> code = CodeForTypedChar(mapping, typed);
     return code ? int(*code) : kNone;
 }
@@ -138,6 +138,48 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, code);
         QCOMPARE(CodeOr(mapping, OnlyChar(typed)), code);
+    }
+
+    // A font's own table decides alone: typing takes the lowest code that
+    // lists a character (no capitals for small letters), naming skips what
+    // a lower code lists, reading gives a code's first character, "?" for
+    // none.
+    void fontTableDecides() {
+        FontCharacters table;
+        table.codes[0] = {U"©"};
+        table.codes[3] = {U"¯", U"ˉ"};
+        table.codes[65] = {U"A", U"A\u0301", U"Å"};
+        table.codes[66] = {U"Å", U"B"};
+        const CharacterMapping mapping(table);
+        QCOMPARE(CodeOr(mapping, U'©'), 0);
+        QCOMPARE(CodeOr(mapping, U'ˉ'), 3);
+        QCOMPARE(CodeOr(mapping, U'Å'), 65);
+        QCOMPARE(CodeOr(mapping, U'a'), kNone);
+        QCOMPARE(CodeOr(mapping, U'\u0301'), kNone);
+        QCOMPARE(CharsForCode(mapping, 3), std::u32string(U"¯ˉ"));
+        QCOMPARE(CharsForCode(mapping, 66), std::u32string(U"B"));
+        QCOMPARE(TextCharForCode(mapping, 66), U'Å');
+        QCOMPARE(TextCharForCode(mapping, 1), U'?');
+        QVERIFY(FontCharactersOf(mapping) == table);
+    }
+
+    // The table's bytes are a PSF2 font's: UTF-8 characters, each sequence
+    // after FE, FF after each code; bytes of any other shape are no table.
+    void fontTableBytes() {
+        FontCharacters table;
+        table.codes[0] = {U"\u00A9"};
+        table.codes[1] = {U"x", U"e\u0301"};
+        table.codes[255] = {U"\U0001FB82", U"\u20AC"};
+        const std::vector<std::uint8_t> bytes = FontCharacterBytes(table);
+        QCOMPARE(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 10),
+                 (std::vector<std::uint8_t>{0xC2, 0xA9, 0xFF, 'x', 0xFE, 'e', 0xCC, 0x81, 0xFF, 0xFF}));
+        QCOMPARE(bytes.size(), std::size_t(2 + 1 + 5 + 1 + 253 + 7 + 1));
+        const auto parsed = ParseFontCharacterBytes(bytes, kGlyphCount);
+        QVERIFY(parsed);
+        QVERIFY(std::equal(parsed->begin(), parsed->end(), table.codes.begin()));
+        for (const std::vector<std::uint8_t>& broken :
+             {std::vector<std::uint8_t>(255, 0xFF), {0xC2, 0xFF}, {0xC0, 0x80, 0xFF}, {0xED, 0xA0, 0x80, 0xFF}})
+            QVERIFY(!ParseFontCharacterBytes(broken, broken.size() < 255 ? 1 : 256));
     }
 
     void nulAndControlCharactersGiveNothing() {

@@ -101,8 +101,9 @@ pixel_of() {  # file x y
 [ "$(pixel_of "$work/cells.png" 9 1)" = 706DEB ] || fail "the unpainted E's ink in the PNG is $(pixel_of "$work/cells.png" 9 1)"
 echo "the PNG draws the spade in red and the unpainted E beside it in light blue"
 cells=$(xclip -selection clipboard -o -t application/x-tilbex-cells)
-grep -qF '"colourMachine":"c64-caps"' <<<"$cells" || fail "the tilbex cells name no colour machine: $cells"
-grep -qF '"colours":[{"ink":2,' <<<"$cells" || fail "the tilbex cells do not start with a red cell: $cells"
+grep -qF '"colorMachine":"c64-caps"' <<<"$cells" || fail "the tilbex cells name no colour machine: $cells"
+grep -qF '"colors":["02--' <<<"$cells" || fail "the tilbex cells do not start with a red cell: $cells"
+grep -qF '"cells":["4105' <<<"$cells" || fail "the tilbex cells do not start with the spade and E: $cells"
 echo "the tilbex cells carry the colours: ${cells:0:120}..."
 
 # File, Save, "Character_map" into the given file, through the Save dialog.

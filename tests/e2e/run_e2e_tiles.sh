@@ -132,7 +132,7 @@ import json
 p = json.load(open("base.tilbex"))
 s = json.load(open("screen.tilbex"))
 t = s["tiles"]
-assert s["version"] == 2 and t["width"] == 2 and t["height"] == 2, "not tiles of 2 x 2"
+assert s["version"] == 3 and t["width"] == 2 and t["height"] == 2, "not tiles of 2 x 2"
 # The screen as built had 4 distinct blocks: two full ones, two halves.
 assert len(t["set"]) == 4, "%d tiles" % len(t["set"])
 assert t["set"][0] == "0102031a", t["set"][0]

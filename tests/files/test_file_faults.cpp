@@ -17,8 +17,10 @@
 #include "app_state.h"
 #include "file_fixtures.h"
 #include "font_file.h"
+#include "format_file.h"
 #include "last_directory.h"
 #include "map_file.h"
+#include "project_file.h"
 #include "scripted_dialogs.h"
 
 using namespace tilbex;
@@ -66,6 +68,15 @@ QMap<QString, QByteArray> Snapshot(const QString& folder) {
         entries[path] = it.fileInfo().isDir() ? QByteArray("<folder>") : ReadBytes(path);
     }
     return entries;
+}
+
+// The data memory the process takes now, from the kernel's own count.
+rlim_t DataBytesInUse() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmData:")) return rlim_t(line.mid(7).trimmed().split(' ').value(0).toULongLong()) << 10;
+    return 0;
 }
 
 AppState RandomState(QRandomGenerator& random) {
@@ -267,25 +278,30 @@ private slots:
     // lets its writable files be saved: the file is then written in place.
     // A file that is itself read-only still fails, and so does a write in
     // place that hits the size limit part-way, which must not leave the old
-    // file cut short.
+    // file cut short, even when the old file is itself beyond the limit
+    // (written before the limit was set), so that putting all of it back
+    // would fail too.
     void saveIntoReadOnlyFolder_data() {
         QTest::addColumn<bool>("fileWritable");
+        QTest::addColumn<int>("oldSize");
         QTest::addColumn<rlim_t>("sizeLimit");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("writable file") << true << rlim_t{RLIM_INFINITY} << true;
-        QTest::newRow("read-only file") << false << rlim_t{RLIM_INFINITY} << false;
-        QTest::newRow("writable file, size limit hit part-way") << true << rlim_t{1500} << false;
+        QTest::newRow("writable file") << true << 1000 << rlim_t{RLIM_INFINITY} << true;
+        QTest::newRow("writable larger file") << true << 5000 << rlim_t{RLIM_INFINITY} << true;
+        QTest::newRow("read-only file") << false << 1000 << rlim_t{RLIM_INFINITY} << false;
+        QTest::newRow("writable file, size limit hit part-way") << true << 1000 << rlim_t{1500} << false;
+        QTest::newRow("old file beyond the size limit") << true << 5000 << rlim_t{1500} << false;
+        QTest::newRow("old file beyond the limit, new one within") << true << 5000 << rlim_t{3000} << true;
     }
     void saveIntoReadOnlyFolder() {
         QFETCH(bool, fileWritable);
+        QFETCH(int, oldSize);
         QFETCH(rlim_t, sizeLimit);
         QFETCH(bool, saved);
         const QString folder = Path(QStringLiteral("shared"));
         const QString path = folder + QStringLiteral("/old.fnt");
         QVERIFY(QDir().mkpath(folder));
-        // Within the limit, so that the old file could have been written
-        // under it; the 2048 bytes of the save are not.
-        const QByteArray old = RandomBytes(random_, 1000);
+        const QByteArray old = RandomBytes(random_, oldSize);
         QVERIFY(WriteBytes(path, old));
         const auto readAll = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
         const auto writeAll = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
@@ -315,6 +331,41 @@ private slots:
         QCOMPARE(result, 0);
         QCOMPARE(ReadBytes(path), saved ? TableBytes(state.doc.glyphs) : old);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.fnt"});
+    }
+
+    // A raw font or map has no length of its own: one past 64 MiB (a disk
+    // image, a memory dump) loads its first bytes in every way a font or a
+    // map is read, and no read takes more than a few megabytes, whatever
+    // the file's length.
+    void oversizedRawFilesLoadTheirFirstBytes() {
+        // Opens like JSON, so only its size tells it is no project.
+        const QByteArray lead = "{" + RandomBytes(random_, 4999);
+        const QString path = Path(QStringLiteral("huge.fnt"));
+        QVERIFY(WriteBytes(path, lead));
+        QVERIFY(QFile(path).resize((qint64{64} << 20) + 1));
+        const int result = RunInChild([&] {
+            const rlim_t inUse = DataBytesInUse();
+            QVERIFY(inUse > 0);
+            const rlimit limit{inUse + (rlim_t{16} << 20), RLIM_INFINITY};
+            QCOMPARE(setrlimit(RLIMIT_DATA, &limit), 0);
+            ScriptedDialogs dialogs;
+            QVERIFY(!IsProjectFile(path));
+            AppState state;
+            state.cursor.code = 128;
+            QVERIFY(LoadFontFile(state, dialogs, path));
+            QCOMPARE(TableBytes(state.doc.glyphs, 1024, 1024), lead.left(1024));
+            state.cursor.code = 0;
+            QVERIFY(LoadDroppedFile(state, dialogs, path));
+            QCOMPARE(TableBytes(state.doc.glyphs), lead.left(kTableBytes));
+            state.cursor.code = 255;
+            QVERIFY(ImportInput(state, dialogs, path, nullptr));
+            QCOMPARE(TableBytes(state.doc.glyphs, 2040, 8), lead.left(8));
+            SetVisibleSize(state.doc.map, 80, 50);
+            QVERIFY(LoadMapFile(state, dialogs, path));
+            QCOMPARE(VisibleCells(state.doc.map), lead.left(4000));
+            QCOMPARE(dialogs.messages, QList<ScriptedDialogs::Message>{});
+        });
+        QCOMPARE(result, 0);
     }
 
     // Names as users give them: spaces, quotes and letters beyond ASCII in

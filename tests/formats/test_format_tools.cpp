@@ -126,7 +126,7 @@ std::vector<std::uint8_t> RandomMap(int cols, int rows, quint32 seed) {
 }
 
 // The character the machine shows at the code (its first), or 0 for none.
-char32_t ShownChar(TextMapping mapping, int code) {
+char32_t ShownChar(const CharacterMapping& mapping, int code) {
     const std::u32string chars = CharsForCode(mapping, CharCode(code));
     return chars.empty() ? 0 : chars.front();
 }

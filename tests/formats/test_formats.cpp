@@ -313,6 +313,40 @@ private slots:
         QCOMPARE(GlyphOf(glyphs, 255), (Rows{0xFC, 0xFC, 0xFC, 0xFC, 0xFC, 0, 0, 0}));
     }
 
+    // A console font's table gives each glyph read its characters, a
+    // sequence and all: PSF1's 16-bit values and PSF2's UTF-8 alike; a
+    // table cut short before the entries of the glyphs read gives none, and
+    // the glyphs still read.
+    void psfTablesGiveTheGlyphsCharacters() {
+        QByteArray psf1 = Psf1(0x07, 8, 512 * 8);  // 512 glyphs, a table with sequences
+        const auto put16 = [&psf1](std::initializer_list<int> values) {
+            for (const int value : values) psf1.append(char(value & 255)).append(char(value >> 8));
+        };
+        put16({0xA9, 0xFFFF, 'x', 0xFFFE, 'e', 0x301, 0xFFFF});
+        for (int glyph = 2; glyph < 512; ++glyph) put16({0xFFFF});
+        const ReadResult read1 = Read("psf", psf1);
+        QVERIFY2(read1.ok(), read1.error.c_str());
+        QCOMPARE(read1.glyphs.characters.size(), std::size_t(256));
+        QCOMPARE(read1.glyphs.characters[0], GlyphCharacters{U"©"});
+        QCOMPARE(read1.glyphs.characters[1], (GlyphCharacters{U"x", U"e\u0301"}));
+        QVERIFY(read1.glyphs.characters[2].empty());
+
+        FontCharacters table;
+        for (std::size_t code = 0; code < 256; ++code) table.codes[code] = read1.glyphs.characters[code];
+        WriteOptions options;
+        options.mapping = CharacterMapping(table);
+        const ReadResult read2 = Read("psf", Write("psf", RandomTable(2), options));
+        QVERIFY2(read2.ok(), read2.error.c_str());
+        QVERIFY(std::equal(table.codes.begin(), table.codes.end(), read2.glyphs.characters.begin(),
+                           read2.glyphs.characters.end()));
+
+        // Ending after glyph 0's entry, the table misses the other 255 read.
+        const ReadResult cut = Read("psf", psf1.left(4 + 512 * 8 + 4));
+        QVERIFY2(cut.ok(), cut.error.c_str());
+        QVERIFY(cut.glyphs.characters.empty());
+        QCOMPARE(ToBytes(cut.glyphs.bytes), psf1.mid(4, 2048));
+    }
+
     void psf1TakesTheFirst256AndSkipsTheTable() {
         QByteArray file = Psf1(0x03, 8, 512 * 8);  // 512 glyphs and a Unicode table
         file.append(QByteArray(512 * 4, '\xff'));

@@ -157,6 +157,27 @@ private slots:
         QCOMPARE(Written(read.project), file);
     }
 
+    // A font's own characters come back, sequences and all, in version 2;
+    // a project without them stays the version-1 file older readers know.
+    void fontCharactersComeBack() {
+        Project project = SampleProject(11, nullptr, 40, 24, 1);
+        QCOMPARE(QJsonDocument::fromJson(Written(project)).object().value("version").toInt(), 1);
+        FontCharacters table;
+        table.codes[0] = {U"©"};
+        table.codes[2] = {U"¯", U"ˉ"};
+        table.codes[65] = {U"A", U"A\u0301"};
+        table.codes[255] = {U"\U0001FB82"};
+        project.document.fontCharacters = FontCharacterBytes(table);
+        const QByteArray file = Written(project);
+        const QJsonObject root = QJsonDocument::fromJson(file).object();
+        QCOMPARE(root.value("version").toInt(), 2);
+        QCOMPARE(root.value("characters").toArray()[2].toArray(), (QJsonArray{"¯", "ˉ"}));
+        const ProjectReadResult read = ReadProject(Span(file));
+        QVERIFY2(read.ok(), read.error.c_str());
+        QVERIFY(read.project.document == project.document);
+        QVERIFY(DocumentMapping(read.project.document).font == table);
+    }
+
     // A map of any size, its cells' colours in the machine's own bytes
     // ("--" where a cell holds the default), the machine they belong to
     // and the C64's background come back; jq reads them as documented.
@@ -227,7 +248,7 @@ private slots:
         QVERIFY(read.project.document == project.document);
         QCOMPARE(Written(read.project), file);
         const QJsonObject root = QJsonDocument::fromJson(file).object();
-        QCOMPARE(root.value(QStringLiteral("version")).toInt(), 2);
+        QCOMPARE(root.value(QStringLiteral("version")).toInt(), 3);
         QCOMPARE(QJsonDocument::fromJson(Written(Project{})).object().value(QStringLiteral("version")).toInt(), 1);
         if (wide) return;
         const QJsonObject tiles = root.value(QStringLiteral("tiles")).toObject();
@@ -271,7 +292,7 @@ private slots:
         for (int tile = 0; tile < 10; ++tile) badColours.append(tile == 0 ? "------1f" : "--------");
         QTest::newRow("colour above 15")
             << WithTileField("colors", badColours)
-            << "The colours of tile 0 holds 1f at cell 3, which is no colour of the machine.";
+            << "Map colour row 0 holds 1f at cell 3, which is no colour of the machine.";
         QTest::newRow("map of 2 rows") << WithTileField("map", QJsonArray{"0000000000000000", "0000000000000000"})
                                        << "The tile map is not a list of 3 rows, one per 2 rows of the map.";
         QTest::newRow("short map row") << WithTileField(
@@ -321,12 +342,19 @@ private slots:
                                   << "The file is not JSON: unterminated object at byte 28.";
         QTest::newRow("an array") << QByteArray("[1, 2]")
                                   << "The file is JSON but holds no object with a project's fields.";
+        QTest::newRow("characters not 256 lists") << WithField("characters", QJsonArray{QJsonArray{"a"}})
+                                                  << "The characters are not a list of 256 lists.";
+        QJsonArray emptyString;
+        for (int code = 0; code < 256; ++code) emptyString.append(code == 9 ? QJsonArray{""} : QJsonArray{});
+        QTest::newRow("characters with an empty string")
+            << WithField("characters", emptyString)
+            << "The characters of code 9 are not a list of strings of characters.";
         QTest::newRow("no format") << WithField("format", QJsonValue::Undefined)
                                    << "The file names no format; a project's format is \"tilbex project\".";
         QTest::newRow("another format") << WithField("format", "tiled map")
                                         << "The file is a \"tiled map\" file, not a \"tilbex project\".";
-        QTest::newRow("newer version") << WithField("version", 3)
-                                       << "The project is of version 3; this program reads version 2 and older.";
+        QTest::newRow("newer version") << WithField("version", 4)
+                                       << "The project is of version 4; this program reads version 3 and older.";
         QTest::newRow("version 0") << WithField("version", 0) << "The version is not a whole number from 1 on.";
         QTest::newRow("version 1.5") << WithField("version", 1.5) << "The version is not a whole number from 1 on.";
         QTest::newRow("version as text") << WithField("version", "1") << "The version is not a whole number from 1 on.";
@@ -388,8 +416,10 @@ private slots:
         const ProjectReadResult read = ReadProject(Span(Written(project)));
         QVERIFY2(read.ok(), read.error.c_str());
         QVERIFY(read.project.reference == project.reference);
-        // Older readers ignore the field, so the version stays.
-        QCOMPARE(QJsonDocument::fromJson(Written(project)).object().value("version").toInt(), 1);
+        // The field came with version 2: older readers refuse the file
+        // rather than drop the picture on their next save.
+        QCOMPARE(QJsonDocument::fromJson(plain).object().value("version").toInt(), 1);
+        QCOMPARE(QJsonDocument::fromJson(Written(project)).object().value("version").toInt(), 2);
     }
 
     void referenceDamageIsNamed_data() {

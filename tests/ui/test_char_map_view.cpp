@@ -7,6 +7,7 @@
 #include "clipboard.h"
 #include "editor_fixture.h"
 #include "file_fixtures.h"
+#include "format_file.h"
 #include "map_clipboard.h"
 #include "renderers.h"
 #include "shell.h"
@@ -428,6 +429,52 @@ private slots:
         QCOMPARE(CellAt(fresh.state.doc.map, 2, 0), 2);
     }
 
+    // A console font opened with its own table types and copies by that
+    // table, whatever set was chosen before; undoing the open, or choosing
+    // a set, gives the set's characters back.
+    void typingFollowsTheFontsOwnTable() {
+        f_->choose(CharsetItem("c64-caps"));
+        f_->choose(CommandId::MapAtariC64);
+        FontCharacters table;
+        table.codes[5] = {U"©"};
+        table.codes[6] = {U"é", U"e\u0301"};
+        table.codes[7] = {U"A"};
+        WriteOptions options;
+        options.mapping = CharacterMapping(table);
+        QTemporaryDir dir;
+        const QString font = dir.filePath(QStringLiteral("own.psf"));
+        const std::vector<std::uint8_t> psf = FindFontFormat("psf")->write(f_->state.doc.glyphs, options);
+        QVERIFY(WriteBytes(font, QByteArray(reinterpret_cast<const char*>(psf.data()), qsizetype(psf.size()))));
+        const std::vector<const FontFormat*> formats = OpenFormats();
+        const auto psfFilter = std::find(formats.begin(), formats.end(), FindFontFormat("psf")) - formats.begin();
+        f_->dialogs.AnswerWith(font, 2 + int(psfFilter));
+        f_->choose(CommandId::Open);
+        QCOMPARE(f_->dialogs.messages, QList<ScriptedDialogs::Message>{});
+
+        Click(f_->mapCanvas(), CellPos(0, 0));
+        TypeKeys(f_->mapWindow(), QStringLiteral("©éAa"));
+        QCOMPARE(CellAt(f_->state.doc.map, 0, 0), 5);
+        QCOMPARE(CellAt(f_->state.doc.map, 1, 0), 6);
+        QCOMPARE(CellAt(f_->state.doc.map, 2, 0), 7);
+        QCOMPARE(CellAt(f_->state.doc.map, 3, 0), 3);  // no "a" in the table: the cell stays
+        f_->state.mapSelectionAnchor = MapTextCursor{0, 0};
+        f_->state.mapCursor = {2, 0};
+        TypeKeys(f_->mapWindow(), QStringLiteral("<C-C>"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("©éA"));
+
+        f_->choose(CommandId::Undo);  // the typing (the click painted code 0 over 0: no step)
+        QCOMPARE(UndoName(f_->state.history), std::string_view("Open font"));
+        f_->choose(CommandId::Undo);
+        QVERIFY(f_->state.doc.fontCharacters.empty());
+        f_->choose(CommandId::Redo);
+        QVERIFY(DocumentMapping(f_->state.doc).font == table);
+        f_->choose(CharsetItem("c64-caps"));
+        QVERIFY(!DocumentMapping(f_->state.doc).font);
+        Click(f_->mapCanvas(), CellPos(0, 1));
+        TypeKeys(f_->mapWindow(), QStringLiteral("A"));
+        QCOMPARE(CellAt(f_->state.doc.map, 0, 1), 1);
+    }
+
     void textCursorStaysOnAShrunkMap() {
         f_->choose(CommandId::MapPc);
         Click(f_->mapCanvas(), CellPos(70, 45));
@@ -748,27 +795,28 @@ private slots:
     void malformedCellsFallBackToText() {
         f_->choose(CommandId::MapAtariC64);
         Click(f_->mapCanvas(), CellPos(0, 0));
-        const QByteArray one = R"({"columns":1,"rows":1,"codes":[1],)";
-        QByteArrayList jsons{R"({"columns":2,"rows":1,"codes":[1]})",
-                             R"({"columns":1,"rows":1,"codes":[256]})",
-                             R"({"columns":90,"rows":1,"codes":[]})",
-                             R"({"columns":0,"rows":1,"codes":[]})",
-                             R"({"columns":1.5,"rows":1,"codes":[1]})",
+        const QByteArray one = R"({"columns":1,"rows":1,"cells":["01"],)";
+        QByteArrayList jsons{R"({"columns":2,"rows":1,"cells":["01"]})",
+                             R"({"columns":1,"rows":1,"cells":["1g"]})",
+                             R"({"columns":1,"rows":2,"cells":["01"]})",
+                             R"({"columns":1,"rows":1,"cells":[1]})",
+                             R"({"columns":0,"rows":1,"cells":[""]})",
+                             R"({"columns":1.5,"rows":1,"cells":["01"]})",
+                             R"({"columns":2,"rows":1,"codes":[1,2]})",
                              "not json",
                              "[1]",
-                             one + R"("colourMachine":"c64-caps","colours":[]})",
-                             one + R"("colourMachine":"c64-caps","colours":{"ink":1,"paper":0}})",
-                             one + R"("colourMachine":"c64-caps","colours":[7]})",
-                             one + R"("colourMachine":"c64-caps","colours":[{"ink":16,"paper":0}]})",
-                             one + R"("colourMachine":"c64-caps","colours":[{"ink":1}]})",
-                             one + R"("colourMachine":"c64-caps","colours":[{"ink":1,"paper":0,"bright":1}]})",
-                             one + R"("colourMachine":"c64-caps","background":16,"colours":[null]})",
-                             one + R"("colourMachine":"atari-xl","colours":[null]})",
-                             one + R"("colourMachine":"nonesuch","colours":[null]})",
-                             one + R"("colours":[null]})"};
-        QJsonArray wide;
-        for (int i = 0; i <= kMaxMapSide; ++i) wide.append(0);
-        jsons << QJsonDocument(QJsonObject{{"columns", kMaxMapSide + 1}, {"rows", 1}, {"codes", wide}}).toJson();
+                             one + R"("colorMachine":"c64-caps","colors":[]})",
+                             one + R"("colorMachine":"c64-caps","colors":"07"})",
+                             one + R"("colorMachine":"c64-caps","colors":["7"]})",
+                             one + R"("colorMachine":"c64-caps","colors":["10"]})",
+                             one + R"("colorMachine":"c64-caps","background":16,"colors":["--"]})",
+                             one + R"("colorMachine":"atari-xl","colors":["--"]})",
+                             one + R"("colorMachine":"nonesuch","colors":["--"]})",
+                             one + R"("colors":["--"]})"};
+        jsons << QJsonDocument(QJsonObject{{"columns", kMaxMapSide + 1},
+                                           {"rows", 1},
+                                           {"cells", QJsonArray{QString(2 * (kMaxMapSide + 1), QLatin1Char('0'))}}})
+                     .toJson();
         for (const QByteArray& json : jsons) {
             auto* data = new QMimeData;
             data->setData(kCellsMimeType, json);
@@ -848,15 +896,16 @@ private slots:
         QVERIFY(f_->state.doc == before);
     }
 
-    // Cells copied without colours, as older versions did, paste their
-    // codes and leave the colours of the cells they land on.
+    // Cells copied without colours (from a map no machine with colours was
+    // chosen for) paste their codes and leave the colours of the cells
+    // they land on.
     void cellsWithoutColoursKeepTheMapsColours() {
         f_->choose(CharsetItem("c64-caps"));
         f_->choose(CommandId::MapAtariC64);
         CharMapGrid& map = f_->state.doc.map;
         SetCellColour(map, 0, 0, {2, 6, false, false});
         auto* data = new QMimeData;
-        data->setData(kCellsMimeType, R"({"columns":2,"rows":1,"codes":[1,2]})");
+        data->setData(kCellsMimeType, R"({"columns":2,"rows":1,"cells":["0102"]})");
         QGuiApplication::clipboard()->setMimeData(data);
         Click(f_->mapCanvas(), CellPos(0, 0));
         TypeKeys(f_->mapWindow(), QStringLiteral("<C-V>"));
@@ -877,7 +926,8 @@ private slots:
             for (int x = 0; x < 200; ++x) {
                 SetCell(map, 10 + x, 20 + y, (7 * x + y) & 255);
                 if ((x + y) % 3 == 0)
-                    SetCellColour(map, 10 + x, 20 + y, {std::uint8_t((x + 2 * y) % 16), 0, false, false});
+                    SetCellColour(map, 10 + x, 20 + y,
+                                  {std::uint8_t((x + 2 * y) % 16), kC64Palette.preset.paper, false, false});
             }
         const CellBlock copied = CopyCells(map, {10, 20, 200, 100});
         QVERIFY(QTest::qWaitForWindowActive(&f_->mapWindow()));
