@@ -7,6 +7,7 @@
 #include <span>
 
 #include "app_state.h"
+#include "c64_screen.h"
 #include "charset_compact.h"
 #include "charset_presets.h"
 #include "file_io.h"
@@ -116,12 +117,8 @@ std::vector<std::uint8_t> OutputBytes(const ConvertJob& job, const ConvertSettin
     if (to.project) return WriteProject(OutputProject(state, fromProject));
     const WriteOptions options = OutputOptions(job, settings, state);
     if (!settings.map) return WriteFont(to, state.doc.glyphs, options);
-    const std::vector<std::uint8_t> bytes =
-        settings.colours ? VisibleColourBytes(state.doc) : VisibleCellBytes(state.doc.map);
-    const std::vector<ViewColors> colours = VisibleCellColours(state.doc);
-    MapScreen screen{bytes, state.doc.map.cols, state.doc.map.rows, colours};
-    if (settings.colours) screen.values = ColourBytesName(state.doc);
-    return to.writeMap(screen, state.doc.glyphs, options);
+    const MapScreenData data = MapScreenDataOf(state.doc, settings.colours);
+    return to.writeMap(data.screen(), state.doc.glyphs, options);
 }
 
 bool WriteStandardOutput(std::span<const std::uint8_t> bytes) {
@@ -292,6 +289,21 @@ bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dia
     if (settings.colours && VisibleColourBytes(state.doc).empty()) {
         ShowNoCellColours(messages, job.input);
         return false;
+    }
+    if (settings.mode && !HasScreenModes(state.doc)) {
+        messages.ShowMessage(
+            QStringLiteral("tilbex project"),
+            QStringLiteral("--mode draws a C64 screen, and this project's machine is not the C64.\n") + job.input);
+        return false;
+    }
+    if (settings.mode) state.doc.mode = *settings.mode;
+    if (settings.map && settings.to && settings.to->refusesMap) {
+        const std::string refusal = settings.to->refusesMap(MapScreenDataOf(state.doc, settings.colours).screen());
+        if (!refusal.empty()) {
+            messages.ShowMessage(QString::fromUtf8(settings.to->name),
+                                 QString::fromStdString(refusal) + QLatin1Char('\n') + job.input);
+            return false;
+        }
     }
     // The colours given on the command line win over a project's own.
     ApplyColorOptions(state.doc.colors, settings);

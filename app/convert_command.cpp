@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "c64_screen.h"
 #include "charset_presets.h"
 #include "file_io.h"
 #include "project_format.h"
@@ -38,6 +39,7 @@ const QString kCompact = QStringLiteral("compact");
 const QString kLoadAddress = QStringLiteral("load-address");
 const QString kTiles = QStringLiteral("tiles");
 const QString kOrder = QStringLiteral("order");
+const QString kMode = QStringLiteral("mode");
 
 // A PNG sheet of 128 * 32 pixels a side is already 16 megapixels.
 constexpr int kMaxScale = 32;
@@ -115,9 +117,12 @@ void DescribeOptions(QCommandLineParser& parser, bool picture) {
          QStringLiteral("addr")},
         {kPaper, QStringLiteral("The paper colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
         {kInk, QStringLiteral("The ink colour of PNG input and output, as RRGGBB hex."), QStringLiteral("rgb")},
-        {kColours, QStringLiteral("With --map (or with tiles, the tile set), write each cell's colour as its machine "
-                                  "keeps it (C64 colour RAM, ZX Spectrum attributes, PC attribute bytes) instead of "
-                                  "its code.")},
+        {kColours, QStringLiteral("With --map, write each cell's colour as its machine keeps it (C64 colour RAM, "
+                                  "ZX Spectrum attributes, PC attribute bytes) instead of its code.")},
+        {kMode,
+         QStringLiteral("With --map, draw and run a C64 project's screen in <mode>: hires, multicolour or extended "
+                        "(default: the project's own)."),
+         QStringLiteral("mode")},
         {kCompact, QStringLiteral("Keep only the glyphs a project INPUT's map shows, each once, at the lowest codes "
                                   "(the map rewritten to match), as Char > Compact charset does.")},
         {kList, QStringLiteral("List the built-in sets and the formats.")},
@@ -224,10 +229,13 @@ bool CheckInputs(const ConvertCommand& command, QString& error) {
     return true;
 }
 
-// The output format: --to, or the single output's extension.
+// The output format: --to, or the single output's extension; a map goes
+// into a .bin file as raw bytes.
 const FontFormat* OutputFormat(const ConvertCommand& command, QString& error) {
     if (command.settings.to) return command.settings.to;
     const QString& output = command.jobs.front().output;
+    if (command.settings.map && output.endsWith(QStringLiteral(".bin"), Qt::CaseInsensitive))
+        return FindFontFormat("raw");
     if (output == QLatin1String(kStandardOutput)) {
         error = QStringLiteral("writing to standard output needs --to");
         return nullptr;
@@ -260,8 +268,16 @@ bool IsTextFormat(const FontFormat& format) { return format.content == Content::
 // rather than silently giving a file that is not what was asked for.
 bool CheckOutputOptions(const QCommandLineParser& parser, const ConvertCommand& command, const FontFormat& to,
                         QString& error) {
-    if (!to.write && !to.project) {
+    if (!to.write && !to.project && !to.writeMap) {
         error = QStringLiteral("%1 files are not written").arg(FormatId(to));
+        return false;
+    }
+    if (!to.write && !to.project && !command.settings.map) {
+        error = QStringLiteral("%1 holds the character map of a project: give --map").arg(FormatId(to));
+        return false;
+    }
+    if (command.settings.mode && !command.settings.map) {
+        error = QStringLiteral("--mode draws the map that --map writes");
         return false;
     }
     if (command.settings.map && !to.writeMap) {
@@ -272,9 +288,10 @@ bool CheckOutputOptions(const QCommandLineParser& parser, const ConvertCommand& 
         error = QStringLiteral("--colours writes the colours of the map that --map writes");
         return false;
     }
-    // A picture of the map would draw the colour bytes as character codes.
-    if (command.settings.colours && !IsTextFormat(to)) {
-        error = QStringLiteral("--colours writes the colour bytes as %1 source, not %2")
+    // A picture of the map would draw the colour bytes as character codes;
+    // raw bytes hold them as they are.
+    if (command.settings.colours && !IsTextFormat(to) && to.id != "raw") {
+        error = QStringLiteral("--colours writes the colour bytes as %1 source or raw bytes, not %2")
                     .arg(MapFormatNames(Content::Text), FormatId(to));
         return false;
     }
@@ -332,6 +349,15 @@ bool TakeFormats(const QCommandLineParser& parser, ConvertSettings& settings, QS
     if (parser.isSet(kFrom) && !(settings.from = NamedFormat(parser.value(kFrom), error))) return false;
     if (parser.isSet(kTo) && !(settings.to = NamedFormat(parser.value(kTo), error))) return false;
     return true;
+}
+
+// The C64's modes by the names projects keep them under.
+bool TakeMode(const QCommandLineParser& parser, ConvertSettings& settings, QString& error) {
+    if (!parser.isSet(kMode)) return true;
+    settings.mode = ModeNamed(*FindPresetByName("c64-caps"), Utf8(parser.value(kMode)));
+    if (!settings.mode)
+        error = QStringLiteral("--mode takes hires, multicolour or extended, not '%1'").arg(parser.value(kMode));
+    return settings.mode.has_value();
 }
 
 bool TakeNumbers(const QCommandLineParser& parser, ConvertSettings& settings, QString& error) {
@@ -446,7 +472,7 @@ bool TakePictureMachine(const QCommandLineParser& parser, PictureOptions& option
 // The options of font conversion have no meaning for a picture.
 bool RefuseFontOptions(const QCommandLineParser& parser, QString& error) {
     for (const QString& option : {kFrom, kTo, kFolder, kAt, kFirst, kCount, kScale, kName, kPaper, kInk, kLoadAddress,
-                                  kCompact, kColours, kOrder})
+                                  kCompact, kColours, kMode, kOrder})
         if (parser.isSet(option)) {
             error = QStringLiteral("--%1 does not go with --picture").arg(option);
             return false;
@@ -621,7 +647,8 @@ ParsedCommand ParseConvertCommand(const QStringList& arguments) {
     command.settings.colours = parser.isSet(kColours);
     command.settings.compact = parser.isSet(kCompact);
     if (!RefusePictureOptions(parser, error) || !RefuseTileOptions(parser, error) ||
-        !TakeFormats(parser, command.settings, error) || !TakeNumbers(parser, command.settings, error) ||
+        !TakeFormats(parser, command.settings, error) || !TakeMode(parser, command.settings, error) ||
+        !TakeNumbers(parser, command.settings, error) ||
         !TakeJobs(parser, command, error) || !CheckInputs(command, error))
         return parsed;
     if (IsRawMapOutput(command)) {

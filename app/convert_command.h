@@ -39,6 +39,8 @@ struct ConvertSettings {
     // --compact: a project input's glyphs packed as Char > Compact charset
     // packs them, its map rewritten to match, before anything is written.
     bool compact = false;
+    // --mode: how a C64 project's screen is drawn and run, for this run.
+    std::optional<ScreenMode> mode;
     // --map into a .map or .bin file: the codes (or --colours) raw, one byte
     // per visible cell, as the editor's map files hold them; no format.
     bool rawMap = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The names the table shows and the headline ratios look up.
 inline std::string MapSizeName(int cols, int rows) { return std::to_string(cols) + "x" + std::to_string(rows); }
@@ -13,6 +14,10 @@ inline std::string RenderZoomedCharMapName(int cols, int rows, int zoom) {
 }
 inline std::string RenderColourCharMapName(int cols, int rows) {
     return "BM_RenderCharMap/colour_" + MapSizeName(cols, rows);
+}
+// The C64's 40 x 25 screen of painted cells in a mode ("multicolour").
+inline std::string RenderC64ScreenName(std::string_view mode) {
+    return "BM_RenderCharMap/c64_40x25_" + std::string(mode);
 }
 // A window's worth of a huge map, 80 x 50 cells of it, drawn afresh.
 inline std::string RenderViewportName(int cols, int rows) {

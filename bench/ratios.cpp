@@ -10,6 +10,8 @@ const std::vector<HeadlineRatio>& HeadlineRatios() {
         {"render_char_map_80x50_vs_fill", RenderCharMapName(80, 50), 1, FillFloorName("char_map_80x50"), 1},
         {"render_char_map_colour_80x50_vs_fill", RenderColourCharMapName(80, 50), 1, FillFloorName("char_map_80x50"),
          1},
+        {"render_char_map_multicolour_40x25_vs_hires", RenderC64ScreenName("multicolour"), 1,
+         RenderC64ScreenName("hires"), 1},
         {"render_char_map_1024x1024_viewport_vs_80x50", RenderViewportName(1024, 1024), 1, RenderViewportName(80, 50),
          1},
         {"render_char_map_80x50_zoom4_vs_fill", RenderZoomedCharMapName(80, 50, 4), 1,

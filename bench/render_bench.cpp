@@ -3,7 +3,9 @@
 #include "bench_names.h"
 #include "bench_state.h"
 #include "benchmarks.h"
+#include "c64_screen.h"
 #include "char_map_grid.h"
+#include "charset_presets.h"
 #include "renderers.h"
 #include "row_values.h"
 
@@ -74,6 +76,22 @@ void RenderColourCharMap(benchmark::State& bench, int cols, int rows) {
     CountPixels(bench, {picture.size()});
 }
 
+// The C64's whole screen, every cell painted (inks 8..15 making
+// multicolour cells), drawn afresh in a mode.
+void RenderC64Screen(benchmark::State& bench, ScreenMode mode) {
+    AppState state = BenchState(40, 25);
+    LoadPreset(state.doc, *FindPresetByName("c64-caps"));
+    PaintEveryCell(state);
+    state.doc.mode = mode;
+    state.doc.background = 0;
+    QImage picture = Picture(QSize(8 * 40, 8 * 25));
+    for (auto _ : bench) {
+        DrawCharMap(state, picture);
+        KeepPixels(picture);
+    }
+    CountPixels(bench, {picture.size()});
+}
+
 // The part of a map a window shows, 80 x 50 cells from the middle of the
 // map (or from its start when the map is that size), drawn afresh as after
 // a change of colours or a scroll: the cost must not grow with the map.
@@ -112,6 +130,8 @@ void RegisterRenderBenchmarks() {
                                      std::vector{QSize(8 * cols, 8 * rows)});
     }
     benchmark::RegisterBenchmark(RenderColourCharMapName(80, 50).c_str(), RenderColourCharMap, 80, 50);
+    for (const ScreenMode mode : {ScreenMode::Hires, ScreenMode::Multicolour})
+        benchmark::RegisterBenchmark(RenderC64ScreenName(ModeName(mode)).c_str(), RenderC64Screen, mode);
     for (const int side : {80, 1024})
         benchmark::RegisterBenchmark(RenderViewportName(side, side == 80 ? 50 : side).c_str(), RenderViewport, side,
                                      side == 80 ? 50 : side);

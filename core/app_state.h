@@ -44,6 +44,9 @@ struct AppState {
     bool mapInsertMode = false;  // typing shifts the rest of the row right
     int mapZoom = kMinMapZoom;
     PaintColour paint;
+    // What the left button paints into a double-wide pixel of a multicolour
+    // glyph: bit pair 0 background, 1 and 2 the multicolours, 3 the cell's colour.
+    int pen = 3;
     // Show usage: the overview marks the glyphs no visible cell uses, and the
     // map the cells showing the current character.
     bool showUsage = false;

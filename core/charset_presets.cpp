@@ -12,6 +12,12 @@ namespace tilbex {
 
 namespace {
 
+constexpr auto kC64Modes = std::to_array<MachineMode>({
+    {"hires", "Hires", ScreenMode::Hires},
+    {"multicolour", "Multicolour", ScreenMode::Multicolour},
+    {"extended", "Extended background", ScreenMode::ExtendedBackground},
+});
+
 // Menu groups: 0 the PCs, 1 the Sinclair-like machines, 2 the others.
 constinit const auto kPresets = std::to_array<CharsetPreset>({
     {.name = "ibm-pc-cga",
@@ -33,7 +39,8 @@ constinit const auto kPresets = std::to_array<CharsetPreset>({
      .ink = {112, 109, 235},
      .mapping = TextMapping::C64ScreenCodes,
      .palette = &kC64Palette,
-     .shortName = "c64"},
+     .shortName = "c64",
+     .modes = kC64Modes},
     {.name = "atari-xl",
      .title = "Atari XL",
      .menuGroup = 2,

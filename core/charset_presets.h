@@ -11,6 +11,7 @@
 #include "glyph_ops.h"
 #include "glyph_table.h"
 #include "machine_palettes.h"
+#include "screen_mode.h"
 #include "text_codes.h"
 
 namespace tilbex {
@@ -21,6 +22,7 @@ struct Document;
 struct MachineMode {
     std::string_view name;   // short name, as projects and the converter know it
     std::string_view title;  // as menus show it
+    ScreenMode mode;
 };
 
 // One built-in machine: everything that differs between the machines whose

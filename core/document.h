@@ -7,6 +7,7 @@
 #include "char_map_grid.h"
 #include "glyph_table.h"
 #include "text_codes.h"
+#include "screen_mode.h"
 #include "tile_layer.h"
 
 namespace tilbex {
@@ -28,6 +29,10 @@ struct Document {
     // keeps them for the next machine with colours.
     const CharsetPreset* colourMachine = nullptr;
     int background = kDefaultBackground;  // an index into colourMachine's palette
+    // How the C64 draws the screen, and its colour registers $D022..$D024;
+    // the background is $D021.
+    ScreenMode mode = ScreenMode::Hires;
+    SharedColours sharedColours = kStartSharedColours;
     // The characters the font read last names for its glyphs (a console
     // font's Unicode table), in FontCharacterBytes' layout; empty when
     // there is none. Until a built-in set is chosen it says what each code
@@ -44,7 +49,8 @@ struct Document {
 template <typename D>  // Document or const Document
 constexpr auto DocumentParts(D& document) {
     return std::tie(document.glyphs, document.colors, document.map, document.machine, document.colourMachine,
-                    document.background, document.fontCharacters, document.tiles);
+                    document.background, document.mode, document.sharedColours, document.fontCharacters,
+                    document.tiles);
 }
 
 inline constexpr std::size_t kDocumentPartCount = std::tuple_size_v<decltype(DocumentParts(std::declval<Document&>()))>;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "c64_screen.h"
 #include "charset_presets.h"
 #include "file_io.h"
 #include "font_file.h"
@@ -246,11 +247,28 @@ bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths) {
     return LoadFontFile(state, dialogs, paths);
 }
 
+MapScreen MapScreenData::screen() const {
+    MapScreen screen{bytes, cols, rows, colours, values};
+    screen.looks = looks;
+    screen.registers = registers;
+    screen.c64 = c64 ? &*c64 : nullptr;
+    return screen;
+}
+
+MapScreenData MapScreenDataOf(const Document& document, bool colourBytes) {
+    return {colourBytes ? VisibleColourBytes(document) : VisibleCellBytes(document.map),
+            VisibleCellColours(document),
+            VisibleCellLooks(document),
+            C64ScreenOf(document),
+            document.map.cols,
+            document.map.rows,
+            ExportedRegisters(document),
+            colourBytes ? ColourBytesName(document) : MapScreen{}.values};
+}
+
 void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* const> formats, Exported what) {
-    const std::vector<std::uint8_t> bytes = what == Exported::Glyphs ? std::vector<std::uint8_t>()
-                                            : what == Exported::Map  ? VisibleCellBytes(state.doc.map)
-                                                                     : VisibleColourBytes(state.doc);
-    if (what == Exported::MapColours && bytes.empty()) return ShowNoScreen(dialogs, ScreenDump::ColourBytes);
+    if (what == Exported::MapColours && VisibleColourBytes(state.doc).empty())
+        return ShowNoScreen(dialogs, ScreenDump::ColourBytes);
     const ExportTarget target = AskExportTarget(state, dialogs, formats);
     if (target.path.isEmpty()) return;
     const WriteOptions options = OptionsFor(state, target);
@@ -258,13 +276,22 @@ void ExportFile(AppState& state, Dialogs& dialogs, std::span<const FontFormat* c
         WriteExport(dialogs, target, WriteFont(*target.format, state.doc.glyphs, options));
         return;
     }
-    const std::vector<ViewColors> colours = VisibleCellColours(state.doc);
-    MapScreen screen{bytes, state.doc.map.cols, state.doc.map.rows, colours};
-    if (what == Exported::MapColours) screen.values = ColourBytesName(state.doc);
-    WriteExport(dialogs, target, target.format->writeMap(screen, state.doc.glyphs, options));
+    const MapScreenData data = MapScreenDataOf(state.doc, what == Exported::MapColours);
+    WriteExport(dialogs, target, target.format->writeMap(data.screen(), state.doc.glyphs, options));
+}
+
+// A C64 program, or a message saying why the screen makes none.
+void ExportC64Program(AppState& state, Dialogs& dialogs) {
+    const std::optional<C64ScreenMemory> screen = C64ScreenOf(state.doc);
+    if (const std::string refusal = C64ProgramRefusal(screen ? &*screen : nullptr); !refusal.empty())
+        return dialogs.ShowMessage(QStringLiteral("Export"), QString::fromStdString(refusal));
+    const QString path = AskSaveFileName(state, dialogs, QStringLiteral("C64 program (*.prg)|*.prg"),
+                                         QStringLiteral(".prg"));
+    if (!path.isEmpty()) WriteFileReplacing(dialogs, path, C64Program(state.doc.glyphs, *screen));
 }
 
 void ExportScreenDump(AppState& state, Dialogs& dialogs, ScreenDump dump) {
+    if (dump == ScreenDump::C64Program) return ExportC64Program(state, dialogs);
     const std::vector<std::uint8_t> bytes = dump == ScreenDump::ColourBytes    ? VisibleColourBytes(state.doc)
                                             : dump == ScreenDump::PcTextMemory ? PcTextMemory(state.doc)
                                                                                : SpectrumScreen(state.doc);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -60,6 +61,22 @@ bool LoadDroppedFile(AppState& state, Dialogs& dialogs, const QString& paths);
 // asks nothing).
 enum class Exported { Glyphs, Map, MapColours };
 
+// What the map writers take of a document's visible map: its codes (or
+// colour bytes), the cells' paper and ink, their looks in the C64's modes,
+// the C64's registers and screen memory. MapScreen points into it.
+struct MapScreenData {
+    std::vector<std::uint8_t> bytes;
+    std::vector<ViewColors> colours;
+    std::vector<CellLook> looks;
+    std::optional<C64ScreenMemory> c64;
+    int cols = 0;
+    int rows = 0;
+    std::optional<C64Registers> registers;  // for source formats, as ExportedRegisters
+    std::string_view values;                // what source formats' comments call the bytes
+    MapScreen screen() const;
+};
+MapScreenData MapScreenDataOf(const Document& document, bool colourBytes);
+
 // File, Export: asks for a file name in the remembered folder with one
 // filter per format, the first preselected. A typed extension of one of
 // the formats chooses that format; otherwise the filter chosen does and its
@@ -71,6 +88,7 @@ enum class ScreenDump {
     ColourBytes,     // one colour byte per visible cell
     PcTextMemory,    // code, attribute, ... as at B800:0000
     SpectrumScreen,  // a .scr file of a 32 x 24 map
+    C64Program,      // a .prg the C64 runs, showing a 40 x 25 screen
 };
 
 // Asks for a file name with the dump's filter and writes it; when the

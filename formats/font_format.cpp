@@ -23,6 +23,12 @@ std::vector<std::uint8_t> WriteGlyphs(const GlyphTable& glyphs, const WriteOptio
     return WriteGlyphSource(Language, glyphs, options);
 }
 
+std::vector<std::uint8_t> WriteC64ProgramMap(const MapScreen& map, const GlyphTable& glyphs, const WriteOptions&) {
+    return map.c64 ? C64Program(glyphs, *map.c64) : std::vector<std::uint8_t>();
+}
+
+std::string C64ProgramMapRefusal(const MapScreen& map) { return C64ProgramRefusal(map.c64); }
+
 template <SourceLanguage Language>
 std::vector<std::uint8_t> WriteMap(const MapScreen& map, const GlyphTable&, const WriteOptions& options) {
     return WriteMapSource(Language, map, options);
@@ -40,6 +46,8 @@ constexpr auto k64cPatterns = std::to_array<std::string_view>({"*.64c", "*.prg"}
 constexpr auto kPcfPatterns = std::to_array<std::string_view>({"*.pcf", "*.pcf.gz"});
 constexpr auto kTtfPatterns = std::to_array<std::string_view>({"*.ttf"});
 constexpr auto kOtbPatterns = std::to_array<std::string_view>({"*.otb"});
+// After the 64c row, so that a name ending in .prg stays a font with a load address.
+constexpr auto kProgramPatterns = std::to_array<std::string_view>({"*.prg"});
 constexpr auto kProjectPatterns = std::to_array<std::string_view>({"*.tilbex"});
 
 const auto kFormats = std::to_array<FontFormat>({
@@ -103,6 +111,7 @@ const auto kFormats = std::to_array<FontFormat>({
      .patterns = kRawPatterns,
      .read = ReadRaw,
      .write = WriteRaw,
+     .writeMap = WriteRawMap,
      .writesRun = true,
      .plainFont = true},
     {.id = "64c",
@@ -120,6 +129,11 @@ const auto kFormats = std::to_array<FontFormat>({
      .gzip = true},
     {.id = "ttf", .name = "TrueType font", .patterns = kTtfPatterns, .write = WriteTtf},
     {.id = "otb", .name = "Bitmap OpenType font", .patterns = kOtbPatterns, .write = WriteOtb},
+    {.id = "c64-program",
+     .name = "C64 program",
+     .patterns = kProgramPatterns,
+     .writeMap = WriteC64ProgramMap,
+     .refusesMap = C64ProgramMapRefusal},
     {.id = "tilbex", .name = "tilbex project", .patterns = kProjectPatterns, .content = Content::Text, .project = true},
 });
 

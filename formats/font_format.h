@@ -26,6 +26,7 @@ struct FontFormat {
     ReadFunction read = nullptr;                 // nullptr: the format is not read
     WriteFunction write = nullptr;               // nullptr: the format is not written
     MapWriteFunction writeMap = nullptr;         // nullptr: no character map goes into it
+    MapRefusalFunction refusesMap = nullptr;     // nullptr: every map goes into it
     bool writesRun = false;                      // write honours first and count
     bool writesLoadAddress = false;              // write honours loadAddress
     bool writesScale = false;                    // write honours pngScale
@@ -47,7 +48,8 @@ struct FontFormat {
     bool project = false;
 };
 
-// psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf, ttf, otb, tilbex in this order.
+// psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf, ttf, otb, c64-program,
+// tilbex in this order.
 std::span<const FontFormat> FontFormats();
 
 // Reads a whole file as the format, unpacking it first when it is gzip

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "c64_program.h"
+#include "c64_screen.h"
 #include "glyph_table.h"
 #include "text_codes.h"
 
@@ -74,6 +77,16 @@ struct MapScreen {
     std::span<const ViewColors> colours = {};
     // What source formats' comments call the bytes.
     std::string_view values = "one character code each";
+    // Images of a C64 screen in Multicolour or Extended background mode:
+    // each cell as the machine draws it, in the C64's palette; empty draws
+    // the cells in their paper and ink.
+    std::span<const CellLook> looks = {};
+    // Source formats of a C64 screen: $D021..$D024, written after the data
+    // as NAME_registers.
+    std::optional<C64Registers> registers = std::nullopt;
+    // The screen as the C64 keeps it, for a program that shows it; nullptr
+    // for another machine's.
+    const C64ScreenMemory* c64 = nullptr;
 };
 
 using ReadFunction = ReadResult (*)(std::span<const std::uint8_t> file, const ReadOptions& options);
@@ -84,6 +97,9 @@ using MapWriteFunction = std::vector<std::uint8_t> (*)(const MapScreen& map, con
 
 // Whether a file's contents start the way the format's files do.
 using DetectFunction = bool (*)(std::span<const std::uint8_t> file);
+
+// Why a map goes into no file of a format, empty when it does.
+using MapRefusalFunction = std::string (*)(const MapScreen& map);
 
 // Whether a format's files are text, which may go to a terminal or a pipe.
 enum class Content { Binary, Text };

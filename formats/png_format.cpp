@@ -95,6 +95,23 @@ void RecolourCells(QImage& image, const MapScreen& map, const std::vector<std::u
         }
 }
 
+// Every cell as the C64 draws it in its mode.
+void DrawCellLooks(QImage& image, const MapScreen& map, const GlyphTable& glyphs, int scale) {
+    const int cell = 8 * scale;
+    for (int y = 0; y < map.rows; ++y)
+        for (int x = 0; x < map.cols; ++x) {
+            const CellLook& look = map.looks[std::size_t(y) * std::size_t(map.cols) + std::size_t(x)];
+            std::array<QRgb, 4> colours;
+            for (std::size_t i = 0; i < colours.size(); ++i)
+                colours[i] = ToQRgb(kC64Palette.colours[look.colours[i] & 15]);
+            for (int py = 0; py < cell; ++py) {
+                const std::uint8_t row = glyphs[std::size_t(look.glyph) * kGlyphBytes + std::size_t(py / scale)];
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(cell * y + py)) + cell * x;
+                for (int px = 0; px < cell; ++px) line[px] = colours[std::size_t(LookPixel(look, row, px / scale))];
+            }
+        }
+}
+
 }  // namespace
 
 QImage MapImage(const MapScreen& map, const GlyphTable& glyphs, const ViewColors& sheet, int scale) {
@@ -107,7 +124,9 @@ QImage MapImage(const MapScreen& map, const GlyphTable& glyphs, const ViewColors
     }
     scale = std::max(1, scale);
     QImage image = GlyphSheetImage(cellGlyphs, map.cols, scale, sheet);
-    if (map.colours.size() >= std::size_t(map.cols) * std::size_t(map.rows))
+    if (map.looks.size() >= std::size_t(map.cols) * std::size_t(map.rows))
+        DrawCellLooks(image, map, glyphs, scale);
+    else if (map.colours.size() >= std::size_t(map.cols) * std::size_t(map.rows))
         RecolourCells(image, map, cellGlyphs, scale, sheet);
     return image;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app_state.h"
+#include "c64_screen.h"
 #include "cell_colours.h"
 #include "charset_presets.h"
 #include "json_numbers.h"
@@ -22,10 +23,11 @@ namespace {
 constexpr char kProjectExtension[] = ".tilbex";
 
 // The file writes and reads each of the document's parts: glyphs, paper and
-// ink, the map, the machine, within the map the colour machine and the
-// background, the font's own characters, and the tiles. A new part is
-// written and read here too (in a new version), then counted.
-static_assert(kDocumentPartCount == 8, "every part of the document is written to and read from the project file");
+// ink, the map, the machine, within the map the colour machine, the
+// background, the C64's mode and shared colours, and the font's own
+// characters, and the tiles. A new part is written and read here too (in a new version),
+// then counted.
+static_assert(kDocumentPartCount == 10, "every part of the document is written to and read from the project file");
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
@@ -495,6 +497,45 @@ bool ReadTiles(const QJsonObject& root, Document& document, std::string& error) 
     return true;
 }
 
+// The C64's mode and its colour registers, when the map names them; $D021
+// counts only without map.background, which is the same register.
+bool ReadScreenMode(const QJsonObject& root, Document& document, std::string& error) {
+    const QJsonObject object = root.value(QStringLiteral("map")).toObject();
+    const QJsonValue mode = object.value(QStringLiteral("mode"));
+    const QJsonValue registers = object.value(QStringLiteral("registers"));
+    if (mode.isUndefined() && registers.isUndefined()) return true;
+    const CharsetPreset* machine = document.machine;
+    if (!machine || machine->modes.empty()) {
+        error = "The map's mode and registers belong to the C64, not to this project's machine.";
+        return false;
+    }
+    if (!mode.isUndefined()) {
+        const std::optional<ScreenMode> named = ModeNamed(*machine, Utf8(mode.toString()));
+        if (!named) {
+            error = "The map's mode is none of \"hires\", \"multicolour\" and \"extended\".";
+            return false;
+        }
+        document.mode = *named;
+    }
+    if (registers.isUndefined()) return true;
+    const QJsonArray values = registers.toArray();
+    C64Registers read{};
+    bool valid = registers.isArray() && values.size() == qsizetype(read.size());
+    for (std::size_t i = 0; valid && i < read.size(); ++i) {
+        const std::optional<int> number = WholeNumber(values[qsizetype(i)], 0, 15);
+        valid = number.has_value();
+        if (valid) read[i] = std::uint8_t(*number);
+    }
+    if (!valid) {
+        error = "The map's registers are not four whole numbers from 0 to 15.";
+        return false;
+    }
+    document.sharedColours = {read[1], read[2], read[3]};
+    if (!object.contains(QStringLiteral("background")) && read[0] != RegistersOf(document)[0])
+        document.background = read[0];
+    return true;
+}
+
 // Absent: 1x.
 std::optional<int> ReadZoom(const QJsonObject& root, std::string& error) {
     const QJsonValue value = root.value(QStringLiteral("zoom"));
@@ -548,7 +589,8 @@ ProjectReadResult ReadRoot(const QJsonObject& root) {
     const auto ink = paper ? ReadColor(root, "ink", error) : std::nullopt;
     const auto machine = ink ? ReadMachine(root, error) : std::nullopt;
     if (machine) document.machine = *machine;
-    const bool map = machine && ReadMap(root, document, error) && ReadTiles(root, document, error);
+    const bool map = machine && ReadMap(root, document, error) && ReadScreenMode(root, document, error) &&
+                     ReadTiles(root, document, error);
     const bool characters = map && ReadCharacters(root, document, error);
     const auto zoom = characters ? ReadZoom(root, error) : std::nullopt;
     if (!zoom || !ReadReference(root, result.project.reference, error)) {
@@ -589,6 +631,13 @@ std::vector<std::uint8_t> WriteProject(const Project& project) {
         if (document.colourMachine != document.machine)
             map.insert(QStringLiteral("colorMachine"), Text(document.colourMachine->name));
         if (document.background != kDefaultBackground) map.insert(QStringLiteral("background"), document.background);
+    }
+    // Only a C64 screen in another mode or with shared colours set writes them.
+    if (ModesInUse(document)) {
+        map.insert(QStringLiteral("mode"), Text(ModeName(document.mode)));
+        QJsonArray registers;
+        for (const std::uint8_t value : RegistersOf(document)) registers.append(value);
+        map.insert(QStringLiteral("registers"), registers);
     }
     QJsonObject root;
     root.insert(QStringLiteral("format"), Text(kProjectFormatName));

@@ -25,4 +25,10 @@ std::vector<std::uint8_t> WriteRaw(const GlyphTable& glyphs, const WriteOptions&
     return {begin, begin + std::size_t(count) * kGlyphBytes};
 }
 
+std::vector<std::uint8_t> WriteRawMap(const MapScreen& map, const GlyphTable&, const WriteOptions&) {
+    const std::size_t cells = std::size_t(std::max(map.cols, 0)) * std::size_t(std::max(map.rows, 0));
+    if (cells == 0 || map.codes.size() < cells) return {};
+    return {map.codes.begin(), map.codes.begin() + std::ptrdiff_t(cells)};
+}
+
 }  // namespace tilbex

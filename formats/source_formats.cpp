@@ -142,8 +142,8 @@ std::string_view Directive(SourceLanguage language, bool words) {
 }
 
 std::string SourceText(SourceLanguage language, const WriteOptions& options, std::string_view description,
-                       std::span<const DataLine> lines, bool words = false) {
-    const std::string symbol = SourceSymbol(language, options.name);
+                       std::span<const DataLine> lines, bool words = false, std::string_view suffix = {}) {
+    const std::string symbol = SourceSymbol(language, options.name) + std::string(suffix);
     std::size_t total = 0;
     for (const DataLine& line : lines) total += line.bytes.size() / (words ? 2 : 1);
     const std::string directive(Directive(language, words));
@@ -240,10 +240,19 @@ std::vector<std::uint8_t> WriteMapSource(SourceLanguage language, const MapScree
     if (map.cols < 1 || map.rows < 1 || map.codes.size() < std::size_t(map.cols) * std::size_t(map.rows)) return {};
     const std::string description = "tilbex character map: " + std::to_string(map.cols) + "x" +
                                     std::to_string(map.rows) + " cells, " + std::string(map.values) + ", row by row";
-    return WriteGroupedSource(language,
-                              {map.codes.first(std::size_t(map.cols) * std::size_t(map.rows)), false,
-                               std::size_t(map.cols), "row", "columns", description},
-                              options);
+    std::vector<std::uint8_t> text = WriteGroupedSource(
+        language,
+        {map.codes.first(std::size_t(map.cols) * std::size_t(map.rows)), false, std::size_t(map.cols), "row",
+         "columns", description},
+        options);
+    if (map.registers) {
+        const DataLine registers{*map.registers, "$D021 $D022 $D023 $D024"};
+        const std::vector<std::uint8_t> more =
+            Bytes(SourceText(language, options, "C64 colour registers: background, then the three shared colours",
+                             std::span(&registers, 1), false, "_registers"));
+        text.insert(text.end(), more.begin(), more.end());
+    }
+    return text;
 }
 
 }  // namespace tilbex

@@ -58,8 +58,10 @@ const std::uint8_t* GlyphRows(const AppState& state, int code) {
     return state.doc.glyphs.data() + (code & 255) * kGlyphBytes;
 }
 
-bool Trusted(const AppState& state, const QImage& picture, const PictureMemory* memory) {
-    return memory && memory->pictureKey == picture.cacheKey() && memory->colors == state.doc.colors;
+bool Trusted(const AppState& state, const QImage& picture, const PictureMemory* memory,
+             const std::optional<CellLook>& look = std::nullopt) {
+    return memory && memory->pictureKey == picture.cacheKey() && memory->colors == state.doc.colors &&
+           memory->look == look;
 }
 
 // The glyphs whose pixels differ from what the picture shows.
@@ -72,11 +74,20 @@ GlyphFlags ChangedGlyphs(const AppState& state, bool trusted, const PictureMemor
     return changed;
 }
 
-void Remember(const AppState& state, const QImage& picture, PictureMemory* memory) {
+void Remember(const AppState& state, const QImage& picture, PictureMemory* memory,
+              const std::optional<CellLook>& look = std::nullopt) {
     if (!memory) return;
     memory->pictureKey = picture.cacheKey();
     memory->glyphs = state.doc.glyphs;
     memory->colors = state.doc.colors;
+    memory->look = look;
+}
+
+// A look's colours as pixels of the palette.
+std::array<QRgb, 4> LookColours(const CellLook& look, const MachinePalette& palette) {
+    std::array<QRgb, 4> colours;
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = ToQRgb(palette.colours[look.colours[i] & 15]);
+    return colours;
 }
 
 // The cells a map picture shows: from first on, cols x rows of them (the
@@ -167,9 +178,9 @@ struct MapRedraw {
             const CharCode* now = map.codes.data() + i;
             const CharCode* was = shown->codes.data() + j;
             for (std::size_t x = 0; x < n; ++x)
-                out[x] = now[x] == was[x] ? changedGlyphs[now[x]]
-                                          : GlyphWord(glyphs->data(), now[x]) !=
-                                                GlyphWord(shown->picture.glyphs.data(), was[x]);
+                out[x] = now[x] == was[x]
+                             ? changedGlyphs[now[x]]
+                             : GlyphWord(glyphs->data(), now[x]) != GlyphWord(shown->picture.glyphs.data(), was[x]);
             return;
         }
         for (int x = 0; x < area.cols; ++x)
@@ -409,6 +420,154 @@ QRect DrawMapCells(const AppState& state, const CharMapGrid& map, const Pixels& 
     return drawn;
 }
 
+// For each row byte, the masks that pick a multicolour pixel's colour: all
+// ones where its bit pair has the low bit, the high bit, and both, each
+// pair 2 Zoom pixels wide. A pixel is then c0 ^ (c0 ^ c1 & low) ^ (c0 ^ c2
+// & high) ^ (c0 ^ c1 ^ c2 ^ c3 & both), which the vector units do many at a time.
+template <int Zoom>
+struct PairMasks {
+    std::array<std::array<QRgb, 8 * Zoom>, 256> low;
+    std::array<std::array<QRgb, 8 * Zoom>, 256> high;
+    std::array<std::array<QRgb, 8 * Zoom>, 256> both;
+};
+
+template <int Zoom>
+const PairMasks<Zoom>& PairMasksOf() {
+    static const PairMasks<Zoom> masks = [] {
+        PairMasks<Zoom> m{};
+        for (int b = 0; b < 256; ++b)
+            for (int i = 0; i < 8 * Zoom; ++i) {
+                const int pair = (b >> (6 - 2 * (i / (2 * Zoom)))) & 3;
+                m.low[std::size_t(b)][std::size_t(i)] = pair & 1 ? ~0u : 0u;
+                m.high[std::size_t(b)][std::size_t(i)] = pair & 2 ? ~0u : 0u;
+                m.both[std::size_t(b)][std::size_t(i)] = pair == 3 ? ~0u : 0u;
+            }
+        return m;
+    }();
+    return masks;
+}
+
+// One glyph row of a cell in its look's colours, each glyph pixel Zoom
+// pixels wide.
+template <int Zoom>
+[[gnu::always_inline]] inline void DrawLookRow(const RowMasks<Zoom>& rowMasks, const PairMasks<Zoom>& masks,
+                                               const std::array<QRgb, 4>& colours, bool multicolour, std::uint8_t byte,
+                                               QRgb* out) {
+    constexpr int kCell = 8 * Zoom;
+    const QRgb c0 = colours[0];
+    const QRgb d1 = c0 ^ colours[1];
+    if (!multicolour) {
+        const QRgb* mask = rowMasks[byte].data();
+        for (int i = 0; i < kCell; ++i) out[i] = c0 ^ (d1 & mask[i]);
+        return;
+    }
+    const QRgb d2 = c0 ^ colours[2];
+    const QRgb d3 = d1 ^ colours[2] ^ colours[3];
+    const QRgb* low = masks.low[byte].data();
+    const QRgb* high = masks.high[byte].data();
+    const QRgb* both = masks.both[byte].data();
+    for (int i = 0; i < kCell; ++i) out[i] = c0 ^ (d1 & low[i]) ^ (d2 & high[i]) ^ (d3 & both[i]);
+}
+
+// A cell of a band as DrawLookRows draws it: its colours, its glyph's
+// rows, its kind and its place.
+struct LookCell {
+    std::array<QRgb, 4> colours;
+    const std::uint8_t* rows;
+    bool multicolour;
+    int left;  // first pixel column
+};
+
+template <int Zoom>
+[[gnu::always_inline]] inline void DrawLookCells(const LookCell* cells, int count, int glyphRow, QRgb* line) {
+    const RowMasks<Zoom>& rowMasks = RowMasksOf<Zoom>();
+    const PairMasks<Zoom>& pairMasks = PairMasksOf<Zoom>();
+    for (int n = 0; n < count; ++n)
+        DrawLookRow<Zoom>(rowMasks, pairMasks, cells[n].colours, cells[n].multicolour, cells[n].rows[glyphRow],
+                          line + cells[n].left);
+}
+
+// One glyph row of a band's whole cells into the first of its lines; built
+// for the wider vector units too, taken where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void DrawLookRows(int zoom, const LookCell* cells, int count,
+                                                                    int glyphRow, QRgb* line) {
+    switch (zoom) {
+        case 1:
+            return DrawLookCells<1>(cells, count, glyphRow, line);
+        case 2:
+            return DrawLookCells<2>(cells, count, glyphRow, line);
+        case 3:
+            return DrawLookCells<3>(cells, count, glyphRow, line);
+        default:
+            return DrawLookCells<4>(cells, count, glyphRow, line);
+    }
+}
+
+// A C64 screen in Multicolour or Extended background mode: each needed cell
+// drawn by its own look from the palette, band by band: each glyph row of
+// the band's cells into the first of its Zoom lines, then copied into the
+// others. A cell the picture's edge cuts is drawn whole beside the line.
+template <int Zoom>
+QRect DrawModeCells(const AppState& state, const CharMapGrid& map, const Pixels& pixels, const MapArea& area,
+                    const MapRedraw& redraw, const MachinePalette& palette) {
+    constexpr int kCell = 8 * Zoom;
+    const ScreenMode mode = ShownMode(state.doc);
+    const C64Registers registers = RegistersOf(state.doc);
+    std::array<QRgb, 16> plain;
+    std::array<QRgb, 16> tinted;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        plain[i] = ToQRgb(palette.colours[i]);
+        tinted[i] = Tinted(plain[i]);
+    }
+    std::array<bool, kMaxMapSide> needed;
+    std::array<LookCell, kMaxMapSide> cells;
+    std::array<QRgb, kCell> cut;
+    QRect drawn;
+    for (int cellRow = 0; cellRow < area.rows; ++cellRow) {
+        if (redraw.all)
+            std::fill_n(needed.begin(), area.cols, true);
+        else
+            redraw.neededInRow(map, area, cellRow, needed.data());
+        const int mapY = area.first.y() + cellRow;
+        const int top = cellRow * kCell;
+        const int height = std::min(kCell, area.height - top);
+        int count = 0;
+        for (int x = 0; x < area.cols; ++x) {
+            if (!needed[std::size_t(x)]) continue;
+            const int mapX = area.first.x() + x;
+            const CharCode code = CharCode(CellAt(map, mapX, mapY));
+            const CellLook look = C64CellLook(mode, registers, code, CellColourNibble(map, palette, mapX, mapY));
+            const auto& rgb = code == redraw.newTinted ? tinted : plain;
+            cells[std::size_t(count++)] = {
+                {rgb[look.colours[0]], rgb[look.colours[1]], rgb[look.colours[2]], rgb[look.colours[3]]},
+                state.doc.glyphs.data() + std::size_t{kGlyphBytes} * look.glyph,
+                look.multicolour,
+                x * kCell};
+        }
+        if (count == 0) continue;
+        // The last cell may be cut by the picture's right edge.
+        const LookCell last = cells[std::size_t(count - 1)];
+        const int lastWidth = std::min(kCell, area.width - last.left);
+        const int whole = lastWidth < kCell ? count - 1 : count;
+        for (int dy = 0; dy < height; dy += Zoom) {
+            QRgb* line = pixels.line(top + dy);
+            DrawLookRows(Zoom, cells.data(), whole, dy / Zoom, line);
+            if (whole < count) {
+                LookCell alone = last;
+                alone.left = 0;
+                DrawLookRows(Zoom, &alone, 1, dy / Zoom, cut.data());
+                std::copy_n(cut.begin(), lastWidth, line + last.left);
+            }
+            for (int copy = 1; copy < Zoom && dy + copy < height; ++copy)
+                for (int n = 0; n < count; ++n)
+                    std::copy_n(line + cells[std::size_t(n)].left, n == count - 1 ? lastWidth : kCell,
+                                pixels.line(top + dy + copy) + cells[std::size_t(n)].left);
+        }
+        drawn |= QRect(QPoint(cells[0].left, top), QPoint(last.left + lastWidth - 1, top + height - 1));
+    }
+    return drawn;
+}
+
 bool AnyPaintedCell(const CharMapGrid& map, const MapArea& area) {
     for (int y = 0; y < area.rows; ++y) {
         const auto row = map.flags.begin() + std::ptrdiff_t(CellIndex(map, area.first.x(), area.first.y() + y));
@@ -482,8 +641,10 @@ void RememberCells(const CharMapGrid& map, const MapArea& area, MapPictureMemory
 
 QRect DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* memory) {
     if (!Drawable(overview)) return {};
-    const GlyphFlags changed = ChangedGlyphs(state, Trusted(state, overview, memory), memory);
-    const RowPixels<2> rowPixels(ToQRgb(state.doc.colors.paper), ToQRgb(state.doc.colors.ink));
+    const std::optional<CellLook> look = GlyphViewLook(state.doc, state.paint);
+    const GlyphFlags changed = ChangedGlyphs(state, Trusted(state, overview, memory, look), memory);
+    const RowPixels<2> rowPixels = look ? RowPixels<2>(*look, LookColours(*look, *ShownPalette(state.doc)))
+                                        : RowPixels<2>(ToQRgb(state.doc.colors.paper), ToQRgb(state.doc.colors.ink));
     const Pixels pixels(overview);
     const int width = std::min(pixels.width(), kOverviewSize);
     const int height = std::min(pixels.height(), kOverviewSize);
@@ -508,7 +669,7 @@ QRect DrawOverviewImage(const AppState& state, QImage& overview, PictureMemory* 
         if (y + 1 < height) std::copy_n(line, width, pixels.line(y + 1));
         drawn |= QRect(0, y, width, std::min(2, height - y));
     }
-    Remember(state, overview, memory);
+    Remember(state, overview, memory, look);
     return drawn;
 }
 
@@ -591,24 +752,29 @@ void DrawDragGhost(const QImage& overview, int source, QPoint pos, QImage& targe
 void DrawGlyphEditor(const AppState& state, QImage& picture) {
     if (!Drawable(picture)) return;
     using Line = std::array<QRgb, kGlyphEditorSize>;
-    const QRgb paper = ToQRgb(state.doc.colors.paper);
-    const QRgb ink = ToQRgb(state.doc.colors.ink);
+    // In Multicolour mode the glyph shows as a cell in the paint colour.
+    const std::optional<CellLook> shownLook = GlyphViewLook(state.doc, state.paint);
+    const CellLook look = shownLook.value_or(CellLook{0, false, {0, 1, 0, 0}});
+    const std::array<QRgb, 4> colours =
+        shownLook ? LookColours(look, *ShownPalette(state.doc))
+                  : std::array<QRgb, 4>{ToQRgb(state.doc.colors.paper), ToQRgb(state.doc.colors.ink), 0, 0};
+    const QRgb paper = colours[0];
 
     // One glyph pixel's 16 screen pixels on a line inside a square: the grid
     // dot (white on even, black on odd lines), the rest of the 15-wide square,
-    // and the one-pixel gap to the next square. Indexed [odd line][ink].
-    std::array<std::array<std::array<QRgb, kGlyphEditorCell>, 2>, 2> cellPixels;
+    // and the one-pixel gap to the next square. Indexed [odd line][colour].
+    std::array<std::array<std::array<QRgb, kGlyphEditorCell>, 4>, 2> cellPixels;
     for (int odd = 0; odd < 2; ++odd)
-        for (int inked = 0; inked < 2; ++inked) {
-            auto& cell = cellPixels[odd][inked];
-            cell.fill(inked ? ink : paper);
+        for (std::size_t colour = 0; colour < colours.size(); ++colour) {
+            auto& cell = cellPixels[odd][colour];
+            cell.fill(colours[colour]);
             cell[0] = odd ? kGridBlack : kGridWhite;
             cell[kGlyphEditorCell - 1] = paper;
         }
     const auto lineOf = [&](std::uint8_t byte, int odd) {
         Line line;
         for (int x = 0; x < 8; ++x) {
-            const auto& cell = cellPixels[odd][(byte >> (7 - x)) & 1];
+            const auto& cell = cellPixels[odd][std::size_t(LookPixel(look, byte, x))];
             std::copy(cell.begin(), cell.end(), line.begin() + x * kGlyphEditorCell);
         }
         return line;
@@ -644,7 +810,8 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
     const bool trusted = Trusted(state, picture, shown) && memory->zoom == zoom && memory->cols == map.cols &&
                          memory->rows == map.rows && memory->firstCell == area.first &&
                          memory->shownCols == area.cols && memory->palette == palette && memory->defaults == defaults &&
-                         memory->background == state.doc.background;
+                         memory->background == state.doc.background && memory->mode == ShownMode(state.doc) &&
+                         memory->registers == RegistersOf(state.doc);
     const MapTextCursor cursor = state.mapCursor;
     const bool framed = frame != TextCursorFrame::Hidden && cursor.x >= 0 && cursor.x < map.cols && cursor.y >= 0 &&
                         cursor.y < map.rows;
@@ -669,19 +836,36 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
     // Only now: taking the pixels for writing changes the picture's key.
     const Pixels pixels(picture);
     QRect drawn;
-    switch (zoom) {
-        case 1:
-            drawn = DrawMapCells<1>(state, map, pixels, area, redraw, colours);
-            break;
-        case 2:
-            drawn = DrawMapCells<2>(state, map, pixels, area, redraw, colours);
-            break;
-        case 3:
-            drawn = DrawMapCells<3>(state, map, pixels, area, redraw, colours);
-            break;
-        default:
-            drawn = DrawMapCells<4>(state, map, pixels, area, redraw, colours);
-            break;
+    if (ShownMode(state.doc) != ScreenMode::Hires) {
+        switch (zoom) {
+            case 1:
+                drawn = DrawModeCells<1>(state, map, pixels, area, redraw, *palette);
+                break;
+            case 2:
+                drawn = DrawModeCells<2>(state, map, pixels, area, redraw, *palette);
+                break;
+            case 3:
+                drawn = DrawModeCells<3>(state, map, pixels, area, redraw, *palette);
+                break;
+            default:
+                drawn = DrawModeCells<4>(state, map, pixels, area, redraw, *palette);
+                break;
+        }
+    } else {
+        switch (zoom) {
+            case 1:
+                drawn = DrawMapCells<1>(state, map, pixels, area, redraw, colours);
+                break;
+            case 2:
+                drawn = DrawMapCells<2>(state, map, pixels, area, redraw, colours);
+                break;
+            case 3:
+                drawn = DrawMapCells<3>(state, map, pixels, area, redraw, colours);
+                break;
+            default:
+                drawn = DrawMapCells<4>(state, map, pixels, area, redraw, colours);
+                break;
+        }
     }
     // Marks on unchanged cells are still in the picture.
     ForMarkedCells(overlay, [&](MapTextCursor cell) {
@@ -700,6 +884,8 @@ QRect DrawCharMap(const AppState& state, QImage& picture, MapPictureMemory* memo
         memory->palette = palette;
         memory->defaults = defaults;
         memory->background = state.doc.background;
+        memory->mode = ShownMode(state.doc);
+        memory->registers = RegistersOf(state.doc);
         memory->zoom = zoom;
         memory->overlay = overlay;
         memory->highlight = highlight;

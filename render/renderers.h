@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app_state.h"
+#include "c64_screen.h"
 #include "cell_block.h"
 
 namespace tilbex {
@@ -28,6 +29,7 @@ struct PictureMemory {
     qint64 pictureKey = 0;
     GlyphTable glyphs{};
     ViewColors colors;
+    std::optional<CellLook> look;  // the overview's and glyph editor's in Multicolour mode
 };
 
 // The same for the map, which also redraws the cells whose code or colour
@@ -59,6 +61,8 @@ struct MapPictureMemory {
     const void* palette = nullptr;
     ViewColors defaults;
     int background = 0;
+    ScreenMode mode = ScreenMode::Hires;
+    C64Registers registers{};
     int zoom = 0;
     MapOverlay overlay;
     std::optional<CharCode> highlight;  // the code Show usage tinted

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "c64_screen.h"
 #include "glyph_table.h"
 
 namespace tilbex {
@@ -32,6 +33,14 @@ struct RowPixels {
             std::copy(nibbles[b >> 4].begin(), nibbles[b >> 4].end(), rows[b].begin());
             std::copy(nibbles[b & 15].begin(), nibbles[b & 15].end(), rows[b].begin() + kWidth / 2);
         }
+    }
+
+    // The pixels of a cell's look, its colours given as pixels.
+    RowPixels(const CellLook& look, const std::array<QRgb, 4>& colours) {
+        for (int b = 0; b < 256; ++b)
+            for (int i = 0; i < kWidth; ++i)
+                rows[std::size_t(b)][std::size_t(i)] =
+                    colours[std::size_t(LookPixel(look, std::uint8_t(b), i / Scale))];
     }
 
     const QRgb* operator[](std::uint8_t byte) const { return rows[byte].data(); }

@@ -115,7 +115,7 @@ bool ChooseInkForKey(AppState& state, Views& views, int key, Qt::KeyboardModifie
     } else {
         ChooseInk(state.paint, state.doc, number + (high ? 8 : 0));
     }
-    ShowPaintColour(state, views);
+    ShowPaintColourChange(state, views);
     return true;
 }
 

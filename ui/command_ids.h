@@ -39,8 +39,9 @@ enum class CommandId : int {
     // entries, newest first), 260 knowing the character set (usage,
     // compacting, comparing with a built-in set), 300 the map's colours, 340
     // its sizes, 360 the exports of screens as their machines keep them, 380
-    // the tiles and their exports, 420 the Draw menu (its seven tools in the
-    // order of DrawTool first). The
+    // the C64's screen modes, 420 the Draw menu (its seven tools in the order
+    // of DrawTool first), 500 the C64's colour registers, 600 the tiles and
+    // their exports. The
     // Export items' numbers are in the format table (formats/font_format.cpp),
     // which decides what the items write (ui/export_items.h).
     Undo = 100,
@@ -115,15 +116,27 @@ enum class CommandId : int {
     ExportMapColoursAssembler = 362,
     ExportPcTextMemory = 363,
     ExportSpectrumScreen = 364,
-    CutIntoTiles = 380,
-    ShowTiles = 381,
-    PaintTiles = 382,
-    CopyTile = 383,
-    TilesOff = 384,
-    CompactTiles = 385,
-    ExportTileSet = 390,
-    ExportTileColours = 391,
-    ExportTileMap = 392,
+    ExportC64Program = 365,
+    // The C64's screen modes: the mode, the multicolour bit of the paint
+    // colour, the glyph editor's pens, and the shared colour registers
+    // ($D021 500 to 515, $D022 516, $D023 532, $D024 548, 16 colours each).
+    C64ModeHires = 380,
+    C64ModeMulticolour = 381,
+    C64ModeExtended = 382,
+    MulticolourCell = 383,
+    PenBackground = 384,
+    PenMulticolour1 = 385,
+    PenMulticolour2 = 386,
+    PenCharacterColour = 387,
+    CutIntoTiles = 600,
+    ShowTiles = 601,
+    PaintTiles = 602,
+    CopyTile = 603,
+    TilesOff = 604,
+    CompactTiles = 605,
+    ExportTileSet = 610,
+    ExportTileColours = 611,
+    ExportTileMap = 612,
     ToolPencil = 420,
     ToolLine = 421,
     ToolRectangle = 422,
@@ -140,7 +153,13 @@ enum class CommandId : int {
     ChooseReferencePicture = 433,
     ReferenceOpacity = 434,
     HideReference = 435,
+    RegisterColourFirst = 500,
 };
+
+// The item of colour 0..15 in the sub-menu of register 0..3 ($D021..$D024).
+constexpr CommandId RegisterColour(int reg, int colour) {
+    return CommandId(int(CommandId::RegisterColourFirst) + 16 * reg + colour);
+}
 
 // The fixed numbers of the controls; all belong to the main window except
 // the map canvas.

@@ -30,6 +30,8 @@ void ExportScreenCommand(AppState& state, Views& views, CommandId command) {
             return ExportScreenDump(state, dialogs, ScreenDump::ColourBytes);
         case CommandId::ExportPcTextMemory:
             return ExportScreenDump(state, dialogs, ScreenDump::PcTextMemory);
+        case CommandId::ExportC64Program:
+            return ExportScreenDump(state, dialogs, ScreenDump::C64Program);
         default:
             return ExportScreenDump(state, dialogs, ScreenDump::SpectrumScreen);
     }

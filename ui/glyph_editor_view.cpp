@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QSlider>
 
+#include "c64_screen.h"
 #include "canvas.h"
 #include "dialogs.h"
 #include "edit_path.h"
@@ -24,7 +25,13 @@ constexpr StepName kEraseStroke = "Erase pixels";
 void EditPixelAt(AppState& state, Views& views, QPoint pos, bool on) {
     if (pos.x() < 0 || pos.y() < 0 || pos.x() >= kGlyphEditorSize || pos.y() >= kGlyphEditorSize) return;
     StrokeEdit(state, views, on ? kPaintStroke : kEraseStroke, EditReach::GlyphsAndColors, [pos, on](AppState& s) {
-        SetGlyphPixel(s.doc.glyphs, s.cursor.code, pos.x() / kGlyphEditorCell, pos.y() / kGlyphEditorCell, on);
+        const int x = pos.x() / kGlyphEditorCell;
+        const int y = pos.y() / kGlyphEditorCell;
+        // A multicolour glyph takes the pen's bit pair, or the background's.
+        if (EditsMulticolourGlyph(s.doc, s.paint))
+            SetGlyphPair(s.doc.glyphs, s.cursor.code, x / 2, y, on ? s.pen : 0);
+        else
+            SetGlyphPixel(s.doc.glyphs, s.cursor.code, x, y, on);
         return true;
     });
 }

@@ -64,6 +64,13 @@ void ShowHistoryItem(QAction& item, const char* word, std::string_view stepName)
 
 }  // namespace
 
+void ShowPaintColourChange(const AppState& state, Views& views) {
+    ShowPaintColour(state, views);
+    if (GlyphViewLook(state.doc, state.paint) == views.overviewShown.look) return;
+    RenderOverview(state, views);
+    RenderGlyphEditor(state, views);
+}
+
 void RedrawAll(const AppState& state, Views& views) {
     RenderOverview(state, views);
     RenderGlyphEditor(state, views);

@@ -67,6 +67,10 @@ void FitMapWindow(const AppState& state, Views& views);
 // in view.
 void KeepTextCursorInView(const AppState& state, Views& views);
 
+// After the paint colour changed: its menu items, and in Multicolour mode
+// the overview and the glyph editor, which show the glyphs in it.
+void ShowPaintColourChange(const AppState& state, Views& views);
+
 // After the current character changed: overview, glyph editor, the map
 // while it highlights the current character, and the main window's title.
 void RefreshAfterCursorMove(const AppState& state, Views& views);

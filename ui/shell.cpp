@@ -4,6 +4,8 @@
 #include <QMenuBar>
 #include <algorithm>
 
+#include "c64_mode_commands.h"
+#include "c64_screen.h"
 #include "charset_presets.h"
 #include "clipboard.h"
 #include "dialogs.h"
@@ -92,10 +94,7 @@ void ChoosePaper(AppState& state, Views& views, int paper) {
     const MachinePalette* palette = ShownPalette(state.doc);
     if (!palette || paper >= palette->papers) return;
     if (PaperIsBackground(*palette))
-        PerformEdit(state, views, "Paper", EditReach::MapCells, [paper](AppState& s) {
-            s.doc.background = paper;
-            return true;
-        });
+        SetBackgroundColour(state, views, "Paper", paper);
     else
         ChooseCellPaper(state.paint, state.doc, paper);
     ShowPaintColour(state, views);
@@ -111,7 +110,7 @@ bool ItemChecked(const Views& views, CommandId command) {
 Run PaintColourChange(void (*choose)(AppState&, Views&)) {
     return [choose](AppState& state, Views& views) {
         choose(state, views);
-        ShowPaintColour(state, views);
+        ShowPaintColourChange(state, views);
     };
 }
 
@@ -187,6 +186,7 @@ std::vector<Command> CommandTable(std::span<const CharsetPreset> machines) {
         {CommandId::ExportMapColoursAssembler, screenExport(CommandId::ExportMapColoursAssembler)},
         {CommandId::ExportPcTextMemory, screenExport(CommandId::ExportPcTextMemory)},
         {CommandId::ExportSpectrumScreen, screenExport(CommandId::ExportSpectrumScreen)},
+        {CommandId::ExportC64Program, screenExport(CommandId::ExportC64Program)},
         {CommandId::BrightColour, PaintColourChange([](AppState& state, Views& views) {
              ChooseBright(state.paint, state.doc, ItemChecked(views, CommandId::BrightColour));
          })},
@@ -196,6 +196,10 @@ std::vector<Command> CommandTable(std::span<const CharsetPreset> machines) {
         {CommandId::PaintColourOnly, PaintColourChange([](AppState& state, Views& views) {
              state.paint.colourOnly = ItemChecked(views, CommandId::PaintColourOnly);
          })},
+        {CommandId::MulticolourCell,
+         [](AppState& state, Views& views) {
+             ChooseMulticolourCell(state, views, ItemChecked(views, CommandId::MulticolourCell));
+         }},
         {CommandId::ShowUsage, ToggleUsage},
         {CommandId::CompactCharset, CompactCommand},
         {CommandId::RevertToBuiltIn, RevertToBuiltInCommand},
@@ -249,9 +253,14 @@ std::vector<Command> CommandTable(std::span<const CharsetPreset> machines) {
     AddNumbered(table, CommandId::RecentFile1, kMaxRecentFiles, OpenRecentFile);
     AddNumbered(table, CommandId::InkColour0, 16, [](AppState& state, Views& views, int ink) {
         ChooseInk(state.paint, state.doc, ink);
-        ShowPaintColour(state, views);
+        ShowPaintColourChange(state, views);
     });
     AddNumbered(table, CommandId::PaperColour0, 16, ChoosePaper);
+    AddNumbered(table, CommandId::C64ModeHires, 3,
+                [](AppState& state, Views& views, int mode) { ChooseScreenMode(state, views, ScreenMode(mode)); });
+    AddNumbered(table, CommandId::RegisterColourFirst, 64,
+                [](AppState& state, Views& views, int i) { ChooseRegisterColour(state, views, i / 16, i % 16); });
+    AddNumbered(table, CommandId::PenBackground, 4, ChoosePen);
     for (const CharsetPreset& machine : machines) {
         table.push_back({MachineCommand(CommandId::CharsetFirst, machine, machines),
                          [&machine](AppState& state, Views& views) { ChoosePreset(state, views, machine); }});
@@ -302,8 +311,11 @@ void OpenCommand(AppState& state, Views& views) {
 }
 
 void TransformGlyphs(AppState& state, Views& views, GlyphOp op) {
-    PerformEdit(state, views, TransformName(op), EditReach::GlyphsAndColors, [op](AppState& s) {
-        ApplyGlyphOp(s.doc.glyphs, s.mirror, op, CurrentGlyphRange(s.range, s.cursor));
+    // A multicolour glyph shifts sideways by a whole double-wide pixel.
+    const bool sideways = op == GlyphOp::RotateLeft || op == GlyphOp::RotateRight;
+    const int times = sideways && EditsMulticolourGlyph(state.doc, state.paint) ? 2 : 1;
+    PerformEdit(state, views, TransformName(op), EditReach::GlyphsAndColors, [op, times](AppState& s) {
+        for (int i = 0; i < times; ++i) ApplyGlyphOp(s.doc.glyphs, s.mirror, op, CurrentGlyphRange(s.range, s.cursor));
         return true;
     });
 }

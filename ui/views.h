@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "renderers.h"
+#include "screen_mode.h"
 
 class QAction;
 
@@ -39,8 +40,18 @@ struct Views {
     QAction* colourOnlyItem = nullptr;
     const MachinePalette* namedPalette = nullptr;
     bool colourItemsNamed = false;
-    QImage overviewImage;          // the overview without marker or pointer feedback
-    PictureMemory overviewShown;   // what overviewImage last showed
+    // The C64's items: the mode's radio items, the register sub-menus
+    // ($D021..$D024) with their 16 items each, Multicolour cell and the pens.
+    QAction* modeMenu = nullptr;
+    std::array<QAction*, 3> modeItems{};
+    std::array<QAction*, 4> registerMenus{};
+    std::array<std::array<QAction*, 16>, 4> registerItems{};
+    QAction* multicolourCellItem = nullptr;
+    QAction* penMenu = nullptr;
+    std::array<QAction*, 4> penItems{};
+    ScreenMode namedMode = ScreenMode::Hires;  // the mode the Ink items were named for
+    QImage overviewImage;                      // the overview without marker or pointer feedback
+    PictureMemory overviewShown;               // what overviewImage last showed
     // The part of the overview canvas's picture that may differ from
     // overviewImage: the marker, hatch, frames and pointer feedback drawn
     // over it, and what overviewImage drew since. All of it at first.

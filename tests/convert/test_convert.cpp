@@ -833,7 +833,7 @@ private slots:
         row("unknown option", {"--frobnicate", "font.fnt", "out/f.psf"}, "Unknown option 'frobnicate'.");
         row("option without its value", {"font.fnt", "out/f.psf", "--to"}, "Missing value after '--to'.");
         row("unknown format", {"--to", "woff", "font.fnt", "out/f.psf"},
-            "unknown format 'woff' (formats: psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf, ttf, otb, tilbex)");
+            "unknown format 'woff' (formats: psf, bdf, png, c, ca65, acme, z80, raw, 64c, pcf, ttf, otb, c64-program, tilbex)");
         row("a format that is not read", {"--from", "c", "font.fnt", "out/f.psf"}, "c files are not read: font.fnt");
         row("an input that is not read", {"out/x.s", "out/f.psf"}, "ca65 files are not read: out/x.s");
         row("an output of no format", {"font.fnt", "out/f.xyz"},
@@ -886,13 +886,13 @@ private slots:
         row("--compact of a built-in set", {"--compact", "builtin:zx80", "out/f.fnt"},
             "--compact takes the map of a project, and builtin:zx80 has none");
         row("--map into a font format", {"--map", "work.tilbex", "out/f.psf"},
-            "--map writes png, c, ca65, acme, z80, not psf");
+            "--map writes png, c, ca65, acme, z80, raw, c64-program, not psf");
         row("--map with --count", {"--map", "--count", "4", "work.tilbex", "out/f.s"},
             "--first and --count choose glyphs, not the cells --map writes");
         row("--colours without --map", {"--colours", "work.tilbex", "out/f.s"},
             "--colours writes the colours of the map that --map writes");
         row("--colours into a picture", {"--map", "--colours", "work.tilbex", "out/f.png"},
-            "--colours writes the colour bytes as c, ca65, acme, z80 source, not png");
+            "--colours writes the colour bytes as c, ca65, acme, z80 source or raw bytes, not png");
         row("two ways of a picture", {"--picture", "--exact", "--budget", "4", "--map", "out/m.map", "two.png"},
             "give one of --exact, --budget and --onto");
         row("a budget past 256", {"--picture", "--budget", "257", "--map", "out/m.map", "two.png"},

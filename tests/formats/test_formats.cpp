@@ -176,9 +176,10 @@ private slots:
         QCOMPARE(lines, (QStringList{"psf rw- all .psf detected, gzip binary", "bdf rw- all .bdf detected text",
                                      "png rwm all+scale .png detected binary", "c -wm run .c named text",
                                      "ca65 -wm run .s named text", "acme -wm run .a named text",
-                                     "z80 -wm run .asm named text", "raw rw- run .fnt named binary",
+                                     "z80 -wm run .asm named text", "raw rwm run .fnt named binary",
                                      "64c rw- run+address .64c named binary", "pcf r-- all .pcf detected, gzip binary",
                                      "ttf -w- all .ttf named binary", "otb -w- all .otb named binary",
+                                     "c64-program --m all .prg named binary",
                                      "tilbex --- all .tilbex named text project"}));
     }
 

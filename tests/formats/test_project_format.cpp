@@ -230,6 +230,36 @@ private slots:
                  machine == colourMachine ? QString() : colourMachine);
     }
 
+    // The C64's mode and its four registers come back, $D021 being the
+    // background; a hires screen at the start values writes neither field.
+    void modeAndRegistersComeBack_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("background");
+        QTest::addColumn<QString>("jq");
+        QTest::newRow("multicolour") << int(ScreenMode::Multicolour) << 0 << "multicolour [0,9,10,11]";
+        QTest::newRow("extended, default background")
+            << int(ScreenMode::ExtendedBackground) << kDefaultBackground << "extended [6,9,10,11]";
+        QTest::newRow("hires, registers set") << int(ScreenMode::Hires) << 5 << "hires [5,9,10,11]";
+    }
+    void modeAndRegistersComeBack() {
+        QFETCH(int, mode);
+        QFETCH(int, background);
+        QFETCH(QString, jq);
+        Project project;
+        LoadPreset(project.document, *FindPresetByName("c64-caps"));
+        QVERIFY(!Written(project).contains("\"mode\"") && !Written(project).contains("\"registers\""));
+        project.document.mode = ScreenMode(mode);
+        project.document.background = background;
+        project.document.sharedColours = {9, 10, 11};
+        const QByteArray file = Written(project);
+        const ProjectReadResult read = ReadProject(Span(file));
+        QVERIFY2(read.ok(), read.error.c_str());
+        QVERIFY(read.project.document == project.document);
+        QCOMPARE(Written(read.project), file);
+        if (QStandardPaths::findExecutable(QStringLiteral("jq")).isEmpty()) QSKIP("jq is not installed");
+        QCOMPARE(Jq(file, QStringLiteral(".map.mode + \" \" + (.map.registers | tojson)")), jq);
+    }
+
     // Tile mode, the tile set with the tiles no block shows, their colours
     // and the tile map come back, as version 2; a document without tiles
     // stays version 1.
@@ -401,6 +431,12 @@ private slots:
         QTest::newRow("C64 colour above 15")
             << WithField("map.colors", ColourRows(2, "0e1f" + QString(2 * kMapColumns - 4, QLatin1Char('-'))))
             << "Map colour row 2 holds 1f at cell 1, which is no colour of the machine.";
+        QTest::newRow("unknown mode") << WithField("map.mode", QStringLiteral("bitmap"))
+                                      << "The map's mode is none of \"hires\", \"multicolour\" and \"extended\".";
+        QTest::newRow("three registers") << WithField("map.registers", QJsonArray{6, 1, 2})
+                                         << "The map's registers are not four whole numbers from 0 to 15.";
+        QTest::newRow("register 16") << WithField("map.registers", QJsonArray{6, 1, 2, 16})
+                                     << "The map's registers are not four whole numbers from 0 to 15.";
         QTest::newRow("zoom 5") << WithField("zoom", 5) << "The zoom is not a whole number from 1 to 4.";
         QTest::newRow("zoom null") << WithField("zoom", QJsonValue::Null)
                                    << "The zoom is not a whole number from 1 to 4.";
