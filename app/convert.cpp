@@ -19,6 +19,7 @@
 #include "project_format.h"
 #include "screen_layouts.h"
 #include "tilbex_version.h"
+#include "tile_export.h"
 
 namespace tilbex {
 
@@ -114,6 +115,7 @@ Project OutputProject(const AppState& state, bool fromProject) {
 
 std::vector<std::uint8_t> OutputBytes(const ConvertJob& job, const ConvertSettings& settings, const AppState& state,
                                       bool fromProject) {
+    if (settings.rawMap) return settings.colours ? VisibleColourBytes(state.doc) : VisibleCellBytes(state.doc.map);
     const FontFormat& to = *settings.to;
     if (to.project) return WriteProject(OutputProject(state, fromProject));
     const WriteOptions options = OutputOptions(job, settings, state);
@@ -128,10 +130,10 @@ bool WriteStandardOutput(std::span<const std::uint8_t> bytes) {
 
 // A writer gives no bytes only when it could not make the file; the
 // program's Export says so in the same words.
-bool WriteOutput(const ConvertJob& job, const FontFormat& format, std::span<const std::uint8_t> bytes,
+bool WriteOutput(const ConvertJob& job, const FontFormat* format, std::span<const std::uint8_t> bytes,
                  Dialogs& messages) {
-    if (bytes.empty()) {
-        ShowUnmadeFile(messages, format, job.output);
+    if (bytes.empty() && format) {
+        ShowUnmadeFile(messages, *format, job.output);
         return false;
     }
     if (job.output != QLatin1String(kStandardOutput)) return WriteFileReplacing(messages, job.output, bytes);
@@ -141,6 +143,64 @@ bool WriteOutput(const ConvertJob& job, const FontFormat& format, std::span<cons
         return false;
     }
     return true;
+}
+
+void ShowNoCellColours(Dialogs& messages, const QString& input) {
+    messages.ShowMessage(QStringLiteral("tilbex project"),
+                         QStringLiteral("The project's machine keeps no colours per cell: it is none of %1.\n")
+                                 .arg(QString::fromStdString(TitleList(MachinesWithColours(AllPresets()), "and"))) +
+                             input);
+}
+
+void ShowTooManyTiles(Dialogs& messages, const QString& input, QSize size) {
+    messages.ShowMessage(input, QStringLiteral("more than %1 distinct blocks of %2x%3; nothing written")
+                                    .arg(kMaxTiles)
+                                    .arg(size.width())
+                                    .arg(size.height()));
+}
+
+// "P.tilbex: 12 tiles of 2x2"
+void ShowTileCount(Dialogs& messages, const QString& input, const TileLayer& tiles) {
+    messages.ShowMessage(input,
+                         QStringLiteral("%1 tiles of %2x%3").arg(TileCount(tiles)).arg(tiles.width).arg(tiles.height));
+}
+
+// A tile output: the project in tile mode, or its tile set or tile map, raw
+// (.bin) or as source named after the file.
+std::vector<std::uint8_t> TileOutputBytes(const AppState& state, const QString& path, TileData data, TileOrder order) {
+    const FontFormat* format = FormatForFileName(path.toStdString());
+    if (format && format->project) return WriteProject(OutputProject(state, true));
+    WriteOptions options;
+    if (format) ApplyFileName(options, *format, path.toStdString());
+    options.mapping = MappingOf(state.doc.machine);
+    return WriteTileData(state.doc, data, order, format, options);
+}
+
+// --tiles: the tile set and the tile map of a project's map cut into tiles,
+// or of the project's own tiles; both files or neither.
+int ConvertTiles(const TilesCommand& command) {
+    ConsoleMessages messages;
+    AppState state;
+    if (!LoadProjectFile(state, messages, command.input)) return 1;
+    if (command.size && !CutIntoTiles(state.doc, command.size->width(), command.size->height())) {
+        ShowTooManyTiles(messages, command.input, *command.size);
+        return 1;
+    }
+    if (!TileModeOn(state.doc.tiles)) {
+        messages.ShowMessage(command.input, QStringLiteral("the project holds no tiles; give --tiles WxH"));
+        return 1;
+    }
+    if (command.colours && VisibleColourBytes(state.doc).empty()) {
+        ShowNoCellColours(messages, command.input);
+        return 1;
+    }
+    ShowTileCount(messages, command.input, state.doc.tiles);
+    const FileToWrite files[] = {
+        {command.setPath,
+         TileOutputBytes(state, command.setPath, command.colours ? TileData::Colours : TileData::Set, command.order)},
+        {command.mapPath, TileOutputBytes(state, command.mapPath, TileData::Map, command.order)},
+    };
+    return WriteFilesReplacing(messages, files) ? 0 : 1;
 }
 
 QString ListText() {
@@ -199,6 +259,11 @@ int ConvertPictureFile(const PictureCommand& command) {
         Project project;
         project.document.map = CharMapGrid{};
         PutPictureInto(project.document, cells, command.options.set);
+        if (command.tiles && !CutIntoTiles(project.document, command.tiles->width(), command.tiles->height())) {
+            ShowTooManyTiles(messages, command.input, *command.tiles);
+            return 1;
+        }
+        if (command.tiles) ShowTileCount(messages, command.input, project.document.tiles);
         projectWritten = WriteFileReplacing(messages, command.projectPath, WriteProject(project));
     }
     const bool fontWritten = command.fontPath.isEmpty() || WriteFileReplacing(messages, command.fontPath, cells.glyphs);
@@ -225,10 +290,7 @@ bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dia
                                                        : ReadFileInto(state, job.input, settings, messages));
     if (!read) return false;
     if (settings.colours && VisibleColourBytes(state.doc).empty()) {
-        messages.ShowMessage(QStringLiteral("tilbex project"),
-                             QStringLiteral("The project's machine keeps no colours per cell: it is none of %1.\n")
-                                     .arg(QString::fromStdString(TitleList(MachinesWithColours(AllPresets()), "and"))) +
-                                 job.input);
+        ShowNoCellColours(messages, job.input);
         return false;
     }
     if (settings.mode && !HasScreenModes(state.doc)) {
@@ -238,7 +300,7 @@ bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dia
         return false;
     }
     if (settings.mode) state.doc.mode = *settings.mode;
-    if (settings.map && settings.to->refusesMap) {
+    if (settings.map && settings.to && settings.to->refusesMap) {
         const std::string refusal = settings.to->refusesMap(MapScreenDataOf(state.doc, settings.colours).screen());
         if (!refusal.empty()) {
             messages.ShowMessage(QString::fromUtf8(settings.to->name),
@@ -249,7 +311,7 @@ bool ConvertJobFiles(const ConvertJob& job, const ConvertSettings& settings, Dia
     // The colours given on the command line win over a project's own.
     ApplyColorOptions(state.doc.colors, settings);
     if (settings.compact) CompactCharset(state.doc);
-    return WriteOutput(job, *settings.to, OutputBytes(job, settings, state, project), messages);
+    return WriteOutput(job, settings.to, OutputBytes(job, settings, state, project), messages);
 }
 
 int RunConverter(const QStringList& arguments) {
@@ -270,6 +332,8 @@ int RunConverter(const QStringList& arguments) {
             return 0;
         case ConvertAction::Picture:
             return ConvertPictureFile(parsed.command.picture);
+        case ConvertAction::Tiles:
+            return ConvertTiles(parsed.command.tiles);
         case ConvertAction::Convert:
             break;
     }

@@ -9,6 +9,7 @@
 #include "charset_presets.h"
 #include "file_io.h"
 #include "project_format.h"
+#include "tile_export.h"
 
 namespace tilbex {
 
@@ -36,6 +37,8 @@ const QString kMaxError = QStringLiteral("max-error");
 const QString kColours = QStringLiteral("colours");
 const QString kCompact = QStringLiteral("compact");
 const QString kLoadAddress = QStringLiteral("load-address");
+const QString kTiles = QStringLiteral("tiles");
+const QString kOrder = QStringLiteral("order");
 const QString kMode = QStringLiteral("mode");
 
 // A PNG sheet of 128 * 32 pixels a side is already 16 megapixels.
@@ -132,6 +135,15 @@ void DescribeOptions(QCommandLineParser& parser, bool picture) {
         {kFont, QStringLiteral("Picture: write the glyphs as a raw 2048-byte font to <file>."), QStringLiteral("file")},
         {kMaxError, QStringLiteral("Picture: fail, writing nothing, when more than <n> pixels are wrong."),
          QStringLiteral("n")},
+        {kTiles,
+         QStringLiteral("Cut a project's map (or a picture's) into tiles of <WxH> cells, 1 to 16 each, and write the "
+                        "tile set to TILESET and the tile map to TILEMAP (.bin raw, .c, .s, .a, .asm, or .tilbex for "
+                        "the project in tile mode). Without it, three files write a project's own tiles."),
+         QStringLiteral("WxH")},
+        {kOrder,
+         QStringLiteral("Tiles: the tile set's order, rows (the default), columns or interleaved (cell 0 of every "
+                        "tile, then cell 1, ...)."),
+         QStringLiteral("order")},
     });
     parser.addOption(MapOption(picture));
     parser.addHelpOption();
@@ -154,9 +166,9 @@ std::optional<int> ParseNumber(const QString& text, int low, int high) {
 bool TakeAddress(const QCommandLineParser& parser, const QString& option, std::uint16_t& target, QString& error) {
     if (!parser.isSet(option)) return true;
     const QString text = parser.value(option);
-    const std::optional<int> value =
-        text.startsWith(QLatin1Char('$')) ? ParseNumber(QStringLiteral("0x") + text.mid(1), 0, 0xFFFF)
-                                          : ParseNumber(text, 0, 0xFFFF);
+    const std::optional<int> value = text.startsWith(QLatin1Char('$'))
+                                         ? ParseNumber(QStringLiteral("0x") + text.mid(1), 0, 0xFFFF)
+                                         : ParseNumber(text, 0, 0xFFFF);
     if (!value) {
         error = QStringLiteral("--%1 takes an address from 0 to 65535 ($0000 to $FFFF), not '%2'").arg(option, text);
         return false;
@@ -233,6 +245,22 @@ const FontFormat* OutputFormat(const ConvertCommand& command, QString& error) {
     return format;
 }
 
+// --map into the map file the editor reads: .map, or .bin.
+bool IsRawMapOutput(const ConvertCommand& command) {
+    if (!command.settings.map || command.settings.to || command.jobs.size() != 1) return false;
+    const QString output = command.jobs.front().output.toLower();
+    return output.endsWith(QLatin1String(".map")) || output.endsWith(QLatin1String(".bin"));
+}
+
+bool CheckRawMapOptions(const QCommandLineParser& parser, QString& error) {
+    for (const QString& option : {kFirst, kCount, kScale, kLoadAddress, kName})
+        if (parser.isSet(option)) {
+            error = QStringLiteral("--%1 does not go with the raw bytes of a map file").arg(option);
+            return false;
+        }
+    return true;
+}
+
 // Only text goes to standard output, where a terminal or a pipe reads it.
 bool IsTextFormat(const FontFormat& format) { return format.content == Content::Text; }
 
@@ -277,8 +305,8 @@ bool CheckOutputOptions(const QCommandLineParser& parser, const ConvertCommand& 
         return false;
     }
     if (!to.writesScale && parser.isSet(kScale)) {
-        error = QStringLiteral("--scale applies to %1 output, not %2").arg(FormatsWith(&FontFormat::writesScale),
-                                                                           FormatId(to));
+        error = QStringLiteral("--scale applies to %1 output, not %2")
+                    .arg(FormatsWith(&FontFormat::writesScale), FormatId(to));
         return false;
     }
     if (!to.writesLoadAddress && parser.isSet(kLoadAddress)) {
@@ -390,11 +418,18 @@ bool TakeJobs(const QCommandLineParser& parser, ConvertCommand& command, QString
     return CheckDistinctOutputs(command, error);
 }
 
+// A project and two outputs: the project's own tiles.
+bool IsOwnTilesForm(const QCommandLineParser& parser) {
+    const QStringList files = parser.positionalArguments();
+    return !parser.isSet(kFolder) && files.size() == 3 && HasProjectExtension(Utf8(files[0]));
+}
+
 ConvertAction RequestedAction(const QCommandLineParser& parser) {
     if (parser.isSet(QStringLiteral("help"))) return ConvertAction::Help;
     if (parser.isSet(QStringLiteral("version"))) return ConvertAction::Version;
     if (parser.isSet(kList)) return ConvertAction::List;
     if (parser.isSet(kPicture)) return ConvertAction::Picture;
+    if (parser.isSet(kTiles) || IsOwnTilesForm(parser)) return ConvertAction::Tiles;
     return ConvertAction::Convert;
 }
 
@@ -437,12 +472,82 @@ bool TakePictureMachine(const QCommandLineParser& parser, PictureOptions& option
 // The options of font conversion have no meaning for a picture.
 bool RefuseFontOptions(const QCommandLineParser& parser, QString& error) {
     for (const QString& option : {kFrom, kTo, kFolder, kAt, kFirst, kCount, kScale, kName, kPaper, kInk, kLoadAddress,
-                                  kCompact, kColours, kMode})
+                                  kCompact, kColours, kMode, kOrder})
         if (parser.isSet(option)) {
             error = QStringLiteral("--%1 does not go with --picture").arg(option);
             return false;
         }
     return true;
+}
+
+// "2x2": each side 1 to 16.
+bool TakeTileSize(const QCommandLineParser& parser, std::optional<QSize>& size, QString& error) {
+    if (!parser.isSet(kTiles)) return true;
+    const QString text = parser.value(kTiles);
+    const QStringList sides = text.split(QLatin1Char('x'));
+    const std::optional<int> width = sides.size() == 2 ? ParseNumber(sides[0], 1, kMaxTileSide) : std::nullopt;
+    const std::optional<int> height = sides.size() == 2 ? ParseNumber(sides[1], 1, kMaxTileSide) : std::nullopt;
+    if (!width || !height) {
+        error = QStringLiteral("--tiles takes WxH, each from 1 to %1, not '%2'").arg(kMaxTileSide).arg(text);
+        return false;
+    }
+    size = QSize(*width, *height);
+    return true;
+}
+
+bool TakeTileOrder(const QCommandLineParser& parser, TileOrder& order, QString& error) {
+    if (!parser.isSet(kOrder)) return true;
+    const QString text = parser.value(kOrder);
+    if (text == QLatin1String("rows"))
+        order = TileOrder::Rows;
+    else if (text == QLatin1String("columns"))
+        order = TileOrder::Columns;
+    else if (text == QLatin1String("interleaved"))
+        order = TileOrder::Interleaved;
+    else {
+        error = QStringLiteral("--order takes rows, columns or interleaved, not '%1'").arg(text);
+        return false;
+    }
+    return true;
+}
+
+// A tile output is a project, raw bytes or source, by its extension.
+bool CheckTileOutput(const QString& path, QString& error) {
+    const QString lower = path.toLower();
+    const FontFormat* format = FormatForFileName(Utf8(path));
+    if (lower.endsWith(QLatin1String(".bin")) || (format && (format->project || WritesTileSource(*format))))
+        return true;
+    error = QStringLiteral("tiles are written as .bin, .c, .s, .a, .asm or .tilbex, not '%1'").arg(path);
+    return false;
+}
+
+// The three files of the tiles form: a project, the tile set and the tile
+// map; the options of fonts and pictures do not go with it.
+bool TakeTiles(const QCommandLineParser& parser, TilesCommand& tiles, QString& error) {
+    for (const QString& option : {kFrom, kTo, kFolder, kAt, kFirst, kCount, kScale, kName, kPaper, kInk, kLoadAddress,
+                                  kCompact, kMap, kExact, kBudget, kOnto, kMachine, kFont, kMaxError})
+        if (parser.isSet(option)) {
+            error = QStringLiteral("--%1 does not go with tiles").arg(option);
+            return false;
+        }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 3) {
+        error = QStringLiteral("tiles take a project, a tile set file and a tile map file");
+        return false;
+    }
+    tiles.input = files[0];
+    tiles.setPath = files[1];
+    tiles.mapPath = files[2];
+    tiles.colours = parser.isSet(kColours);
+    return TakeTileSize(parser, tiles.size, error) && TakeTileOrder(parser, tiles.order, error) &&
+           CheckTileOutput(tiles.setPath, error) && CheckTileOutput(tiles.mapPath, error);
+}
+
+// --order and --colours of tiles have no tiles to order or colour.
+bool RefuseTileOptions(const QCommandLineParser& parser, QString& error) {
+    if (!parser.isSet(kOrder)) return true;
+    error = QStringLiteral("--order orders the tile set that --tiles writes");
+    return false;
 }
 
 bool RefusePictureOptions(const QCommandLineParser& parser, QString& error) {
@@ -456,8 +561,9 @@ bool RefusePictureOptions(const QCommandLineParser& parser, QString& error) {
 
 bool TakePicture(const QCommandLineParser& parser, PictureCommand& picture, QString& error) {
     if (!RefuseFontOptions(parser, error) || !TakePictureWay(parser, picture.options, error) ||
-        !TakePictureMachine(parser, picture.options, error))
+        !TakePictureMachine(parser, picture.options, error) || !TakeTileSize(parser, picture.tiles, error))
         return false;
+
     if (parser.isSet(kMaxError)) {
         int maxError = 0;
         if (!TakeNumber(parser, kMaxError, 0, kMaxPictureSide * kMaxPictureSide, maxError, error)) return false;
@@ -478,6 +584,10 @@ bool TakePicture(const QCommandLineParser& parser, PictureCommand& picture, QStr
     picture.projectPath = files.size() == 2 ? files[1] : QString();
     if (picture.projectPath.isEmpty() && picture.fontPath.isEmpty() && picture.mapPath.isEmpty()) {
         error = QStringLiteral("--picture writes a project OUTPUT.tilbex, or --font FILE and --map FILE");
+        return false;
+    }
+    if (picture.tiles && picture.projectPath.isEmpty()) {
+        error = QStringLiteral("--tiles makes the tiles of a picture's project OUTPUT.tilbex");
         return false;
     }
     return true;
@@ -527,15 +637,25 @@ ParsedCommand ParseConvertCommand(const QStringList& arguments) {
         TakePicture(parser, command.picture, error);
         return parsed;
     }
+    if (command.action == ConvertAction::Tiles) {
+        TakeTiles(parser, command.tiles, error);
+        return parsed;
+    }
     if (command.action != ConvertAction::Convert) return parsed;
     command.settings.name = parser.isSet(kName) ? std::optional(Utf8(parser.value(kName))) : std::nullopt;
     command.settings.map = parser.isSet(kMap);
     command.settings.colours = parser.isSet(kColours);
     command.settings.compact = parser.isSet(kCompact);
-    if (!RefusePictureOptions(parser, error) || !TakeFormats(parser, command.settings, error) ||
-        !TakeMode(parser, command.settings, error) || !TakeNumbers(parser, command.settings, error) ||
+    if (!RefusePictureOptions(parser, error) || !RefuseTileOptions(parser, error) ||
+        !TakeFormats(parser, command.settings, error) || !TakeMode(parser, command.settings, error) ||
+        !TakeNumbers(parser, command.settings, error) ||
         !TakeJobs(parser, command, error) || !CheckInputs(command, error))
         return parsed;
+    if (IsRawMapOutput(command)) {
+        command.settings.rawMap = true;
+        CheckRawMapOptions(parser, error);
+        return parsed;
+    }
     const FontFormat* to = OutputFormat(command, error);
     if (to && CheckOutputOptions(parser, command, *to, error)) command.settings.to = to;
     return parsed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "font_format.h"
 #include "glyph_table.h"
 #include "picture_conversion.h"
+#include "tile_layer.h"
 
 namespace tilbex {
 
@@ -39,6 +41,9 @@ struct ConvertSettings {
     bool compact = false;
     // --mode: how a C64 project's screen is drawn and run, for this run.
     std::optional<ScreenMode> mode;
+    // --map into a .map or .bin file: the codes (or --colours) raw, one byte
+    // per visible cell, as the editor's map files hold them; no format.
+    bool rawMap = false;
 };
 
 // One input and where it goes; output "-" is standard output.
@@ -56,9 +61,20 @@ struct PictureCommand {
     QString fontPath;     // empty: no font written
     QString mapPath;      // empty: no map written
     std::optional<std::int64_t> maxError;
+    std::optional<QSize> tiles;  // --tiles: the project's map cut into tiles of this size
 };
 
-enum class ConvertAction { Convert, Picture, Help, Version, List };
+// --tiles WxH, or three files: a project's tile set and tile map.
+struct TilesCommand {
+    std::optional<QSize> size;  // none: the project's own tiles
+    TileOrder order = TileOrder::Rows;
+    bool colours = false;  // the tile set's colour bytes instead of its codes
+    QString input;
+    QString setPath;
+    QString mapPath;
+};
+
+enum class ConvertAction { Convert, Picture, Tiles, Help, Version, List };
 
 struct ConvertCommand {
     ConvertAction action = ConvertAction::Convert;
@@ -66,6 +82,7 @@ struct ConvertCommand {
     std::vector<ConvertJob> jobs;
     QString outputFolder;  // the batch form's -o, empty in the single form
     PictureCommand picture;
+    TilesCommand tiles;
 };
 
 struct ParsedCommand {

@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
     RegisterConvertBenchmarks();
     RegisterPictureBenchmarks();
     RegisterClipboardBenchmarks();
+    RegisterTileBenchmarks();
     TableReporter table;
     benchmark::RunSpecifiedBenchmarks(&table);
 

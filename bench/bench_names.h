@@ -57,3 +57,6 @@ inline const std::string kSaveProjectHugeMapName = "BM_SaveProject/1024x1024";
 // The C64 set as a TrueType font beside the same as a BDF font.
 inline const std::string kWriteTtfName = "BM_WriteFont/ttf_256";
 inline const std::string kWriteBdfName = "BM_WriteFont/bdf_256";
+// Cutting a 1024 x 1024 world into tiles of 4 x 4 beside compacting its set.
+inline const std::string kTilesFromMapName = "BM_TilesFromMap/1024x1024_4x4";
+inline const std::string kCompactWorldName = "BM_CompactCharset/world_1024x1024";

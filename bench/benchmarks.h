@@ -14,6 +14,7 @@ void RegisterHistoryBenchmarks();
 void RegisterConvertBenchmarks();
 void RegisterPictureBenchmarks();
 void RegisterClipboardBenchmarks();
+void RegisterTileBenchmarks();
 
 // The memory floor: std::fill of 32-bit pixels into buffers of these sizes,
 // the pictures a renderer (or a whole redraw) writes.

@@ -31,6 +31,7 @@ const std::vector<HeadlineRatio>& HeadlineRatios() {
         {"picture_budget_640x400_to_256_vs_decode", kPictureBudgetName, 1, kDecodePhotographPngName, 1},
         {"copy_cells_1024x1024_vs_save_project", kCopyCellsHugeMapName, 1, kSaveProjectHugeMapName, 1},
         {"write_ttf_256_vs_write_bdf", kWriteTtfName, 1, kWriteBdfName, 1},
+        {"tiles_from_map_1024x1024_4x4_vs_compact_1024x1024", kTilesFromMapName, 1, kCompactWorldName, 1},
     };
     return ratios;
 }

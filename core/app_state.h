@@ -71,6 +71,10 @@ struct AppState {
     std::optional<CellBlock> brush;
     bool transparentSpace = false;  // the brush's spaces leave the cells under them alone
     ReferencePicture reference;
+    // Tile mode: the tile Paint tiles places, and whether the map's left
+    // button places it instead of painting cells.
+    int currentTile = 0;
+    bool paintTiles = false;
 };
 
 }  // namespace tilbex

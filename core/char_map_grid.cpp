@@ -6,12 +6,6 @@ namespace tilbex {
 
 namespace {
 
-std::uint8_t PackColour(const CellColour& colour) { return std::uint8_t((colour.ink & 15) | (colour.paper & 15) << 4); }
-
-std::uint8_t FlagsOf(const CellColour& colour) {
-    return std::uint8_t(kCellPainted | (colour.bright ? kCellBright : 0) | (colour.flash ? kCellFlash : 0));
-}
-
 // A plane laid out again with rows `stride` cells apart and `rows` rows:
 // each row's cells that fit stay in their places, new cells are blank.
 std::vector<std::uint8_t> Relaid(const std::vector<std::uint8_t>& plane, int oldStride, int stride, int rows,
@@ -26,6 +20,17 @@ std::vector<std::uint8_t> Relaid(const std::vector<std::uint8_t>& plane, int old
 }
 
 }  // namespace
+
+std::uint8_t PackColour(const CellColour& colour) { return std::uint8_t((colour.ink & 15) | (colour.paper & 15) << 4); }
+
+std::uint8_t FlagsOf(const CellColour& colour) {
+    return std::uint8_t(kCellPainted | (colour.bright ? kCellBright : 0) | (colour.flash ? kCellFlash : 0));
+}
+
+CellColour UnpackColour(std::uint8_t colours, std::uint8_t flags) {
+    return {std::uint8_t(colours & 15), std::uint8_t(colours >> 4), bool(flags & kCellBright),
+            bool(flags & kCellFlash)};
+}
 
 const MapPreset* FindMapPreset(int id) {
     const auto it =
@@ -116,8 +121,7 @@ bool CellPainted(const CharMapGrid& map, int x, int y) { return map.flags[CellIn
 
 CellColour CellColourAt(const CharMapGrid& map, int x, int y) {
     const std::size_t i = CellIndex(map, x, y);
-    return {std::uint8_t(map.colours[i] & 15), std::uint8_t(map.colours[i] >> 4), bool(map.flags[i] & kCellBright),
-            bool(map.flags[i] & kCellFlash)};
+    return UnpackColour(map.colours[i], map.flags[i]);
 }
 
 void SetCellColour(CharMapGrid& map, int x, int y, const CellColour& colour) {

@@ -40,6 +40,11 @@ constexpr std::uint8_t kCellPainted = 1;
 constexpr std::uint8_t kCellBright = 2;
 constexpr std::uint8_t kCellFlash = 4;
 
+// A painted colour as the colours and flags planes hold it, and back.
+std::uint8_t PackColour(const CellColour& colour);
+std::uint8_t FlagsOf(const CellColour& colour);
+CellColour UnpackColour(std::uint8_t colours, std::uint8_t flags);
+
 struct CharMapGrid {
     // One byte per cell in three planes, stride cells per row: the code
     // (every value ever stored is a character code), ink | paper << 4, and

@@ -48,19 +48,22 @@ int CompactCharset(Document& document) {
     };
     place(blank, blank);
     int next = 0;
+    const auto keep = [&](CharCode code) {
+        if (placed[lowest[code]]) return;
+        if (next == blank) ++next;
+        place(code, CharCode(next++));
+    };
     const CharMapGrid& map = document.map;
     for (int y = 0; y < map.rows; ++y)
-        for (int x = 0; x < map.cols; ++x) {
-            const auto code = CharCode(CellAt(map, x, y));
-            if (placed[lowest[code]]) continue;
-            if (next == blank) ++next;
-            place(code, CharCode(next++));
-        }
+        for (int x = 0; x < map.cols; ++x) keep(CharCode(CellAt(map, x, y)));
+    // Tiles no block shows keep their glyphs too, after the screen's.
+    for (const std::uint8_t code : document.tiles.codes) keep(code);
     // Hidden cells keep their picture where an equal glyph was kept, and
     // become blank otherwise.
     CodeMap codes;
     for (int code = 0; code < kGlyphCount; ++code) codes[code] = placed[lowest[code]].value_or(blank);
     RemapCells(document.map, codes);
+    RemapTileCodes(document.tiles, codes);
     document.glyphs = packed;
     return kept;
 }

@@ -12,7 +12,9 @@ namespace tilbex {
 // it, and a glyph equal to it shares it. Every cell, hidden ones
 // too, is rewritten to the code of its glyph's new place, so the visible
 // screen looks exactly as before; a hidden cell whose glyph went shows the
-// blank. Freed codes are left empty. Returns how many glyphs remain.
+// blank. In tile mode the tiles' codes are rewritten too, and the glyphs
+// that only tiles no block shows use are kept after the screen's. Freed
+// codes are left empty. Returns how many glyphs remain.
 int CompactCharset(Document& document);
 
 }  // namespace tilbex

@@ -107,18 +107,24 @@ static_assert(kPresets.size() <= kMachineRoom);
 // Painted colours, and a chosen background, as the nearest of another
 // palette's. Cells with equal colours convert alike, so each combination is
 // worked out once.
-void ConvertColours(Document& document, const MachinePalette& from, const MachinePalette& to) {
-    CharMapGrid& map = document.map;
+// Every painted cell of a colours and a flags plane (the grid's, the tile
+// set's) in its nearest colour of the other palette.
+void ConvertPlanes(std::vector<std::uint8_t>& colours, std::vector<std::uint8_t>& flags, const MachinePalette& from,
+                   const MachinePalette& to, int background) {
     std::array<std::optional<CellColour>, 256 * 8> converted;
-    for (std::size_t i = 0; i < map.codes.size(); ++i) {
-        if (!(map.flags[i] & kCellPainted)) continue;
-        const std::size_t key = map.colours[i] | std::size_t(map.flags[i] >> 1) << 8;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        if (!(flags[i] & kCellPainted)) continue;
+        const std::size_t key = colours[i] | std::size_t(flags[i] >> 1) << 8;
         std::optional<CellColour>& colour = converted[key];
-        const int x = int(i % std::size_t(map.stride));
-        const int y = int(i / std::size_t(map.stride));
-        if (!colour) colour = ConvertedCellColour(from, to, CellColourAt(map, x, y), document.background);
-        SetCellColour(map, x, y, *colour);
+        if (!colour) colour = ConvertedCellColour(from, to, UnpackColour(colours[i], flags[i]), background);
+        colours[i] = PackColour(*colour);
+        flags[i] = FlagsOf(*colour);
     }
+}
+
+void ConvertColours(Document& document, const MachinePalette& from, const MachinePalette& to) {
+    ConvertPlanes(document.map.colours, document.map.flags, from, to, document.background);
+    ConvertPlanes(document.tiles.colours, document.tiles.flags, from, to, document.background);
     if (document.background != kDefaultBackground)
         document.background = NearestPaletteIndex(to, from.colours[std::size_t(document.background & 15)]);
 }

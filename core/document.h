@@ -8,6 +8,7 @@
 #include "glyph_table.h"
 #include "text_codes.h"
 #include "screen_mode.h"
+#include "tile_layer.h"
 
 namespace tilbex {
 
@@ -37,6 +38,8 @@ struct Document {
     // there is none. Until a built-in set is chosen it says what each code
     // shows, for typing and the exports, instead of the machine.
     std::vector<std::uint8_t> fontCharacters;
+    // Tile mode's tile set and tile map; off at start.
+    TileLayer tiles;
 };
 
 // Every part of the document, once, in the order of its fields: the history
@@ -46,7 +49,8 @@ struct Document {
 template <typename D>  // Document or const Document
 constexpr auto DocumentParts(D& document) {
     return std::tie(document.glyphs, document.colors, document.map, document.machine, document.colourMachine,
-                    document.background, document.mode, document.sharedColours, document.fontCharacters);
+                    document.background, document.mode, document.sharedColours, document.fontCharacters,
+                    document.tiles);
 }
 
 inline constexpr std::size_t kDocumentPartCount = std::tuple_size_v<decltype(DocumentParts(std::declval<Document&>()))>;

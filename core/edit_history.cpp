@@ -331,6 +331,54 @@ void ApplyPart(const std::uint8_t*& in, CharMapGrid& map, bool undo) {
     LayOutCells(map, int(to.stride), int(to.storedRows));
 }
 
+// The tiles: their size and block counts on both sides, then for each of
+// their planes its lengths on both sides and tokens over the exclusive-or
+// of its bytes (the shorter side's missing bytes count as zero).
+template <typename T>
+auto TileNumbers(T& tiles) {
+    return std::array{&tiles.width, &tiles.height, &tiles.columns, &tiles.rows};
+}
+
+template <typename T>
+auto TilePlanes(T& tiles) {
+    return std::array{&tiles.codes, &tiles.colours, &tiles.flags, &tiles.blocks};
+}
+
+void AppendPart(const TileLayer& before, const TileLayer& after, Bytes& delta) {
+    const auto numbersBefore = TileNumbers(before);
+    const auto numbersAfter = TileNumbers(after);
+    for (std::size_t i = 0; i < numbersBefore.size(); ++i) {
+        PutNumber(delta, std::size_t(*numbersBefore[i]));
+        PutNumber(delta, std::size_t(*numbersAfter[i]));
+    }
+    const auto planesBefore = TilePlanes(before);
+    const auto planesAfter = TilePlanes(after);
+    for (std::size_t i = 0; i < planesBefore.size(); ++i) {
+        Bytes a = *planesBefore[i];
+        Bytes b = *planesAfter[i];
+        PutNumber(delta, a.size());
+        PutNumber(delta, b.size());
+        a.resize(std::max(a.size(), b.size()), 0);
+        b.resize(a.size(), 0);
+        AppendTokens(XorOf(a, b), delta);
+    }
+}
+
+void ApplyPart(const std::uint8_t*& in, TileLayer& tiles, bool undo) {
+    for (int* number : TileNumbers(tiles)) {
+        const std::size_t before = GetNumber(in);
+        const std::size_t after = GetNumber(in);
+        *number = int(undo ? before : after);
+    }
+    for (std::vector<std::uint8_t>* plane : TilePlanes(tiles)) {
+        const std::size_t before = GetNumber(in);
+        const std::size_t after = GetNumber(in);
+        plane->resize(std::max(before, after), 0);
+        ApplyTokens(in, {plane->data(), plane->size(), plane->size()});
+        plane->resize(undo ? before : after);
+    }
+}
+
 template <std::size_t... Part>
 void AppendParts(const Document& before, const Document& after, Bytes& delta, std::index_sequence<Part...>) {
     const auto partsBefore = DocumentParts(before);

@@ -72,6 +72,10 @@ public:
     // question titled "tilbex" with text.
     enum class SaveAnswer { Save, Discard, Cancel };
     virtual SaveAnswer AskSaveChanges(const QString& text) = 0;
+
+    // Width and height of a tile in cells, 1 to 16 each, starting from
+    // current; nothing when cancelled (and from a program that cannot ask).
+    virtual std::optional<QSize> AskTileSize(QSize /*current*/) { return std::nullopt; }
 };
 
 }  // namespace tilbex

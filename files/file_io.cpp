@@ -153,6 +153,23 @@ bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const s
     return saved;
 }
 
+bool WriteFilesReplacing(Dialogs& dialogs, std::span<const FileToWrite> files) {
+    std::vector<std::optional<QByteArray>> olds;
+    for (const FileToWrite& file : files) {
+        olds.push_back(ReadLeadingBytes(file.path, QFileInfo(file.path).size()));
+        if (WriteFileReplacing(dialogs, file.path, file.bytes)) continue;
+        for (std::size_t i = 0; i + 1 < olds.size(); ++i) {
+            QFile written(files[i].path);
+            if (!olds[i])
+                written.remove();
+            else if (written.open(QIODevice::WriteOnly))
+                written.write(*olds[i]);
+        }
+        return false;
+    }
+    return true;
+}
+
 void TreatFileSizeLimitAsWriteError() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace tilbex

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "app_state.h"
 #include "dialogs.h"
@@ -58,6 +59,15 @@ QString DocumentBaseName(const AppState& state);
 // Replaces the file at path with bytes, or reports "Save file" and its
 // reason and leaves any existing file exactly as it was.
 bool WriteFileReplacing(Dialogs& dialogs, const QString& path, std::span<const std::uint8_t> bytes);
+
+// Files that belong together, as a tile set and its tile map: every one is
+// written or none is. When one fails, those written before it get their old
+// contents back, or go when there were none.
+struct FileToWrite {
+    QString path;
+    std::vector<std::uint8_t> bytes;
+};
+bool WriteFilesReplacing(Dialogs& dialogs, std::span<const FileToWrite> files);
 
 // A write past the process's file-size limit (ulimit -f) then fails like one
 // to a full disk, so the save reports it and keeps the old file, instead of

@@ -25,9 +25,9 @@ constexpr char kProjectExtension[] = ".tilbex";
 // The file writes and reads each of the document's parts: glyphs, paper and
 // ink, the map, the machine, within the map the colour machine, the
 // background, the C64's mode and shared colours, and the font's own
-// characters. A new part is written and read here too (in a new version),
+// characters, and the tiles. A new part is written and read here too (in a new version),
 // then counted.
-static_assert(kDocumentPartCount == 9, "every part of the document is written to and read from the project file");
+static_assert(kDocumentPartCount == 10, "every part of the document is written to and read from the project file");
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
@@ -132,10 +132,40 @@ QJsonArray CharacterLists(const FontCharacters& table) {
     return codes;
 }
 
+bool AnyPainted(const std::vector<std::uint8_t>& flags) {
+    return std::any_of(flags.begin(), flags.end(), [](std::uint8_t f) { return f & kCellPainted; });
+}
+
 bool AnyColour(const Document& document) {
-    return document.background != kDefaultBackground ||
-           std::any_of(document.map.flags.begin(), document.map.flags.end(),
-                       [](std::uint8_t f) { return f & kCellPainted; });
+    return document.background != kDefaultBackground || AnyPainted(document.map.flags) ||
+           AnyPainted(document.tiles.flags);
+}
+
+// The tiles of tile mode: one string per tile, its cells row by row, and
+// the tile map, four hex digits a tile number.
+QJsonObject TilesObject(const Document& document, bool colours) {
+    const TileLayer& tiles = document.tiles;
+    const int cells = TileCells(tiles);
+    const auto at = [cells](int x, int tile) { return std::size_t(tile) * std::size_t(cells) + std::size_t(x); };
+    QJsonObject object;
+    object.insert(QStringLiteral("width"), tiles.width);
+    object.insert(QStringLiteral("height"), tiles.height);
+    object.insert(QStringLiteral("set"), HexRows(cells, TileCount(tiles), [&](int x, int tile) {
+                      return std::optional(tiles.codes[at(x, tile)]);
+                  }));
+    if (colours)
+        object.insert(QStringLiteral("colors"), HexRows(cells, TileCount(tiles), [&](int x, int tile) {
+                          const std::size_t i = at(x, tile);
+                          return tiles.flags[i] & kCellPainted
+                                     ? std::optional(ColourByte(*document.colourMachine->palette,
+                                                                UnpackColour(tiles.colours[i], tiles.flags[i])))
+                                     : std::nullopt;
+                      }));
+    object.insert(QStringLiteral("map"), HexRows(2 * tiles.columns, tiles.rows, [&](int x, int row) {
+                      const int tile = BlockTile(tiles, x / 2, row);
+                      return std::optional(std::uint8_t(x % 2 ? tile : tile >> 8));
+                  }));
+    return object;
 }
 
 // Each check returns what it read, or nothing with error set to what is
@@ -356,16 +386,114 @@ bool ReadCharacters(const QJsonObject& root, Document& document, std::string& er
     FontCharacters table;
     for (int code = 0; code < kGlyphCount; ++code) {
         const QJsonArray strings = codes[code].toArray();
-        const bool listed = codes[code].isArray() && std::all_of(strings.begin(), strings.end(), [](const QJsonValue& s) {
-            return s.isString() && !s.toString().isEmpty();
-        });
+        const bool listed = codes[code].isArray() &&
+                            std::all_of(strings.begin(), strings.end(),
+                                        [](const QJsonValue& s) { return s.isString() && !s.toString().isEmpty(); });
         if (!listed) {
             error = "The characters of code " + std::to_string(code) + " are not a list of strings of characters.";
             return false;
         }
-        for (const QJsonValue& string : strings) table.codes[std::size_t(code)].push_back(string.toString().toStdU32String());
+        for (const QJsonValue& string : strings)
+            table.codes[std::size_t(code)].push_back(string.toString().toStdU32String());
     }
     document.fontCharacters = FontCharacterBytes(table);
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadTileCodes(const QJsonArray& set, int cells, std::string& error) {
+    std::vector<std::uint8_t> codes;
+    codes.reserve(std::size_t(set.size()) * std::size_t(cells));
+    for (int tile = 0; tile < int(set.size()); ++tile) {
+        const auto bytes = HexBytes(set[tile].toString(), std::size_t(cells));
+        if (!bytes) {
+            error = "Tile " + std::to_string(tile) + " is not " + std::to_string(2 * cells) + " hex digits.";
+            return std::nullopt;
+        }
+        codes.insert(codes.end(), bytes->begin(), bytes->end());
+    }
+    return codes;
+}
+
+// One string of colours per tile, laid out as the map's colours are.
+bool ReadTileColours(const QJsonObject& object, const Document& document, TileLayer& tiles, std::string& error) {
+    const QJsonValue value = object.value(QStringLiteral("colors"));
+    if (value.isUndefined()) return true;
+    if (!value.isArray() || int(value.toArray().size()) != TileCount(tiles)) {
+        error = "The tiles' colours are not a list of " + std::to_string(TileCount(tiles)) + " strings, as its set is.";
+        return false;
+    }
+    if (!document.colourMachine) {
+        error = "The tiles' colours name no built-in set with colours (map.colorMachine).";
+        return false;
+    }
+    const int cells = TileCells(tiles);
+    const auto setColour = [&](int x, int tile, CellColour colour) {
+        const std::size_t at = std::size_t(tile) * std::size_t(cells) + std::size_t(x);
+        tiles.colours[at] = PackColour(colour);
+        tiles.flags[at] = FlagsOf(colour);
+    };
+    return ReadColours(object, *document.colourMachine->palette, QSize(cells, TileCount(tiles)), setColour, error);
+}
+
+// A row of blocks: four hex digits a tile number, each a tile of the set.
+bool ReadTileMap(const QJsonObject& object, TileLayer& tiles, std::string& error) {
+    const QJsonArray rows = object.value(QStringLiteral("map")).toArray();
+    if (!object.value(QStringLiteral("map")).isArray() || int(rows.size()) != tiles.rows) {
+        error = "The tile map is not a list of " + std::to_string(tiles.rows) + " rows, one per " +
+                std::to_string(tiles.height) + " rows of the map.";
+        return false;
+    }
+    tiles.blocks.assign(2 * std::size_t(tiles.columns) * std::size_t(tiles.rows), 0);
+    for (int row = 0; row < tiles.rows; ++row) {
+        const auto bytes = HexBytes(rows[row].toString(), 2 * std::size_t(tiles.columns));
+        if (!bytes) {
+            error =
+                "Tile map row " + std::to_string(row) + " is not " + std::to_string(4 * tiles.columns) + " hex digits.";
+            return false;
+        }
+        for (int column = 0; column < tiles.columns; ++column) {
+            const int tile = (*bytes)[2 * std::size_t(column)] << 8 | (*bytes)[2 * std::size_t(column) + 1];
+            if (tile >= TileCount(tiles)) {
+                error = "Tile map row " + std::to_string(row) + " names tile " + std::to_string(tile) +
+                        ", and the set has " + std::to_string(TileCount(tiles)) + ".";
+                return false;
+            }
+            SetBlockTile(tiles, column, row, tile);
+        }
+    }
+    return true;
+}
+
+// Absent: tile mode is off. Present: the visible cells are what the tiles
+// show.
+bool ReadTiles(const QJsonObject& root, Document& document, std::string& error) {
+    const QJsonValue value = root.value(QStringLiteral("tiles"));
+    if (value.isUndefined()) return true;
+    const QJsonObject object = value.toObject();
+    const std::optional<int> width = WholeNumber(object.value(QStringLiteral("width")), 1, kMaxTileSide);
+    const std::optional<int> height = WholeNumber(object.value(QStringLiteral("height")), 1, kMaxTileSide);
+    if (!value.isObject() || !width || !height) {
+        error = "The tiles' width and height are not whole numbers from 1 to " + std::to_string(kMaxTileSide) + ".";
+        return false;
+    }
+    const QJsonArray set = object.value(QStringLiteral("set")).toArray();
+    if (set.isEmpty() || set.size() > kMaxTiles) {
+        error = "The tile set is not a list of 1 to " + std::to_string(kMaxTiles) + " strings.";
+        return false;
+    }
+    TileLayer tiles;
+    tiles.width = *width;
+    tiles.height = *height;
+    tiles.columns = BlocksFor(document.map.cols, tiles.width);
+    tiles.rows = BlocksFor(document.map.rows, tiles.height);
+    auto codes = ReadTileCodes(set, TileCells(tiles), error);
+    if (!codes) return false;
+    tiles.codes = std::move(*codes);
+    tiles.colours.assign(tiles.codes.size(), 0);
+    tiles.flags.assign(tiles.codes.size(), 0);
+    if (!ReadTileColours(object, document, tiles, error) || !ReadTileMap(object, tiles, error)) return false;
+    document.tiles = std::move(tiles);
+    ShowTilesInCells(document);
     return true;
 }
 
@@ -461,7 +589,8 @@ ProjectReadResult ReadRoot(const QJsonObject& root) {
     const auto ink = paper ? ReadColor(root, "ink", error) : std::nullopt;
     const auto machine = ink ? ReadMachine(root, error) : std::nullopt;
     if (machine) document.machine = *machine;
-    const bool map = machine && ReadMap(root, document, error) && ReadScreenMode(root, document, error);
+    const bool map = machine && ReadMap(root, document, error) && ReadScreenMode(root, document, error) &&
+                     ReadTiles(root, document, error);
     const bool characters = map && ReadCharacters(root, document, error);
     const auto zoom = characters ? ReadZoom(root, error) : std::nullopt;
     if (!zoom || !ReadReference(root, result.project.reference, error)) {
@@ -496,7 +625,8 @@ std::vector<std::uint8_t> WriteProject(const Project& project) {
     map.insert(QStringLiteral("cells"), CellStrings(document.map));
     // Only a document with colours writes them, so one without gives the
     // file it always did.
-    if (document.colourMachine && AnyColour(document)) {
+    const bool colours = document.colourMachine && AnyColour(document);
+    if (colours) {
         map.insert(QStringLiteral("colors"), ColourStrings(document.map, *document.colourMachine->palette));
         if (document.colourMachine != document.machine)
             map.insert(QStringLiteral("colorMachine"), Text(document.colourMachine->name));
@@ -513,9 +643,11 @@ std::vector<std::uint8_t> WriteProject(const Project& project) {
     root.insert(QStringLiteral("format"), Text(kProjectFormatName));
     const CharacterMapping mapping = DocumentMapping(document);
     const ReferencePicture& reference = project.reference;
-    // Version 2 added both fields; a file with neither is one that readers
-    // of version 1 read whole.
-    root.insert(QStringLiteral("version"), mapping.font || !reference.path.empty() ? 2 : 1);
+    // Version 2 added both fields, version 3 the tiles; a file with none of
+    // them is one that readers of version 1 read whole.
+    const bool tiles = TileModeOn(document.tiles);
+    root.insert(QStringLiteral("version"), tiles ? 3 : mapping.font || !reference.path.empty() ? 2 : 1);
+    if (tiles) root.insert(QStringLiteral("tiles"), TilesObject(document, colours));
     if (mapping.font) root.insert(QStringLiteral("characters"), CharacterLists(*mapping.font));
     root.insert(QStringLiteral("glyphs"), GlyphStrings(document.glyphs));
     root.insert(QStringLiteral("paper"), ColorText(document.colors.paper));

@@ -19,9 +19,10 @@ namespace tilbex {
 
 constexpr std::string_view kProjectFormatName = "tilbex project";
 // The newest version this program reads. A file is written in the oldest
-// version that holds all of its fields: 1, or 2 with the font's own
-// characters or a reference picture.
-constexpr int kProjectVersion = 2;
+// version that holds all of its fields: 1, 2 with the font's own characters
+// or a reference picture, 3 in tile mode (older readers refuse it rather
+// than lose its tiles).
+constexpr int kProjectVersion = 3;
 
 struct Project {
     Document document;

@@ -80,22 +80,27 @@ bool IsReserved(SourceLanguage language, std::string_view symbol) {
     return false;
 }
 
-std::string ByteText(SourceLanguage language, std::uint8_t byte) {
+// A value of digits hex digits as the language writes numbers.
+std::string HexText(SourceLanguage language, unsigned value, int digits) {
     constexpr std::string_view kUpper = "0123456789ABCDEF";
     constexpr std::string_view kLower = "0123456789abcdef";
-    const std::string upper{kUpper[byte >> 4], kUpper[byte & 15]};
+    const auto spelled = [&](std::string_view alphabet) {
+        std::string text;
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += alphabet[value >> shift & 15];
+        return text;
+    };
     switch (language) {
         case SourceLanguage::C:
-            return "0x" + upper;
+            return "0x" + spelled(kUpper);
         case SourceLanguage::Ca65:
-            return "$" + upper;
+            return "$" + spelled(kUpper);
         case SourceLanguage::Acme:
-            return std::string("$") + kLower[byte >> 4] + kLower[byte & 15];
+            return "$" + spelled(kLower);
         case SourceLanguage::Z80:
             // A number must start with a digit, or it would read as a name.
-            return (byte >= 0xA0 ? "0" : "") + upper + "H";
+            return (value >> (4 * (digits - 1)) >= 0xA ? "0" : "") + spelled(kUpper) + "H";
     }
-    return upper;
+    return spelled(kUpper);
 }
 
 // A map row is written in lines of at most this many values: z80asm drops
@@ -109,48 +114,62 @@ struct DataLine {
     std::string comment;
 };
 
-std::string JoinedBytes(SourceLanguage language, std::span<const std::uint8_t> bytes) {
+// A line's values: bytes, or words of two bytes each, the low byte first.
+std::string JoinedValues(SourceLanguage language, std::span<const std::uint8_t> bytes, bool words) {
     const std::string_view separator = language == SourceLanguage::C ? ", " : ",";
     std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::size_t step = words ? 2 : 1;
+    for (std::size_t i = 0; i + step <= bytes.size(); i += step) {
         if (i > 0) text += separator;
-        text += ByteText(language, bytes[i]);
+        text += words ? HexText(language, unsigned(bytes[i] | bytes[i + 1] << 8), 4) : HexText(language, bytes[i], 2);
     }
     return text;
 }
 
+// The data directive of bytes or of 16-bit words.
+std::string_view Directive(SourceLanguage language, bool words) {
+    switch (language) {
+        case SourceLanguage::C:
+            return words ? "const unsigned short " : "const unsigned char ";
+        case SourceLanguage::Ca65:
+            return words ? ".word " : ".byte ";
+        case SourceLanguage::Acme:
+            return words ? "!word " : "!byte ";
+        case SourceLanguage::Z80:
+            return words ? "DEFW " : "DEFB ";
+    }
+    return {};
+}
+
 std::string SourceText(SourceLanguage language, const WriteOptions& options, std::string_view description,
-                       std::span<const DataLine> lines, std::string_view suffix = {}) {
+                       std::span<const DataLine> lines, bool words = false, std::string_view suffix = {}) {
     const std::string symbol = SourceSymbol(language, options.name) + std::string(suffix);
     std::size_t total = 0;
-    for (const DataLine& line : lines) total += line.bytes.size();
+    for (const DataLine& line : lines) total += line.bytes.size() / (words ? 2 : 1);
+    const std::string directive(Directive(language, words));
     std::string text;
     switch (language) {
         case SourceLanguage::C:
             text += "/* " + std::string(description) + " */\n";
-            text += std::string(options.headerFile ? "static " : "") + "const unsigned char " + symbol + "[" +
+            text += std::string(options.headerFile ? "static " : "") + directive + symbol + "[" +
                     std::to_string(total) + "] = {\n";
             for (const DataLine& line : lines)
-                text += "    " + JoinedBytes(language, line.bytes) + ", /* " + line.comment + " */\n";
+                text += "    " + JoinedValues(language, line.bytes, words) + ", /* " + line.comment + " */\n";
             text += "};\n";
             return text;
         case SourceLanguage::Ca65:
             text += "; " + std::string(description) + "\n";
             text += "        .export " + symbol + "\n" + symbol + ":\n";
-            for (const DataLine& line : lines)
-                text += "        .byte " + JoinedBytes(language, line.bytes) + " ; " + line.comment + "\n";
-            return text;
+            break;
         case SourceLanguage::Acme:
             text += "; " + std::string(description) + "\n" + symbol + "\n";
-            for (const DataLine& line : lines)
-                text += "        !byte " + JoinedBytes(language, line.bytes) + " ; " + line.comment + "\n";
-            return text;
+            break;
         case SourceLanguage::Z80:
             text += "; " + std::string(description) + "\n" + symbol + ":\n";
-            for (const DataLine& line : lines)
-                text += "        DEFB " + JoinedBytes(language, line.bytes) + " ; " + line.comment + "\n";
-            return text;
+            break;
     }
+    for (const DataLine& line : lines)
+        text += "        " + directive + JoinedValues(language, line.bytes, words) + " ; " + line.comment + "\n";
     return text;
 }
 
@@ -197,28 +216,43 @@ std::vector<std::uint8_t> WriteGlyphSource(SourceLanguage language, const GlyphT
     return Bytes(SourceText(language, options, description, lines));
 }
 
-std::vector<std::uint8_t> WriteMapSource(SourceLanguage language, const MapScreen& map, const WriteOptions& options) {
-    if (map.cols < 1 || map.rows < 1 || map.codes.size() < std::size_t(map.cols) * std::size_t(map.rows)) return {};
+std::vector<std::uint8_t> WriteGroupedSource(SourceLanguage language, const SourceGroups& data,
+                                             const WriteOptions& options) {
+    const std::size_t valueBytes = data.words ? 2 : 1;
+    const std::size_t groupBytes = data.groupValues * valueBytes;
+    if (groupBytes == 0 || data.bytes.empty() || data.bytes.size() % groupBytes != 0) return {};
     std::vector<DataLine> lines;
-    for (int row = 0; row < map.rows; ++row) {
-        const auto cells = map.codes.subspan(std::size_t(row) * std::size_t(map.cols), std::size_t(map.cols));
-        for (std::size_t column = 0; column < cells.size(); column += kMapValuesPerLine) {
-            const std::size_t count = std::min(kMapValuesPerLine, cells.size() - column);
-            std::string comment = "row " + std::to_string(row);
-            if (count < cells.size())
-                comment += ", columns " + std::to_string(column) + "-" + std::to_string(column + count - 1);
-            lines.push_back({cells.subspan(column, count), std::move(comment)});
+    for (std::size_t group = 0; group * groupBytes < data.bytes.size(); ++group) {
+        const auto values = data.bytes.subspan(group * groupBytes, groupBytes);
+        for (std::size_t first = 0; first < data.groupValues; first += kMapValuesPerLine) {
+            const std::size_t count = std::min(kMapValuesPerLine, data.groupValues - first);
+            std::string comment = std::string(data.group) + " " + std::to_string(group);
+            if (count < data.groupValues)
+                comment += ", " + std::string(data.part) + " " + std::to_string(first) + "-" +
+                           std::to_string(first + count - 1);
+            lines.push_back({values.subspan(first * valueBytes, count * valueBytes), std::move(comment)});
         }
     }
+    return Bytes(SourceText(language, options, data.description, lines, data.words));
+}
+
+std::vector<std::uint8_t> WriteMapSource(SourceLanguage language, const MapScreen& map, const WriteOptions& options) {
+    if (map.cols < 1 || map.rows < 1 || map.codes.size() < std::size_t(map.cols) * std::size_t(map.rows)) return {};
     const std::string description = "tilbex character map: " + std::to_string(map.cols) + "x" +
                                     std::to_string(map.rows) + " cells, " + std::string(map.values) + ", row by row";
-    std::string text = SourceText(language, options, description, lines);
+    std::vector<std::uint8_t> text = WriteGroupedSource(
+        language,
+        {map.codes.first(std::size_t(map.cols) * std::size_t(map.rows)), false, std::size_t(map.cols), "row",
+         "columns", description},
+        options);
     if (map.registers) {
         const DataLine registers{*map.registers, "$D021 $D022 $D023 $D024"};
-        text += SourceText(language, options, "C64 colour registers: background, then the three shared colours",
-                           std::span(&registers, 1), "_registers");
+        const std::vector<std::uint8_t> more =
+            Bytes(SourceText(language, options, "C64 colour registers: background, then the three shared colours",
+                             std::span(&registers, 1), false, "_registers"));
+        text.insert(text.end(), more.begin(), more.end());
     }
-    return Bytes(text);
+    return text;
 }
 
 }  // namespace tilbex

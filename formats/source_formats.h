@@ -23,6 +23,19 @@ std::string SourceSymbol(SourceLanguage language, std::string_view name);
 std::vector<std::uint8_t> WriteGlyphSource(SourceLanguage language, const GlyphTable& glyphs,
                                            const WriteOptions& options);
 
+// Values in groups (a row of cells, a tile), each group on lines of up to
+// 16 values whose comments name the group ("row 3, columns 16-31").
+struct SourceGroups {
+    std::span<const std::uint8_t> bytes;
+    bool words = false;  // values of two bytes, the low one first: C unsigned short, .word, !word, DEFW
+    std::size_t groupValues = 0;
+    std::string_view group;  // "row"
+    std::string_view part;   // "columns"
+    std::string description;
+};
+std::vector<std::uint8_t> WriteGroupedSource(SourceLanguage language, const SourceGroups& data,
+                                             const WriteOptions& options);
+
 // One byte per visible cell.
 std::vector<std::uint8_t> WriteMapSource(SourceLanguage language, const MapScreen& map, const WriteOptions& options);
 

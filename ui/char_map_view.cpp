@@ -17,11 +17,18 @@
 #include "map_window.h"
 #include "paint_colour.h"
 #include "redraw.h"
+#include "tile_commands.h"
 #include "views.h"
 
 namespace tilbex {
 
 namespace {
+
+constexpr StepName kTileStroke = "Paint tiles";
+
+// Paint tiles in tile mode: the left button places the current tile, before
+// any tool, and the middle button picks one.
+bool PlacesTiles(const AppState& state) { return state.paintTiles && TileModeOn(state.doc.tiles); }
 
 int CellPixels(const AppState& state) { return 8 * state.mapZoom; }
 
@@ -31,6 +38,13 @@ int CellPixels(const AppState& state) { return 8 * state.mapZoom; }
 void PaintCellAt(AppState& state, Views& views, QPoint pos) {
     if (pos.x() < 0 || pos.y() < 0) return;
     const int cell = CellPixels(state);
+    if (PlacesTiles(state)) {
+        StrokeEdit(state, views, kTileStroke, EditReach::MapCells, [pos, cell](AppState& s) {
+            return PlaceTile(s.doc, pos.x() / cell, pos.y() / cell,
+                             std::min(s.currentTile, TileCount(s.doc.tiles) - 1));
+        });
+        return;
+    }
     StrokeEdit(state, views, StrokeName(state), EditReach::MapCells, [pos, cell](AppState& s) {
         return PaintCell(s.doc.map, pos.x() / cell, pos.y() / cell, CurrentPaint(s.paint, s.doc, s.cursor.code));
     });
@@ -50,11 +64,12 @@ std::optional<MapTextCursor> VisibleCellAt(const AppState& state, QPoint pos) {
 void OnLeftPressed(AppState& state, Views& views, QPoint pos) {
     const bool alt = QGuiApplication::keyboardModifiers() & Qt::AltModifier;
     if (alt && StartReferenceDrag(state, views, pos)) return;
-    BeginStroke(state, views, StrokeName(state));
+    const bool tiles = PlacesTiles(state);
+    BeginStroke(state, views, tiles ? kTileStroke : StrokeName(state));
     views.textCursorShown = false;
     state.mapSelectionAnchor.reset();
     if (const auto cell = VisibleCellAt(state, pos)) state.mapCursor = *cell;
-    if (!ToolPressed(state, views, pos)) PaintCellAt(state, views, pos);
+    if (tiles || !ToolPressed(state, views, pos)) PaintCellAt(state, views, pos);
     RenderCharMap(state, views);
 }
 
@@ -69,6 +84,10 @@ void PickCellCode(AppState& state, Views& views, QPoint pos) {
     }
     const auto cell = VisibleCellAt(state, pos);
     if (!cell) return;
+    if (PlacesTiles(state)) {
+        if (const auto tile = TileAtCell(state.doc, cell->x, cell->y)) ChooseTile(state, views, *tile);
+        return;
+    }
     const CharCode code = CharCode(CellAt(state.doc.map, cell->x, cell->y));
     SelectCell(state.cursor, code % kGridCells, code / kGridCells);
     if (ShownPalette(state.doc)) {
@@ -295,7 +314,8 @@ void ConnectCharMap(AppState& state, Views& views) {
                          }
                      });
     QObject::connect(canvas, &Canvas::pointerMoved, canvas, [&state, &views](QPoint pos, Qt::MouseButtons held) {
-        if (held & Qt::LeftButton && !ToolMoved(state, views, pos)) PaintCellAt(state, views, pos);
+        if (held & Qt::LeftButton && (PlacesTiles(state) || !ToolMoved(state, views, pos)))
+            PaintCellAt(state, views, pos);
     });
     QObject::connect(canvas, &Canvas::buttonReleased, canvas,
                      [&state, &views](QPoint, Qt::MouseButton button, Qt::MouseButtons) {

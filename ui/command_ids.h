@@ -41,7 +41,8 @@ enum class CommandId : int {
     // its sizes, 360 the exports of screens as their machines keep them, 380
     // the C64's screen modes, 420 the Draw menu (its seven tools in the order
     // of DrawTool first), 440 the map window's keys beside its menu items and
-    // the Help menu, 500 the C64's colour registers. The
+    // the Help menu, 500 the C64's colour registers, 600 the tiles and their
+    // exports. The
     // Export items' numbers are in the format table (formats/font_format.cpp),
     // which decides what the items write (ui/export_items.h).
     Undo = 100,
@@ -133,6 +134,15 @@ enum class CommandId : int {
     MapZoomOut = 442,
     KeysAndMouse = 443,
     AboutTilbex = 444,
+    CutIntoTiles = 600,
+    ShowTiles = 601,
+    PaintTiles = 602,
+    CopyTile = 603,
+    TilesOff = 604,
+    CompactTiles = 605,
+    ExportTileSet = 610,
+    ExportTileColours = 611,
+    ExportTileMap = 612,
     ToolPencil = 420,
     ToolLine = 421,
     ToolRectangle = 422,

@@ -33,6 +33,7 @@ void ShowHistoryStep(AppState& state, Views& views) {
     RenderOverview(state, views);
     RenderGlyphEditor(state, views);
     FitMapWindow(state, views);
+    RenderTiles(state, views);
     ShowMachineColours(state, views);
 }
 
@@ -40,6 +41,14 @@ void ShowHistoryStep(AppState& state, Views& views) {
 // see another edit arrive from that loop; it then becomes part of the
 // running one instead of splitting it.
 bool InsideRunningEdit(const AppState& state, const Views& views) { return state.history.open && !views.strokeOpen; }
+
+// In tile mode an edit of cells is an edit of their tiles: every block of
+// a changed tile shows the change.
+bool KeptWithTiles(AppState& state, const EditChange& change) {
+    const bool draw = change(state);
+    KeepTilesWithCells(state.doc);
+    return draw;
+}
 
 }  // namespace
 
@@ -50,7 +59,7 @@ void PerformEdit(AppState& state, Views& views, StepName name, EditReach reach, 
         OpenEdit(state.history, state.doc, name);
     }
     const std::optional<CellColour> paintBefore = state.paint.chosen;
-    const bool draw = change(state);
+    const bool draw = KeptWithTiles(state, change);
     if (ownStep) CloseStep(state, views, paintBefore);
     if (draw) Redraw(state, views, reach);
 }
@@ -67,7 +76,7 @@ void StrokeEdit(AppState& state, Views& views, StepName name, EditReach reach, c
         OpenEdit(state.history, state.doc, name);
         views.strokeOpen = true;
     }
-    if (!change(state)) return;
+    if (!KeptWithTiles(state, change)) return;
     Redraw(state, views, reach);
     if (!views.openStepShown) ShowHistory(state, views);
 }

@@ -27,6 +27,8 @@
 #include "recent_files.h"
 #include "redraw.h"
 #include "shell.h"
+#include "tile_commands.h"
+#include "tiles_window.h"
 #include "usage_commands.h"
 
 namespace tilbex {
@@ -201,6 +203,9 @@ std::unique_ptr<Editor> StartEditor(AppState& state, Dialogs& dialogs, const QSt
     ConnectCharsetView(state, views);
     ConnectGlyphEditor(state, views);
     ConnectCharMap(state, views);
+    editor->tilesWindow = std::make_unique<TilesWindow>();
+    views.tilesWindow = editor->tilesWindow.get();
+    ConnectTilesWindow(state, views);
     ConnectRotateButtons(state, views);
     ConnectRecentFilesMenu(views);
     if (projectArgument) OpenProjectAtStart(state, views, arguments.front());

@@ -18,6 +18,7 @@ struct Editor {
     Views views;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<MapWindow> mapWindow;
+    std::unique_ptr<TilesWindow> tilesWindow;
 
     Editor();
     ~Editor();

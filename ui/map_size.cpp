@@ -34,6 +34,16 @@ void ShowMapWindow(AppState& state, Views& views) {
     window.activateWindow();
 }
 
+// In tile mode the tile map follows the size, new blocks showing the blank
+// tile, which may join the tile set: a change of the document, and so an
+// undo step of its own.
+void ResizeTiledMap(AppState& state, Views& views, int cols, int rows) {
+    PerformEdit(state, views, "Map size", EditReach::MapCells, [cols, rows](AppState& s) {
+        SetVisibleSize(s.doc.map, cols, rows);
+        return true;
+    });
+}
+
 }  // namespace
 
 void PlaceMapWindow(Views& views) {
@@ -45,7 +55,10 @@ void PlaceMapWindow(Views& views) {
 // starts from the new size too.
 void SetMapSize(AppState& state, Views& views, int cols, int rows) {
     EndStroke(state, views);
-    SetVisibleSize(state.doc.map, cols, rows);
+    if (TileModeOn(state.doc.tiles))
+        ResizeTiledMap(state, views, cols, rows);
+    else
+        SetVisibleSize(state.doc.map, cols, rows);
     if (state.history.open) SetVisibleSize(state.history.before.map, cols, rows);
     views.textCursorShown = false;
     state.mapSelectionAnchor.reset();

@@ -349,8 +349,12 @@ void ImportPictureCommand(AppState& state, Views& views) {
     state.pictureChoices = remembered;
     const CharsetPreset* set = used.set;
     views.textCursorShown = false;
+    // In tile mode the picture becomes tiles of the same size in the same
+    // step, instead of going into the old tiles block by block.
     PerformEdit(state, views, "Import picture", EditReach::GlyphsAndColors, [&](AppState& s) {
+        const TileLayer tiles = s.doc.tiles;
         PutPictureInto(s.doc, result, set);
+        CutAgain(s.doc, tiles);
         return true;
     });
     SetMapSize(state, views, result.cols, result.rows);

@@ -14,6 +14,8 @@
 #include <QSpinBox>
 #include <algorithm>
 
+#include "tile_layer.h"
+
 namespace tilbex {
 
 namespace {
@@ -125,9 +127,13 @@ Dialogs::Choice QtDialogs::AskSavePath(const QString& title, const QString& fold
 namespace tilbex {
 
 // "Map size": columns and rows in two spin boxes, OK and Cancel.
-std::optional<QSize> QtDialogs::AskMapSize(QSize current, int limit) {
+namespace {
+
+// A dialog of two spin boxes, each 1 to limit, with OK and Cancel.
+std::optional<QSize> AskTwoNumbers(const QString& title, const QString& first, const QString& second, QSize current,
+                                   int limit) {
     QDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(QStringLiteral("Map size"));
+    dialog.setWindowTitle(title);
     auto* form = new QFormLayout(&dialog);
     const auto spinBox = [&](int value) {
         auto* box = new QSpinBox(&dialog);
@@ -135,16 +141,28 @@ std::optional<QSize> QtDialogs::AskMapSize(QSize current, int limit) {
         box->setValue(value);
         return box;
     };
-    QSpinBox* cols = spinBox(current.width());
-    QSpinBox* rows = spinBox(current.height());
-    form->addRow(QStringLiteral("Columns (1\u2013%1):").arg(limit), cols);
-    form->addRow(QStringLiteral("Rows (1\u2013%1):").arg(limit), rows);
+    QSpinBox* width = spinBox(current.width());
+    QSpinBox* height = spinBox(current.height());
+    form->addRow(first, width);
+    form->addRow(second, height);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return QSize(cols->value(), rows->value());
+    return QSize(width->value(), height->value());
+}
+
+}  // namespace
+
+std::optional<QSize> QtDialogs::AskMapSize(QSize current, int limit) {
+    return AskTwoNumbers(QStringLiteral("Map size"), QStringLiteral("Columns (1\u2013%1):").arg(limit),
+                         QStringLiteral("Rows (1\u2013%1):").arg(limit), current, limit);
+}
+
+std::optional<QSize> QtDialogs::AskTileSize(QSize current) {
+    return AskTwoNumbers(QStringLiteral("Tiles"), QStringLiteral("Width:"), QStringLiteral("Height:"), current,
+                         kMaxTileSide);
 }
 
 namespace {

@@ -22,6 +22,7 @@ public:
     SaveAnswer AskSaveChanges(const QString& text) override;
     std::optional<CellReplace> AskReplace(int colours) override;
     std::optional<int> AskPercent(const QString& title, const QString& label, int current) override;
+    std::optional<QSize> AskTileSize(QSize current) override;
 };
 
 // "Font (*.fnt)|*.fnt|Map|*.map;*.scr" → {"Font (*.fnt)", "Map (*.map *.scr)"}:

@@ -24,6 +24,8 @@
 #include "reference_image.h"
 #include "renderers.h"
 #include "row_values.h"
+#include "tile_sheet.h"
+#include "tiles_window.h"
 #include "views.h"
 
 namespace tilbex {
@@ -74,6 +76,7 @@ void RedrawAll(const AppState& state, Views& views) {
     RenderOverview(state, views);
     RenderGlyphEditor(state, views);
     RenderCharMap(state, views);
+    RenderTiles(state, views);
     ShowMachineColours(state, views);
 }
 
@@ -213,8 +216,19 @@ std::optional<CellRect> MapSelection(const AppState& state) {
     return CellRectBetween(state.doc.map, *state.mapSelectionAnchor, state.mapCursor);
 }
 
+void RenderTiles(const AppState& state, Views& views) {
+    TilesWindow* window = views.tilesWindow;
+    if (!window || !window->isVisible()) return;
+    if (!TileModeOn(state.doc.tiles)) {
+        window->hide();
+        return;
+    }
+    window->showSheet(DrawTileSheet(state.doc, state.currentTile));
+}
+
 void RenderMapEdit(const AppState& state, Views& views) {
     RenderCharMap(state, views);
+    RenderTiles(state, views);
     if (!state.showUsage || !DrawOverviewWithMarker(state, views)) return;
     CharsetCanvas(views).showPicture();
 }

@@ -45,6 +45,10 @@ void ShowRowValues(QPlainTextEdit& field, const QString& text);
 // nothing while the map window does not exist.
 void RenderCharMap(const AppState& state, Views& views);
 
+// The Tiles window's sheet, while it is shown in tile mode; the window
+// hides when tile mode ends.
+void RenderTiles(const AppState& state, Views& views);
+
 // After cells changed: the map, and the overview's usage marks while Show
 // usage is on.
 void RenderMapEdit(const AppState& state, Views& views);

@@ -29,6 +29,7 @@
 #include "project_file.h"
 #include "recent_files.h"
 #include "redraw.h"
+#include "tile_commands.h"
 #include "usage_commands.h"
 #include "views.h"
 
@@ -257,6 +258,15 @@ std::vector<Command> CommandTable(std::span<const CharsetPreset> machines) {
         {CommandId::KeysAndMouse,
          [](AppState&, Views& views) { ShowKeysAndMouse(*views.mainWindow, KeysAndMouseLines(views)); }},
         {CommandId::AboutTilbex, [](AppState&, Views& views) { ShowAbout(*views.mainWindow); }},
+        {CommandId::CutIntoTiles, CutIntoTilesCommand},
+        {CommandId::ShowTiles, ShowTilesCommand},
+        {CommandId::PaintTiles, PaintTilesCommand},
+        {CommandId::CopyTile, CopyTileCommand},
+        {CommandId::TilesOff, TilesOffCommand},
+        {CommandId::CompactTiles, CompactTilesCommand},
+        {CommandId::ExportTileSet, ExportTileSetCommand},
+        {CommandId::ExportTileColours, ExportTileColoursCommand},
+        {CommandId::ExportTileMap, ExportTileMapCommand},
     };
     // The tools in the order of DrawTool, each on Ctrl+Shift and its letter
     // in the map window.
@@ -330,8 +340,13 @@ QString AllReadFilter(const QString& filters) {
 
 void OpenMapFile(AppState& state, Views& views, const QString& path) {
     views.textCursorShown = false;
-    PerformEdit(state, views, "Open map", EditReach::MapCells,
-                [&](AppState& s) { return LoadMapFile(s, *views.dialogs, path); });
+    // In tile mode the map file's screen is cut into tiles of the same size.
+    PerformEdit(state, views, "Open map", EditReach::MapCells, [&](AppState& s) {
+        const TileLayer tiles = s.doc.tiles;
+        const bool loaded = LoadMapFile(s, *views.dialogs, path);
+        if (loaded) CutAgain(s.doc, tiles);
+        return loaded;
+    });
 }
 
 // A file chosen under the "All files" filters opens as what its contents

@@ -14,6 +14,7 @@ namespace tilbex {
 class Dialogs;
 class MainWindow;
 class MapWindow;
+class TilesWindow;
 struct MachinePalette;
 
 // What the renderers and event handlers of the three views reach besides
@@ -23,6 +24,7 @@ struct MachinePalette;
 struct Views {
     MainWindow* mainWindow = nullptr;
     MapWindow* mapWindow = nullptr;
+    TilesWindow* tilesWindow = nullptr;  // "Tiles": the tile set, hidden until Show tiles
     QAction* dragSwapItem = nullptr;
     QAction* dragCopyItem = nullptr;
     QAction* undoItem = nullptr;

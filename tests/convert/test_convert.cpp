@@ -808,7 +808,7 @@ private slots:
         const Run bad = Convert({"bad.tilbex", "out/f.psf"});
         QCOMPARE(bad.status, 1);
         QCOMPARE(QString::fromUtf8(bad.err),
-                 Line("tilbex project: The project is of version 7; this program reads version 2 and older. "
+                 Line("tilbex project: The project is of version 7; this program reads version 3 and older. "
                       "bad.tilbex"));
         const Run font = Convert({"--map", "font.fnt", "out/f.png"});
         QCOMPARE(font.status, 1);

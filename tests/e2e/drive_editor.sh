@@ -29,13 +29,19 @@ click_cell() {  # column row
 }
 keys() { xdotool key --clearmodifiers --delay 60 "$@"; }
 
-# Sets $menu_height: the charset canvas's sunken border is the first dark
-# row below the light menu bar at x = 240, right of the menu titles.
+# Sets $menu_height: the first dark row at x = 240 right below the charset
+# canvas's sunken border, a row of one mid grey all along x = 20 ... 239
+# (the letters of the menu titles, which may reach x = 240, lie on the menu
+# bar's light grey).
 find_menu_height() {
-    local y colour
+    local y below_border
+    import -window "$win" "$work/menu_bar.png"
     for y in $(seq 5 60); do
-        colour=$(import -window "$win" -crop "1x1+240+$y" +repage -format '%[fx:int(255*luminance)]' info:)
-        if [ "$colour" -lt 128 ]; then menu_height=$y; return 0; fi
+        [ "$(convert "$work/menu_bar.png" -crop "1x1+240+$y" +repage -format '%[fx:int(255*luminance)]' info:)" -lt 128 ] ||
+            continue
+        below_border=$(convert "$work/menu_bar.png" -crop "220x1+20+$((y - 1))" +repage -colorspace Gray \
+            -format '%[fx:minima == maxima && maxima < 200/255]' info:)
+        if [ "$below_border" = 1 ]; then menu_height=$y; return 0; fi
     done
     fail "no menu bar found"
 }
@@ -106,11 +112,24 @@ export_item() {  # places path
 }
 export_map_png() { export_item 7 "$1"; }  # "Character map as PNG"
 # File, Quit; the editor ends with status 0.
-quit_editor() {
-    menu 12 Up Return
+# Waits for the editor to end with status 0.
+editor_ended() {
     # Ended means gone or a zombie waiting for this shell to collect it.
     exited() { local state; state=$(ps -o stat= -p "$app_pid") || return 0; [[ "$state" == Z* ]]; }
     eventually exited || fail "File, Quit did not end the editor"
     wait "$app_pid" || fail "the editor ended with status $?"
     app_pid=""
+}
+quit_editor() {
+    menu 12 Up Return
+    editor_ended
+}
+# File, Quit with changes the project has not saved: the question that
+# follows is answered Discard.
+quit_editor_discarding() {
+    menu 12 Up Return
+    eventually visible "^tilbex\$" || fail "Quit did not ask about the changes"
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^tilbex\$" | head -n 1)"
+    keys alt+d
+    editor_ended
 }

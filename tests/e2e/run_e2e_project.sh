@@ -22,6 +22,8 @@ readonly skip=77 base_title="tilbex v2 0.9"
 
 source "$(dirname "$0")/../../scripts/xvfb_session"
 work=$session_work
+# find_menu_height; the helpers defined below take the place of its others.
+source "$(dirname "$0")/drive_editor.sh"
 cd "$work"
 
 fail() {
@@ -78,13 +80,6 @@ map_aside() {
     sleep 0.5
 }
 pixels_equal() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
-find_menu_height() {
-    for y in $(seq 5 60); do
-        colour=$(import -window "$win" -crop "1x1+240+$y" +repage -format '%[fx:int(255*luminance)]' info:)
-        if [ "$colour" -lt 128 ]; then menu_height=$y; return 0; fi
-    done
-    fail "no menu bar found"
-}
 visible_window() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 # Waits for the editor to end with status 0 after its Quit.
 quit_editor_asked() {

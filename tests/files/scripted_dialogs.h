@@ -33,7 +33,8 @@ public:
     };
 
     QQueue<Choice> choices;
-    QQueue<QSize> mapSizes;  // answers to the map size dialog; empty cancels
+    QQueue<QSize> mapSizes;   // answers to the map size dialog; empty cancels
+    QQueue<QSize> tileSizes;  // answers to the Tiles dialog; empty cancels
     QList<QSize> mapSizeRequests;
     QList<Message> messages;
     QList<Request> requests;
@@ -93,6 +94,11 @@ public:
         mapSizeRequests.append(current);
         if (mapSizes.isEmpty()) return std::nullopt;
         return mapSizes.dequeue();
+    }
+
+    std::optional<QSize> AskTileSize(QSize) override {
+        if (tileSizes.isEmpty()) return std::nullopt;
+        return tileSizes.dequeue();
     }
 
 private:

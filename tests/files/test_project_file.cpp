@@ -119,7 +119,7 @@ private slots:
                                   << "The file is not JSON: unterminated object at byte 3.";
         QTest::newRow("newer") << "new.tilbex" << QByteArray(R"({"format": "tilbex project", "version": 9})")
                                << "tilbex project"
-                               << "The project is of version 9; this program reads version 2 and older.";
+                               << "The project is of version 9; this program reads version 3 and older.";
     }
 
     void faultyProjectChangesNothing() {

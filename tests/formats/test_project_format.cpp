@@ -13,6 +13,7 @@
 #include "charset_presets.h"
 #include "format_fixtures.h"
 #include "project_format.h"
+#include "tile_layer.h"
 
 using namespace tilbex;
 
@@ -79,6 +80,38 @@ QJsonArray ColourRows(int y, const QString& row) {
     QJsonArray rows;
     for (int i = 0; i < kMapRows; ++i) rows.append(i == y ? row : QString(2 * kMapColumns, QLatin1Char('-')));
     return rows;
+}
+
+// A C64 screen of 7 x 5 cells in 2 x 2 tiles with colours; with wide, its
+// cells give 300 distinct blocks and a tile map of 16-bit numbers.
+Project TiledProject(bool wide) {
+    Project project;
+    Document& document = project.document;
+    LoadPreset(document, *FindPresetByName("c64-caps"));
+    SetVisibleSize(document.map, wide ? 40 : 7, wide ? 30 : 5);
+    for (int y = 0; y < document.map.rows; ++y)
+        for (int x = 0; x < document.map.cols; ++x)
+            SetCell(document.map, x, y,
+                    wide ? (x / 2 + y / 2 * 20) % 256 + (x % 2) * (y / 2 * 20 + x / 2) / 256 : x % 3);
+    // On the C64 the paper is the screen's, as reading a colour byte gives it.
+    SetCellColour(document.map, 1, 1, {5, document.colourMachine->palette->preset.paper, false, false});
+    CutIntoTiles(document, 2, 2);
+    CopyTile(document, 0);
+    return project;
+}
+
+QJsonObject TiledRoot() { return QJsonDocument::fromJson(Written(TiledProject(false))).object(); }
+
+// The tiled sample with one field of its tiles set to value (or removed).
+QByteArray WithTileField(const QString& key, const QJsonValue& value) {
+    QJsonObject root = TiledRoot();
+    QJsonObject tiles = root.value(QStringLiteral("tiles")).toObject();
+    if (value.isUndefined())
+        tiles.remove(key);
+    else
+        tiles.insert(key, value);
+    root.insert(QStringLiteral("tiles"), tiles);
+    return Json(root);
 }
 
 QString Jq(const QByteArray& file, const QString& filter) {
@@ -227,6 +260,85 @@ private slots:
         QCOMPARE(Jq(file, QStringLiteral(".map.mode + \" \" + (.map.registers | tojson)")), jq);
     }
 
+    // Tile mode, the tile set with the tiles no block shows, their colours
+    // and the tile map come back, as version 2; a document without tiles
+    // stays version 1.
+    void tilesComeBack_data() {
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("8-bit tile numbers") << false;
+        QTest::newRow("16-bit tile numbers") << true;
+    }
+    void tilesComeBack() {
+        QFETCH(bool, wide);
+        const Project project = TiledProject(wide);
+        QCOMPARE(TileCount(project.document.tiles) > 256, wide);
+        const QByteArray file = Written(project);
+        const ProjectReadResult read = ReadProject(Span(file));
+        QVERIFY2(read.ok(), read.error.c_str());
+        QVERIFY(read.project.document == project.document);
+        QCOMPARE(Written(read.project), file);
+        const QJsonObject root = QJsonDocument::fromJson(file).object();
+        QCOMPARE(root.value(QStringLiteral("version")).toInt(), 3);
+        QCOMPARE(QJsonDocument::fromJson(Written(Project{})).object().value(QStringLiteral("version")).toInt(), 1);
+        if (wide) return;
+        const QJsonObject tiles = root.value(QStringLiteral("tiles")).toObject();
+        QCOMPARE(tiles.value(QStringLiteral("set")).toArray().size(), 10);  // nine cut, one copied
+        QCOMPARE(tiles.value(QStringLiteral("set")).toArray()[0].toString(), QStringLiteral("00010001"));
+        QCOMPARE(tiles.value(QStringLiteral("colors")).toArray()[0].toString(), QStringLiteral("------05"));
+        QCOMPARE(tiles.value(QStringLiteral("map")).toArray()[0].toString(), QStringLiteral("0000000100020003"));
+    }
+
+    // The file's cells give way to what the tiles show.
+    void cellsAreWhatTheTilesShow() {
+        QJsonObject root = TiledRoot();
+        QJsonObject tiles = root.value(QStringLiteral("tiles")).toObject();
+        tiles.insert(QStringLiteral("set"), QJsonArray{"41424344", "45464748"});
+        tiles.remove(QStringLiteral("colors"));
+        tiles.insert(QStringLiteral("map"), QJsonArray{"0001000100000000", "0000000000000000", "0001000000000000"});
+        root.insert(QStringLiteral("tiles"), tiles);
+        const ProjectReadResult read = ReadProject(Span(Json(root)));
+        QVERIFY2(read.ok(), read.error.c_str());
+        const CharMapGrid& map = read.project.document.map;
+        QCOMPARE(CellAt(map, 0, 0), 0x45);
+        QCOMPARE(CellAt(map, 3, 1), 0x48);
+        QCOMPARE(CellAt(map, 4, 1), 0x43);
+        QCOMPARE(CellAt(map, 1, 4), 0x46);
+        QVERIFY(!CellPainted(map, 1, 1));
+    }
+
+    void tileDamageIsNamed_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("width 17") << WithTileField("width", 17)
+                                  << "The tiles' width and height are not whole numbers from 1 to 16.";
+        QTest::newRow("no height") << WithTileField("height", QJsonValue::Undefined)
+                                   << "The tiles' width and height are not whole numbers from 1 to 16.";
+        QTest::newRow("empty set") << WithTileField("set", QJsonArray{})
+                                   << "The tile set is not a list of 1 to 65536 strings.";
+        QTest::newRow("short tile") << WithTileField("set", QJsonArray{"000100"}) << "Tile 0 is not 8 hex digits.";
+        QTest::newRow("colours of another count") << WithTileField("colors", QJsonArray{"--------"})
+                                                  << "The tiles' colours are not a list of 10 strings, as its set is.";
+        QJsonArray badColours;
+        for (int tile = 0; tile < 10; ++tile) badColours.append(tile == 0 ? "------1f" : "--------");
+        QTest::newRow("colour above 15")
+            << WithTileField("colors", badColours)
+            << "Map colour row 0 holds 1f at cell 3, which is no colour of the machine.";
+        QTest::newRow("map of 2 rows") << WithTileField("map", QJsonArray{"0000000000000000", "0000000000000000"})
+                                       << "The tile map is not a list of 3 rows, one per 2 rows of the map.";
+        QTest::newRow("short map row") << WithTileField(
+                                              "map", QJsonArray{"000000000000", "0000000000000000", "0000000000000000"})
+                                       << "Tile map row 0 is not 16 hex digits.";
+        QTest::newRow("tile past the set")
+            << WithTileField("map", QJsonArray{"0000000000000000", "00000000000a0000", "0000000000000000"})
+            << "Tile map row 1 names tile 10, and the set has 10.";
+    }
+
+    void tileDamageIsNamed() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, error);
+        QCOMPARE(QString::fromStdString(ReadProject(Span(file)).error), error);
+    }
+
     void jqReadsTheDocumentedFields() {
         if (QStandardPaths::findExecutable(QStringLiteral("jq")).isEmpty()) QSKIP("jq is not installed");
         Project project = SampleProject(3, FindPresetByName("zx-spectrum"), 32, 24, 2);
@@ -271,8 +383,8 @@ private slots:
                                    << "The file names no format; a project's format is \"tilbex project\".";
         QTest::newRow("another format") << WithField("format", "tiled map")
                                         << "The file is a \"tiled map\" file, not a \"tilbex project\".";
-        QTest::newRow("newer version") << WithField("version", 3)
-                                       << "The project is of version 3; this program reads version 2 and older.";
+        QTest::newRow("newer version") << WithField("version", 4)
+                                       << "The project is of version 4; this program reads version 3 and older.";
         QTest::newRow("version 0") << WithField("version", 0) << "The version is not a whole number from 1 on.";
         QTest::newRow("version 1.5") << WithField("version", 1.5) << "The version is not a whole number from 1 on.";
         QTest::newRow("version as text") << WithField("version", "1") << "The version is not a whole number from 1 on.";
