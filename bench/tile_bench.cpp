@@ -21,30 +21,31 @@ Document BlockWorld() {
     return doc;
 }
 
-// Tiles... with 4 x 4 on that world; each iteration cuts the same map.
-void TilesFromMap(benchmark::State& bench) {
+// Times operation on a fresh copy of the world each iteration.
+template <typename Operation>
+void OnEachFreshWorld(benchmark::State& bench, Operation operation) {
     const Document world = BlockWorld();
     Document doc = world;
     for (auto _ : bench) {
         bench.PauseTiming();
         doc = world;
         bench.ResumeTiming();
-        if (!CutIntoTiles(doc, 4, 4)) bench.SkipWithError("the world made too many tiles");
-        benchmark::DoNotOptimize(doc.tiles.blocks.data());
+        operation(bench, doc);
     }
+}
+
+// Tiles... with 4 x 4 on that world; each iteration cuts the same map.
+void TilesFromMap(benchmark::State& bench) {
+    OnEachFreshWorld(bench, [](benchmark::State& b, Document& doc) {
+        if (!CutIntoTiles(doc, 4, 4)) b.SkipWithError("the world made too many tiles");
+        benchmark::DoNotOptimize(doc.tiles.blocks.data());
+    });
 }
 
 // The floor: Compact charset on the same world, which also reads every cell
 // once and rewrites the map.
 void CompactWorld(benchmark::State& bench) {
-    const Document world = BlockWorld();
-    Document doc = world;
-    for (auto _ : bench) {
-        bench.PauseTiming();
-        doc = world;
-        bench.ResumeTiming();
-        benchmark::DoNotOptimize(CompactCharset(doc));
-    }
+    OnEachFreshWorld(bench, [](benchmark::State&, Document& doc) { benchmark::DoNotOptimize(CompactCharset(doc)); });
 }
 
 }  // namespace
